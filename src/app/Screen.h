@@ -1,0 +1,57 @@
+#pragma once
+
+#include "app/Exchanges.h"
+
+#include <QString>
+
+namespace quotarium {
+
+// What the commands need of the window system. The main window implements it with real widgets;
+// tests implement it with a scripted fake. Commands never touch widgets directly.
+class Screen {
+public:
+    enum class Icon { Question, Information };
+
+    virtual ~Screen() = default;
+
+    // A Yes/No box; true when the user answers Yes.
+    virtual bool askYesNo(const QString& caption, const QString& text, Icon icon) = 0;
+    // A plain box with an OK button: the "Error : …" messages and the notices of a command.
+    virtual void showMessage(const QString& text) = 0;
+    // The platform's standard error box (file and engine errors).
+    virtual void showPlatformError(const QString& text) = 0;
+    // The second panel of the status bar.
+    virtual void showStatus(const QString& text) = 0;
+
+    virtual void setClipboardText(const QString& text) = 0;
+    virtual QString clipboardText() const = 0;
+
+    // Lets the window repaint and handle input during a long walk.
+    virtual void processEvents() = 0;
+
+    // Main window state.
+    virtual bool isAlwaysOnTop() const = 0;
+    virtual void toggleAlwaysOnTop() = 0;
+    virtual void selectCardPage() = 0;
+    virtual bool continuousInputChecked() const = 0;
+    virtual QString searchText() const = 0;
+    virtual void setSearchText(const QString& text) = 0;
+    virtual void focusSearchBox() = 0;
+    virtual bool searchActive() const = 0;
+    virtual void setSearchActive(bool active) = 0;
+
+    // Modal dialogs: each shows its dialog over the main window and returns when it has closed,
+    // with the exchange record filled in.
+    virtual void runCardEditor(EditorExchange& exchange) = 0;
+    virtual void runSourceChange(SourceChangeExchange& exchange) = 0;
+    virtual void runLineInput(LineInputExchange& exchange) = 0;
+
+    // Switches stay-on-top off before a modal window opens, as every such command does.
+    void leaveAlwaysOnTop()
+    {
+        if (isAlwaysOnTop())
+            toggleAlwaysOnTop();
+    }
+};
+
+} // namespace quotarium
