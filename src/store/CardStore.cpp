@@ -1,0 +1,245 @@
+#include "store/CardStore.h"
+
+namespace quotarium {
+
+const QString CardStore::InsertCardFailed = QStringLiteral("Error : 인용구를 저장할 수 없습니다!");
+const QString CardStore::UpdateCardFailed = QStringLiteral("Error : 선택한 인용 카드를 수정할 수 없습니다!");
+const QString CardStore::UpdateCardSourceFailed =
+    QStringLiteral("Error : 선택한 인용 카드의 출처에 붙여 넣을 수 없습니다!");
+const QString CardStore::DeleteCardFailed = QStringLiteral("Error : 선택한 인용구를 삭제하기 못했습니다!");
+const QString CardStore::RenameSourceInCardsFailed =
+    QStringLiteral("Error : 인용구의 출처를 일괄 변경할 수 없습니다!");
+const QString CardStore::RenameSourceInListFailed =
+    QStringLiteral("Error : <출처 목록>의 출처를 일괄 변경할 수 없습니다!");
+const QString CardStore::ClearSourceRowsFailed = QStringLiteral("Error : 출처 목록을 비우지 못했습니다!");
+const QString CardStore::EmptyCardsFailed = QStringLiteral("Error : 인용구 목록을 비우지 못했습니다!");
+const QString CardStore::EmptySourcesFailed = QStringLiteral("Error : 출처 목록을 비우지 못했습니다!");
+
+CardStore::CardStore(const QString& databaseFile, QObject* parent)
+    : QObject(parent)
+    , databaseFile_(databaseFile)
+    , displaySet_(TableView::Rows::InMemory, this)
+    , workingSet_(TableView::Rows::OnDemand, this)
+{
+}
+
+CardStore::~CardStore() = default;
+
+std::optional<QString> CardStore::OpenCardStore()
+{
+    // A repeated activation closes the open connection with its views before opening it anew.
+    if (!workingSet_.connectTo(databaseFile_)) {
+        error_ = workingSet_.connection().errorText();
+        return QStringLiteral("Error : DB Connection");
+    }
+    if (!workingSet_.connection().isOpen())
+        return QStringLiteral("Database connection error !");
+
+    if (!displaySet_.connection().isOpen() && !displaySet_.connectTo(databaseFile_)) {
+        error_ = displaySet_.connection().errorText();
+        return QStringLiteral("Error : sources DB Connection");
+    }
+    if (!workingSet_.sources().open()) {
+        error_ = workingSet_.sources().errorText();
+        return QStringLiteral("Error : sources DB Connection");
+    }
+    if (!displaySet_.sources().open()) {
+        error_ = displaySet_.sources().errorText();
+        return QStringLiteral("Error : sources DB Connection");
+    }
+    if (!workingSet_.contents().open()) {
+        error_ = workingSet_.contents().errorText();
+        return QStringLiteral("Error : contents DB Connection");
+    }
+    if (!displaySet_.contents().open()) {
+        error_ = displaySet_.contents().errorText();
+        return QStringLiteral("Error : contents DB Connection");
+    }
+    return std::nullopt;
+}
+
+void CardStore::refreshView(TableView& view)
+{
+    if (!view.refresh())
+        emit viewFailed(view.errorText());
+}
+
+void CardStore::RefreshLists()
+{
+    if (workingSet_.sources().isOpen()) {
+        refreshView(workingSet_.sources());
+        refreshView(displaySet_.sources());
+    }
+    if (workingSet_.contents().isOpen()) {
+        refreshView(workingSet_.contents());
+        refreshView(displaySet_.contents());
+    }
+    emit countsChanged(workingSet_.sources().count(), workingSet_.contents().count());
+}
+
+void CardStore::ShowLastCard()
+{
+    if (!workingSet_.sources().isOpen())
+        return;
+    displaySet_.contents().last();
+    refreshView(displaySet_.contents());
+}
+
+void CardStore::ClearFilters()
+{
+    for (TableView* view : {&workingSet_.sources(), &workingSet_.contents()}) {
+        view->close();
+        view->clearFilter();
+        if (!view->open())
+            emit viewFailed(view->errorText());
+    }
+    RefreshLists();
+    emit filtersCleared();
+}
+
+QString CardStore::SelectedCardIdx() const
+{
+    const auto idx = const_cast<CardStore*>(this)->displaySet_.contents().currentIdx();
+    return idx ? QString::number(*idx) : QString();
+}
+
+QString CardStore::SelectedSourceIdx() const
+{
+    const auto idx = const_cast<CardStore*>(this)->displaySet_.sources().currentIdx();
+    return idx ? QString::number(*idx) : QString();
+}
+
+namespace {
+std::optional<CardRow> locateIn(TableView& view, const QString& idxText)
+{
+    bool ok = false;
+    const qint64 idx = idxText.trimmed().toLongLong(&ok);
+    if (!ok)
+        return std::nullopt;
+    view.first();
+    if (!view.locate(idx))
+        return std::nullopt;
+    return view.readCurrent();
+}
+} // namespace
+
+std::optional<CardRow> CardStore::LocateSelectedCard()
+{
+    return locateIn(workingSet_.contents(), SelectedCardIdx());
+}
+
+std::optional<CardRow> CardStore::LocateSelectedSource()
+{
+    return locateIn(workingSet_.sources(), SelectedSourceIdx());
+}
+
+bool CardStore::AddSourceIfAbsent(const QString& source)
+{
+    SqliteConnection& db = workingSet_.connection();
+    SqliteStatement find(db, "SELECT idx FROM sources WHERE source = ?1 COLLATE BINARY LIMIT 1");
+    find.bindText(1, source);
+    const SqliteStatement::Step s = find.step();
+    if (s == SqliteStatement::Step::Error) {
+        error_ = find.errorText();
+        return false;
+    }
+    if (s == SqliteStatement::Step::Row)
+        return true;
+    if (!run("INSERT INTO sources(source) VALUES(?1)", {source}))
+        return false;
+    // The appended row becomes the current source entry of the workingSet.
+    workingSet_.sources().refresh();
+    workingSet_.sources().locate(db.lastInsertRowId());
+    return true;
+}
+
+bool CardStore::run(const char* sql, std::initializer_list<QStringView> texts, std::optional<qint64> idx)
+{
+    SqliteStatement stmt(workingSet_.connection(), sql);
+    int index = 1;
+    for (QStringView text : texts)
+        stmt.bindText(index++, text);
+    if (idx)
+        stmt.bindInt64(index, *idx);
+    if (!stmt.run()) {
+        error_ = stmt.errorText();
+        return false;
+    }
+    return true;
+}
+
+bool CardStore::parseIdx(const QString& text, qint64& idx)
+{
+    // The idx text of the selection stands in the statement as it is: anything but an integer makes
+    // the statement fail, as such a statement would.
+    bool ok = false;
+    idx = text.trimmed().toLongLong(&ok);
+    if (!ok) {
+        error_ = QStringLiteral("'%1' is not a valid integer value").arg(text);
+        return false;
+    }
+    return true;
+}
+
+bool CardStore::InsertCard(const QString& citation, const QString& source)
+{
+    return run("INSERT INTO contents(citation, source) VALUES(?1, ?2)", {citation, source});
+}
+
+bool CardStore::UpdateCard(const QString& idx, const QString& citation, const QString& source)
+{
+    qint64 key = 0;
+    return parseIdx(idx, key)
+           && run("UPDATE contents SET citation = ?1, source = ?2 WHERE idx = ?3", {citation, source}, key);
+}
+
+bool CardStore::UpdateCardSource(const QString& idx, const QString& source)
+{
+    qint64 key = 0;
+    return parseIdx(idx, key) && run("UPDATE contents SET source = ?1 WHERE idx = ?2", {source}, key);
+}
+
+bool CardStore::DeleteCard(const QString& idx)
+{
+    qint64 key = 0;
+    return parseIdx(idx, key) && run("DELETE FROM contents WHERE idx = ?1", {}, key);
+}
+
+bool CardStore::RenameSourceInCards(const QString& oldSource, const QString& newSource)
+{
+    return run("UPDATE contents SET source = ?1 WHERE source = ?2 COLLATE BINARY", {newSource, oldSource});
+}
+
+bool CardStore::RenameSourceInList(const QString& oldSource, const QString& newSource)
+{
+    return run("UPDATE sources SET source = ?1 WHERE source = ?2 COLLATE BINARY", {newSource, oldSource});
+}
+
+bool CardStore::ClearSourceRows()
+{
+    return run("DELETE FROM sources", {});
+}
+
+bool CardStore::emptyTable(const char* deleteSql, const char* sequenceSql)
+{
+    // Each step commits on its own; a failure leaves the steps before it done.
+    if (!run(deleteSql, {}) || !run(sequenceSql, {}))
+        return false;
+    if (!workingSet_.connection().execute("VACUUM")) {
+        error_ = workingSet_.connection().errorText();
+        return false;
+    }
+    return true;
+}
+
+bool CardStore::EmptyCards()
+{
+    return emptyTable("DELETE FROM contents", "UPDATE sqlite_sequence SET seq = 0 WHERE name = 'contents'");
+}
+
+bool CardStore::EmptySources()
+{
+    return emptyTable("DELETE FROM sources", "UPDATE sqlite_sequence SET seq = 0 WHERE name = 'sources'");
+}
+
+} // namespace quotarium

@@ -1,0 +1,86 @@
+#pragma once
+
+#include "store/TdmQuotarium.h"
+
+#include <QObject>
+#include <QString>
+
+#include <memory>
+#include <optional>
+
+namespace quotarium {
+
+// The card store: both table sets over one database file, the operations the commands share and
+// every statement the program sends. Nothing here asks the user anything; failures come back as
+// results, and the callers show their own messages.
+class CardStore : public QObject {
+    Q_OBJECT
+public:
+    // Messages of the named statements, shown by whichever command runs them.
+    static const QString InsertCardFailed;
+    static const QString UpdateCardFailed;
+    static const QString UpdateCardSourceFailed;
+    static const QString DeleteCardFailed;
+    static const QString RenameSourceInCardsFailed;
+    static const QString RenameSourceInListFailed;
+    static const QString ClearSourceRowsFailed;
+    static const QString EmptyCardsFailed;
+    static const QString EmptySourcesFailed;
+
+    explicit CardStore(const QString& databaseFile, QObject* parent = nullptr);
+    ~CardStore() override;
+
+    TdmQuotarium& displaySet() { return displaySet_; }
+    TdmQuotarium& workingSet() { return workingSet_; }
+    const QString& databaseFile() const { return databaseFile_; }
+
+    // Opens the store; on failure returns the one message the user sees before the program ends.
+    std::optional<QString> OpenCardStore();
+
+    void RefreshLists();
+    void ShowLastCard();
+    void ClearFilters();
+
+    // The idx of the card and the source selected in the lists; empty when none is.
+    QString SelectedCardIdx() const;
+    QString SelectedSourceIdx() const;
+    // Finds the selected row in the workingSet and reads it.
+    std::optional<CardRow> LocateSelectedCard();
+    std::optional<CardRow> LocateSelectedSource();
+
+    bool AddSourceIfAbsent(const QString& source);
+
+    bool InsertCard(const QString& citation, const QString& source);
+    bool UpdateCard(const QString& idx, const QString& citation, const QString& source);
+    bool UpdateCardSource(const QString& idx, const QString& source);
+    bool DeleteCard(const QString& idx);
+    bool RenameSourceInCards(const QString& oldSource, const QString& newSource);
+    bool RenameSourceInList(const QString& oldSource, const QString& newSource);
+    bool ClearSourceRows();
+    bool EmptyCards();
+    bool EmptySources();
+
+    // The engine's text of the last failure.
+    const QString& errorText() const { return error_; }
+
+signals:
+    // The totals of both tables, after every refresh.
+    void countsChanged(qint64 sources, qint64 cards);
+    // ClearFilters has run: the lists take the window colour.
+    void filtersCleared();
+    // A view could not be read or refreshed; the text names the reason.
+    void viewFailed(const QString& text);
+
+private:
+    bool run(const char* sql, std::initializer_list<QStringView> texts, std::optional<qint64> idx = std::nullopt);
+    bool parseIdx(const QString& text, qint64& idx);
+    bool emptyTable(const char* deleteSql, const char* sequenceSql);
+    void refreshView(TableView& view);
+
+    QString databaseFile_;
+    TdmQuotarium displaySet_;
+    TdmQuotarium workingSet_;
+    QString error_;
+};
+
+} // namespace quotarium

@@ -1,0 +1,11 @@
+#include "store/SearchFunctions.h"
+
+#include "store/SqliteDb.h"
+
+namespace quotarium {
+
+void RegisterSearchFunctions(SqliteConnection&)
+{
+}
+
+} // namespace quotarium

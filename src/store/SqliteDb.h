@@ -1,0 +1,96 @@
+#pragma once
+
+#include <QString>
+#include <QStringView>
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace quotarium {
+
+// One SQLite connection. Opened with the settings every connection of the program uses: created when
+// missing, UTF-8, synchronous FULL, normal locking mode and a 10-second busy timeout.
+class SqliteConnection {
+public:
+    SqliteConnection() = default;
+    ~SqliteConnection();
+    SqliteConnection(const SqliteConnection&) = delete;
+    SqliteConnection& operator=(const SqliteConnection&) = delete;
+
+    bool open(const QString& databaseFile);
+    void close();
+    bool isOpen() const { return db_ != nullptr; }
+    const QString& fileName() const { return fileName_; }
+
+    // Runs statements without parameters (pragmas, VACUUM).
+    bool execute(const char* sql);
+    qint64 changes() const;
+    qint64 lastInsertRowId() const;
+
+    // The engine's text for the last failure on this connection.
+    const QString& errorText() const { return error_; }
+    void setErrorText(const QString& text) { error_ = text; }
+
+    sqlite3* handle() const { return db_; }
+
+private:
+    sqlite3* db_ = nullptr;
+    QString fileName_;
+    QString error_;
+};
+
+// A prepared statement: prepared once, re-run with reset(), finalized by the destructor.
+class SqliteStatement {
+public:
+    enum class Step { Row, Done, Error };
+
+    SqliteStatement() = default;
+    SqliteStatement(SqliteConnection& connection, const char* sql);
+    ~SqliteStatement();
+    SqliteStatement(const SqliteStatement&) = delete;
+    SqliteStatement& operator=(const SqliteStatement&) = delete;
+    SqliteStatement(SqliteStatement&& other) noexcept;
+    SqliteStatement& operator=(SqliteStatement&& other) noexcept;
+
+    bool isValid() const { return stmt_ != nullptr; }
+
+    // Text is bound as text; an empty text is '' and never NULL.
+    void bindText(int index, QStringView text);
+    void bindInt64(int index, qint64 value);
+    Step step();
+    // Runs the statement to its end; false (with the engine's text) when it fails.
+    bool run();
+    void reset();
+
+    qint64 columnInt64(int column) const;
+    QString columnText(int column) const;
+    bool columnIsNull(int column) const;
+
+    const QString& errorText() const { return error_; }
+
+private:
+    void finalize();
+    void recordError();
+
+    SqliteConnection* connection_ = nullptr;
+    sqlite3_stmt* stmt_ = nullptr;
+    QString error_;
+};
+
+// Rolls back unless committed.
+class SqliteTransaction {
+public:
+    explicit SqliteTransaction(SqliteConnection& connection);
+    ~SqliteTransaction();
+    SqliteTransaction(const SqliteTransaction&) = delete;
+    SqliteTransaction& operator=(const SqliteTransaction&) = delete;
+
+    bool isActive() const { return active_; }
+    bool commit();
+
+private:
+    SqliteConnection& connection_;
+    bool active_ = false;
+};
+
+} // namespace quotarium

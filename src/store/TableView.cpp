@@ -1,0 +1,352 @@
+#include "store/TableView.h"
+
+#include <QStringList>
+
+#include <algorithm>
+
+namespace quotarium {
+
+namespace {
+QString tableName(TableView::Table table)
+{
+    return table == TableView::Table::Contents ? QStringLiteral("contents") : QStringLiteral("sources");
+}
+
+QString rowColumns(TableView::Table table)
+{
+    return table == TableView::Table::Contents ? QStringLiteral("idx, citation, source")
+                                               : QStringLiteral("idx, source");
+}
+} // namespace
+
+TableView::TableView(SqliteConnection& connection, Table table, Rows rows, QObject* parent)
+    : QObject(parent)
+    , connection_(connection)
+    , table_(table)
+    , rows_(rows)
+{
+}
+
+TableView::~TableView() = default;
+
+QString TableView::whereClause(const QString& condition) const
+{
+    QStringList parts;
+    if (!condition.isEmpty())
+        parts << condition;
+    if (filter_ && table_ == Table::Contents)
+        parts << QStringLiteral("(citation LIKE ?1 OR source LIKE ?1)");
+    return parts.isEmpty() ? QString() : QStringLiteral(" WHERE ") + parts.join(QStringLiteral(" AND "));
+}
+
+SqliteStatement& TableView::prepared(SqliteStatement& slot, const QString& sql)
+{
+    if (!slot.isValid())
+        slot = SqliteStatement(connection_, sql.toUtf8().constData());
+    return slot;
+}
+
+void TableView::finalizeStatements()
+{
+    readStmt_ = SqliteStatement();
+    firstStmt_ = SqliteStatement();
+    nextStmt_ = SqliteStatement();
+    lastStmt_ = SqliteStatement();
+    existsStmt_ = SqliteStatement();
+}
+
+bool TableView::open()
+{
+    if (open_)
+        return true;
+    if (!connection_.isOpen()) {
+        error_ = QStringLiteral("database is not open");
+        return false;
+    }
+    // Preparing the row reader checks that the table and its columns exist.
+    SqliteStatement& read = prepared(readStmt_, QStringLiteral("SELECT %1 FROM %2 WHERE idx = ?1")
+                                                    .arg(rowColumns(table_), tableName(table_)));
+    if (!read.isValid()) {
+        error_ = read.errorText();
+        finalizeStatements();
+        return false;
+    }
+    open_ = true;
+    if (!load(std::nullopt)) {
+        open_ = false;
+        finalizeStatements();
+        return false;
+    }
+    first();
+    return true;
+}
+
+void TableView::close()
+{
+    if (!open_)
+        return;
+    emit aboutToReset();
+    open_ = false;
+    keys_.clear();
+    keys_.shrink_to_fit();
+    count_ = 0;
+    current_.reset();
+    finalizeStatements();
+    emit resetDone();
+    emit currentChanged();
+}
+
+bool TableView::refresh()
+{
+    if (!open_)
+        return false;
+    return load(current_);
+}
+
+void TableView::setFilter(const QString& likePattern)
+{
+    filter_ = likePattern;
+    firstStmt_ = SqliteStatement();
+    nextStmt_ = SqliteStatement();
+    lastStmt_ = SqliteStatement();
+    existsStmt_ = SqliteStatement();
+}
+
+void TableView::clearFilter()
+{
+    filter_.reset();
+    firstStmt_ = SqliteStatement();
+    nextStmt_ = SqliteStatement();
+    lastStmt_ = SqliteStatement();
+    existsStmt_ = SqliteStatement();
+}
+
+bool TableView::load(std::optional<qint64> keep)
+{
+    const QString where = whereClause();
+    if (rows_ == Rows::InMemory) {
+        SqliteStatement stmt(connection_, QStringLiteral("SELECT idx FROM %1%2 ORDER BY idx")
+                                              .arg(tableName(table_), where)
+                                              .toUtf8()
+                                              .constData());
+        if (filter_)
+            stmt.bindText(1, *filter_);
+        std::vector<qint64> keys;
+        keys.reserve(keys_.size() + 16);
+        SqliteStatement::Step s;
+        while ((s = stmt.step()) == SqliteStatement::Step::Row)
+            keys.push_back(stmt.columnInt64(0));
+        if (s == SqliteStatement::Step::Error) {
+            error_ = stmt.errorText();
+            return false;
+        }
+        emit aboutToReset();
+        keys_ = std::move(keys);
+        count_ = qint64(keys_.size());
+        current_.reset();
+        if (keep && !keys_.empty()) {
+            const auto it = std::lower_bound(keys_.begin(), keys_.end(), *keep);
+            current_ = it == keys_.end() ? keys_.back() : *it;
+        }
+        emit resetDone();
+        emit currentChanged();
+        return true;
+    }
+
+    SqliteStatement countStmt(connection_, QStringLiteral("SELECT count(*) FROM %1%2")
+                                               .arg(tableName(table_), where)
+                                               .toUtf8()
+                                               .constData());
+    if (filter_)
+        countStmt.bindText(1, *filter_);
+    if (countStmt.step() != SqliteStatement::Step::Row) {
+        error_ = countStmt.errorText();
+        return false;
+    }
+    count_ = countStmt.columnInt64(0);
+    current_.reset();
+    if (keep) {
+        std::optional<qint64> found;
+        SqliteStatement& atOrAfter =
+            prepared(nextStmt_, QStringLiteral("SELECT idx FROM %1%2 ORDER BY idx LIMIT 1")
+                                    .arg(tableName(table_), whereClause(QStringLiteral("idx > ?2"))));
+        if (!queryOne(atOrAfter, *keep - 1, found))
+            return false;
+        if (found) {
+            current_ = found;
+        } else {
+            std::optional<qint64> lastIdx;
+            if (!queryOne(prepared(lastStmt_, QStringLiteral("SELECT idx FROM %1%2 ORDER BY idx DESC LIMIT 1")
+                                                  .arg(tableName(table_), whereClause())),
+                          std::nullopt, lastIdx))
+                return false;
+            current_ = lastIdx;
+        }
+    }
+    emit currentChanged();
+    return true;
+}
+
+bool TableView::queryOne(SqliteStatement& stmt, std::optional<qint64> bound, std::optional<qint64>& out)
+{
+    out.reset();
+    if (!stmt.isValid()) {
+        error_ = stmt.errorText();
+        return false;
+    }
+    if (filter_)
+        stmt.bindText(1, *filter_);
+    if (bound)
+        stmt.bindInt64(2, *bound);
+    const SqliteStatement::Step s = stmt.step();
+    if (s == SqliteStatement::Step::Row)
+        out = stmt.columnInt64(0);
+    stmt.reset();
+    if (s == SqliteStatement::Step::Error) {
+        error_ = stmt.errorText();
+        return false;
+    }
+    error_.clear();
+    return true;
+}
+
+int TableView::currentRow() const
+{
+    if (!current_ || rows_ != Rows::InMemory)
+        return -1;
+    return rowOf(*current_);
+}
+
+int TableView::rowOf(qint64 idx) const
+{
+    const auto it = std::lower_bound(keys_.begin(), keys_.end(), idx);
+    if (it == keys_.end() || *it != idx)
+        return -1;
+    return int(it - keys_.begin());
+}
+
+void TableView::setCurrent(std::optional<qint64> idx)
+{
+    if (idx == current_)
+        return;
+    current_ = idx;
+    emit currentChanged();
+}
+
+void TableView::setCurrentRow(int row)
+{
+    if (row < 0 || row >= rowCount())
+        setCurrent(std::nullopt);
+    else
+        setCurrent(keys_[size_t(row)]);
+}
+
+bool TableView::first()
+{
+    if (!open_)
+        return false;
+    if (rows_ == Rows::InMemory) {
+        setCurrent(keys_.empty() ? std::nullopt : std::optional<qint64>(keys_.front()));
+        return current_.has_value();
+    }
+    std::optional<qint64> found;
+    if (!queryOne(prepared(firstStmt_, QStringLiteral("SELECT idx FROM %1%2 ORDER BY idx LIMIT 1")
+                                           .arg(tableName(table_), whereClause())),
+                  std::nullopt, found))
+        return false;
+    setCurrent(found);
+    return found.has_value();
+}
+
+bool TableView::next()
+{
+    if (!open_ || !current_)
+        return false;
+    if (rows_ == Rows::InMemory) {
+        const auto it = std::upper_bound(keys_.begin(), keys_.end(), *current_);
+        if (it == keys_.end())
+            return false;
+        setCurrent(*it);
+        return true;
+    }
+    std::optional<qint64> found;
+    if (!queryOne(prepared(nextStmt_, QStringLiteral("SELECT idx FROM %1%2 ORDER BY idx LIMIT 1")
+                                          .arg(tableName(table_), whereClause(QStringLiteral("idx > ?2")))),
+                  *current_, found))
+        return false;
+    if (!found)
+        return false;
+    setCurrent(found);
+    return true;
+}
+
+bool TableView::last()
+{
+    if (!open_)
+        return false;
+    if (rows_ == Rows::InMemory) {
+        setCurrent(keys_.empty() ? std::nullopt : std::optional<qint64>(keys_.back()));
+        return current_.has_value();
+    }
+    std::optional<qint64> found;
+    if (!queryOne(prepared(lastStmt_, QStringLiteral("SELECT idx FROM %1%2 ORDER BY idx DESC LIMIT 1")
+                                          .arg(tableName(table_), whereClause())),
+                  std::nullopt, found))
+        return false;
+    setCurrent(found);
+    return found.has_value();
+}
+
+bool TableView::locate(qint64 idx)
+{
+    if (!open_)
+        return false;
+    if (rows_ == Rows::InMemory) {
+        if (rowOf(idx) < 0)
+            return false;
+        setCurrent(idx);
+        return true;
+    }
+    std::optional<qint64> found;
+    if (!queryOne(prepared(existsStmt_, QStringLiteral("SELECT idx FROM %1%2")
+                                            .arg(tableName(table_), whereClause(QStringLiteral("idx = ?2")))),
+                  idx, found))
+        return false;
+    if (!found)
+        return false;
+    setCurrent(found);
+    return true;
+}
+
+std::optional<CardRow> TableView::readCurrent()
+{
+    if (!current_)
+        return std::nullopt;
+    return readRow(*current_);
+}
+
+std::optional<CardRow> TableView::readRow(qint64 idx)
+{
+    if (!open_ || !readStmt_.isValid())
+        return std::nullopt;
+    readStmt_.bindInt64(1, idx);
+    std::optional<CardRow> row;
+    const SqliteStatement::Step s = readStmt_.step();
+    if (s == SqliteStatement::Step::Row) {
+        CardRow r;
+        r.idx = readStmt_.columnInt64(0);
+        if (table_ == Table::Contents) {
+            r.citation = readStmt_.columnText(1);
+            r.source = readStmt_.columnText(2);
+        } else {
+            r.source = readStmt_.columnText(1);
+        }
+        row = std::move(r);
+    } else if (s == SqliteStatement::Step::Error) {
+        error_ = readStmt_.errorText();
+    }
+    readStmt_.reset();
+    return row;
+}
+
+} // namespace quotarium

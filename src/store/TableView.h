@@ -1,0 +1,105 @@
+#pragma once
+
+#include "store/SqliteDb.h"
+
+#include <QObject>
+#include <QString>
+
+#include <optional>
+#include <vector>
+
+namespace quotarium {
+
+// One row of either table. A source entry leaves `citation` empty.
+struct CardRow {
+    qint64 idx = 0;
+    QString citation;
+    QString source;
+};
+
+// A view of one table in idx order, with an optional search filter, a current row and a count.
+//
+// A view that keeps its rows in memory holds only the ordered idx list of the rows that pass its
+// filter; texts are read on demand. A view without rows in memory answers count, locate and the walk
+// in idx order with SQL, so a million cards cost no second copy.
+class TableView : public QObject {
+    Q_OBJECT
+public:
+    enum class Table { Sources, Contents };
+    enum class Rows { InMemory, OnDemand };
+
+    TableView(SqliteConnection& connection, Table table, Rows rows, QObject* parent = nullptr);
+    ~TableView() override;
+
+    Table table() const { return table_; }
+    bool keepsRows() const { return rows_ == Rows::InMemory; }
+
+    // Reads the rows at once; the first row becomes current. False when the table cannot be read.
+    bool open();
+    void close();
+    bool isOpen() const { return open_; }
+    // Re-reads the rows; the current row stays on the same record while it exists, else moves to the
+    // row that took its place (the next one, or the new last one).
+    bool refresh();
+
+    // The filter lets a card through when its quotation or its source is LIKE the pattern.
+    // It takes effect at the next open or refresh.
+    void setFilter(const QString& likePattern);
+    void clearFilter();
+    bool isFiltered() const { return filter_.has_value(); }
+    const std::optional<QString>& filter() const { return filter_; }
+
+    qint64 count() const { return count_; }
+    bool hasCurrent() const { return current_.has_value(); }
+    std::optional<qint64> currentIdx() const { return current_; }
+
+    // Rows in memory only.
+    int rowCount() const { return int(keys_.size()); }
+    qint64 idxAt(int row) const { return keys_[size_t(row)]; }
+    int currentRow() const;
+    // Selecting a row by the user; -1 leaves no current row.
+    void setCurrentRow(int row);
+    int rowOf(qint64 idx) const;
+
+    // Moving the current row; false when there is no such row.
+    bool first();
+    bool next();
+    bool last();
+    bool locate(qint64 idx);
+
+    std::optional<CardRow> readCurrent();
+    std::optional<CardRow> readRow(qint64 idx);
+
+    const QString& errorText() const { return error_; }
+
+signals:
+    void aboutToReset();
+    void resetDone();
+    void currentChanged();
+
+private:
+    bool load(std::optional<qint64> keep);
+    bool queryOne(SqliteStatement& stmt, std::optional<qint64> bound, std::optional<qint64>& out);
+    SqliteStatement& prepared(SqliteStatement& slot, const QString& sql);
+    QString whereClause(const QString& condition = QString()) const;
+    void setCurrent(std::optional<qint64> idx);
+    void finalizeStatements();
+
+    SqliteConnection& connection_;
+    const Table table_;
+    const Rows rows_;
+    bool open_ = false;
+    std::optional<QString> filter_;
+    std::vector<qint64> keys_;
+    qint64 count_ = 0;
+    std::optional<qint64> current_;
+    QString error_;
+
+    SqliteStatement readStmt_;
+    SqliteStatement firstStmt_;
+    SqliteStatement nextStmt_;
+    SqliteStatement lastStmt_;
+    SqliteStatement existsStmt_;
+};
+
+} // namespace quotarium

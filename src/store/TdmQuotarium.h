@@ -1,0 +1,33 @@
+#pragma once
+
+#include "store/SqliteDb.h"
+#include "store/TableView.h"
+
+#include <QObject>
+
+namespace quotarium {
+
+// One table set: a connection of its own and one view per table. The program holds two:
+// `displaySet`, which the lists show and the search filters, and `workingSet`, through which every
+// command reads and writes.
+class TdmQuotarium : public QObject {
+    Q_OBJECT
+public:
+    explicit TdmQuotarium(TableView::Rows rows, QObject* parent = nullptr);
+    ~TdmQuotarium() override;
+
+    SqliteConnection& connection() { return connection_; }
+    TableView& sources() { return sources_; }
+    TableView& contents() { return contents_; }
+
+    // Opens the connection to the file, closing the views and an open connection first.
+    bool connectTo(const QString& databaseFile);
+    void disconnect();
+
+private:
+    SqliteConnection connection_;
+    TableView sources_;
+    TableView contents_;
+};
+
+} // namespace quotarium

@@ -1,0 +1,161 @@
+#include "ui/main/DataGrid.h"
+
+#include "store/TableView.h"
+#include "ui/main/TableViewModel.h"
+
+#include <QGuiApplication>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QPainter>
+#include <QStyledItemDelegate>
+
+namespace quotarium {
+
+namespace {
+const QColor SelectedCardBackground(0x5A, 0x7B, 0xAE);
+const QColor LightBlue(0xDF, 0xEF, 0xFF);
+
+class CellDelegate : public QStyledItemDelegate {
+public:
+    explicit CellDelegate(DataGrid* grid)
+        : QStyledItemDelegate(grid)
+        , grid_(grid)
+    {
+    }
+
+    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        const bool selected = option.state.testFlag(QStyle::State_Selected)
+                              || (grid_->currentIndex().isValid() && grid_->currentIndex().row() == index.row());
+        const auto colors = DataGrid::cellColors(grid_->kind(), selected, grid_->searchActive(), DataGrid::WindowColor());
+        painter->fillRect(option.rect, colors.background);
+        QStyleOptionViewItem plain(option);
+        initStyleOption(&plain, index);
+        plain.state &= ~(QStyle::State_Selected | QStyle::State_HasFocus | QStyle::State_MouseOver);
+        plain.backgroundBrush = QBrush(colors.background);
+        plain.palette.setColor(QPalette::Text, colors.text);
+        plain.palette.setColor(QPalette::Base, colors.background);
+        QStyledItemDelegate::paint(painter, plain, QModelIndex(index));
+    }
+
+private:
+    DataGrid* grid_;
+};
+} // namespace
+
+QColor DataGrid::WindowColor()
+{
+    return QGuiApplication::palette().color(QPalette::Active, QPalette::Base);
+}
+
+QColor DataGrid::ButtonFaceColor()
+{
+    return QGuiApplication::palette().color(QPalette::Active, QPalette::Button);
+}
+
+DataGrid::CellColors DataGrid::cellColors(Kind kind, bool selected, bool searchActive, const QColor& window)
+{
+    if (kind == Kind::Cards) {
+        if (selected)
+            return {SelectedCardBackground, Qt::white};
+        return {searchActive ? LightBlue : window, Qt::black};
+    }
+    return {selected ? LightBlue : window, Qt::black};
+}
+
+DataGrid::DataGrid(Kind kind, TableViewModel* model, QWidget* parent)
+    : QTableView(parent)
+    , kind_(kind)
+    , model_(model)
+    , view_(model->view())
+{
+    setModel(model_);
+    setItemDelegate(new CellDelegate(this));
+    setSelectionBehavior(QAbstractItemView::SelectRows);
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    setShowGrid(true);
+    setWordWrap(false);
+    setTabKeyNavigation(false);
+    setCornerButtonEnabled(false);
+    verticalHeader()->hide();
+    // Fixed row heights keep a list of a million rows cheap to lay out.
+    verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 6);
+    horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
+    horizontalHeader()->setSectionsClickable(false);
+    horizontalHeader()->setHighlightSections(false);
+    horizontalHeader()->setStretchLastSection(false);
+    if (kind_ == Kind::Sources)
+        horizontalHeader()->setMouseTracking(true);
+    setAutoFillBackground(true);
+
+    connect(selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this](const QModelIndex& current) {
+        if (syncing_ || !current.isValid())
+            return;
+        view_.setCurrentRow(current.row());
+    });
+    connect(&view_, &TableView::currentChanged, this, &DataGrid::showViewCurrent);
+    connect(&view_, &TableView::resetDone, this, &DataGrid::showViewCurrent);
+}
+
+void DataGrid::showViewCurrent()
+{
+    const int row = view_.currentRow();
+    const QModelIndex current = currentIndex();
+    if (row < 0) {
+        if (current.isValid()) {
+            syncing_ = true;
+            selectionModel()->clear();
+            syncing_ = false;
+        }
+        return;
+    }
+    if (current.isValid() && current.row() == row && selectionModel()->isRowSelected(row, QModelIndex()))
+        return;
+    syncing_ = true;
+    const QModelIndex index = model_->index(row, current.isValid() ? current.column() : 0);
+    selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    syncing_ = false;
+    scrollTo(index);
+}
+
+void DataGrid::setSearchActive(bool active)
+{
+    if (searchActive_ == active)
+        return;
+    searchActive_ = active;
+    viewport()->update();
+}
+
+void DataGrid::setEmptyAreaColor(const QColor& color)
+{
+    QPalette p = palette();
+    for (auto group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled})
+        p.setColor(group, QPalette::Base, color);
+    setPalette(p);
+}
+
+QColor DataGrid::emptyAreaColor() const
+{
+    return palette().color(QPalette::Active, QPalette::Base);
+}
+
+void DataGrid::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        emit escapePressed();
+        event->accept();
+        return;
+    }
+    QTableView::keyPressEvent(event);
+}
+
+void DataGrid::mouseDoubleClickEvent(QMouseEvent* event)
+{
+    QTableView::mouseDoubleClickEvent(event);
+    if (indexAt(event->position().toPoint()).isValid())
+        emit rowDoubleClicked();
+}
+
+} // namespace quotarium

@@ -1,0 +1,90 @@
+#include "ui/main/TableViewModel.h"
+
+namespace quotarium {
+
+namespace {
+constexpr int CachedRows = 512;
+
+// A list row shows a quotation on one line; the stored text keeps its line breaks.
+QString oneLine(const QString& text)
+{
+    if (!text.contains(u'\n') && !text.contains(u'\r'))
+        return text;
+    QString line = text;
+    line.replace(QStringLiteral("\r\n"), QStringLiteral(" "));
+    line.replace(u'\n', u' ');
+    line.replace(u'\r', u' ');
+    return line;
+}
+} // namespace
+
+TableViewModel::TableViewModel(TableView& view, QList<Column> columns, QObject* parent)
+    : QAbstractTableModel(parent)
+    , view_(view)
+    , columns_(std::move(columns))
+    , cache_(CachedRows)
+{
+    connect(&view_, &TableView::aboutToReset, this, [this] {
+        beginResetModel();
+        cache_.clear();
+    });
+    connect(&view_, &TableView::resetDone, this, [this] { endResetModel(); });
+}
+
+int TableViewModel::rowCount(const QModelIndex& parent) const
+{
+    return parent.isValid() ? 0 : view_.rowCount();
+}
+
+int TableViewModel::columnCount(const QModelIndex& parent) const
+{
+    return parent.isValid() ? 0 : int(columns_.size());
+}
+
+const CardRow* TableViewModel::rowAt(int row) const
+{
+    if (row < 0 || row >= view_.rowCount())
+        return nullptr;
+    const qint64 idx = view_.idxAt(row);
+    if (CardRow* cached = cache_.object(idx))
+        return cached;
+    auto read = view_.readRow(idx);
+    if (!read)
+        return nullptr;
+    auto* entry = new CardRow(std::move(*read));
+    cache_.insert(idx, entry);
+    return entry;
+}
+
+QVariant TableViewModel::data(const QModelIndex& index, int role) const
+{
+    if (!index.isValid() || index.column() >= columns_.size())
+        return {};
+    if (role != Qt::DisplayRole && role != Qt::ToolTipRole && role != Qt::AccessibleTextRole)
+        return {};
+    const Field field = columns_[index.column()].field;
+    if (field == Field::Idx)
+        return QString::number(view_.idxAt(index.row()));
+    const CardRow* row = rowAt(index.row());
+    if (!row)
+        return {};
+    const QString& text = field == Field::Citation ? row->citation : row->source;
+    if (role == Qt::ToolTipRole)
+        return field == Field::Citation ? text : QVariant();
+    return oneLine(text);
+}
+
+QVariant TableViewModel::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (orientation != Qt::Horizontal || role != Qt::DisplayRole || section < 0 || section >= columns_.size())
+        return QAbstractTableModel::headerData(section, orientation, role);
+    return columns_[section].title;
+}
+
+Qt::ItemFlags TableViewModel::flags(const QModelIndex& index) const
+{
+    // Read-only: every change goes through a command.
+    return index.isValid() ? Qt::ItemIsEnabled | Qt::ItemIsSelectable : Qt::NoItemFlags;
+}
+
+} // namespace quotarium

@@ -1,0 +1,548 @@
+#include "ui/main/TfrmQuotariumMain.h"
+
+#include "app/SettingsFile.h"
+#include "store/CardStore.h"
+#include "store/StoreCommands.h"
+#include "ui/main/DataGrid.h"
+#include "ui/main/Icons.h"
+#include "ui/main/MainMenus.h"
+#include "ui/main/TableViewModel.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QClipboard>
+#include <QFile>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScreen>
+#include <QStatusBar>
+#include <QStringDecoder>
+#include <QTabWidget>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace quotarium {
+
+namespace {
+TfrmQuotariumMain::BoxHandler& boxHandler()
+{
+    static TfrmQuotariumMain::BoxHandler handler;
+    return handler;
+}
+
+const QColor SearchBoxFocusColor(0xDF, 0xEF, 0xFF);
+
+QWidget* panel(const char* name, int height, QBoxLayout* layout)
+{
+    auto* widget = new QWidget;
+    widget->setObjectName(QString::fromLatin1(name));
+    widget->setFixedHeight(height);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    widget->setLayout(layout);
+    return widget;
+}
+
+// A flat toolbar button; one that shows only a picture carries its hint as its accessible name.
+QToolButton* toolButton(const char* name, const QString& hint, const char* icon, int width)
+{
+    auto* button = new QToolButton;
+    button->setObjectName(QString::fromLatin1(name));
+    button->setAutoRaise(true);
+    button->setFixedSize(width, 48);
+    button->setToolTip(hint);
+    button->setAccessibleName(hint);
+    button->setFocusPolicy(Qt::NoFocus);
+    if (icon) {
+        button->setIcon(ThemeIcon(icon));
+        button->setIconSize(QSize(32, 32));
+    }
+    return button;
+}
+
+QFrame* divider(int width)
+{
+    auto* line = new QFrame;
+    line->setFrameShape(QFrame::VLine);
+    line->setFrameShadow(QFrame::Sunken);
+    line->setFixedWidth(width);
+    return line;
+}
+} // namespace
+
+void TfrmQuotariumMain::setBoxHandler(BoxHandler handler)
+{
+    boxHandler() = std::move(handler);
+}
+
+TfrmQuotariumMain::TfrmQuotariumMain(const QString& programDir, QWidget* parent)
+    : QMainWindow(parent)
+    , menus_(std::make_unique<MainMenus>())
+{
+    setObjectName(QStringLiteral("frmQuotariumMain"));
+    setWindowTitle(QStringLiteral("Quotarium - 인용 카드 관리"));
+    setMinimumSize(540, 480);
+    buildWidgets();
+
+    // FormCreate, in its order.
+    searchActive_ = false;
+    paths_ = ProgramPaths::fromProgramDir(programDir);
+    const SettingsFileResult loaded = LoadSettings(paths_.settingsFile, settings_);
+    if (!loaded.ok)
+        showPlatformError(loaded.errorText);
+    loadFooter();
+    scratchLines_.clear();
+
+    store_ = std::make_unique<CardStore>(paths_.databaseFile, this);
+    cardModel_ = new TableViewModel(store_->displaySet().contents(),
+                                    {{TableViewModel::Field::Idx, QStringLiteral("번호")},
+                                     {TableViewModel::Field::Citation, QStringLiteral("인용구")},
+                                     {TableViewModel::Field::Source, QStringLiteral("출처")}},
+                                    this);
+    sourceModel_ = new TableViewModel(store_->displaySet().sources(),
+                                      {{TableViewModel::Field::Idx, QStringLiteral("번호")},
+                                       {TableViewModel::Field::Source, QStringLiteral("출처 / 발췌한 곳")}},
+                                      this);
+    DBGridContents = new DataGrid(DataGrid::Kind::Cards, cardModel_);
+    DBGridContents->setObjectName(QStringLiteral("DBGridContents"));
+    DBGridContents->setAccessibleName(QStringLiteral("인용구"));
+    DBGridContents->setContextMenuPolicy(Qt::CustomContextMenu);
+    DBGridContents->setEmptyAreaColor(DataGrid::ButtonFaceColor());
+    DBGridContents->installEventFilter(this);
+    DBGridSources = new DataGrid(DataGrid::Kind::Sources, sourceModel_);
+    DBGridSources->setObjectName(QStringLiteral("DBGridSources"));
+    DBGridSources->setAccessibleName(QStringLiteral("출처 목록"));
+    DBGridSources->setContextMenuPolicy(Qt::CustomContextMenu);
+    DBGridSources->setEmptyAreaColor(DataGrid::WindowColor());
+
+    auto* cardsLayout = static_cast<QVBoxLayout*>(TabSheetAllData->layout());
+    cardsLayout->insertWidget(1, DBGridContents, 1);
+    auto* sourcesLayout = static_cast<QVBoxLayout*>(PageControlSources->widget(0)->layout());
+    sourcesLayout->insertWidget(1, DBGridSources, 1);
+
+    DBGridContents->setColumnWidth(0, 60);
+    DBGridContents->setColumnWidth(1, 250);
+    DBGridContents->setColumnWidth(2, 160);
+    DBGridSources->setColumnWidth(0, 50);
+    DBGridSources->setColumnWidth(1, 260);
+
+    connect(store_.get(), &CardStore::countsChanged, this, &TfrmQuotariumMain::UpdateCounts);
+    connect(store_.get(), &CardStore::filtersCleared, this, [this] {
+        DBGridContents->setEmptyAreaColor(DataGrid::WindowColor());
+        DBGridSources->setEmptyAreaColor(DataGrid::WindowColor());
+    });
+    connect(store_.get(), &CardStore::viewFailed, this, &TfrmQuotariumMain::showPlatformError);
+
+    storeCommands_ = std::make_unique<StoreCommands>(*store_, *this);
+    connectCommands();
+
+    // The designed client area, centred on the screen.
+    resize(784, 422 + menuBar()->sizeHint().height() + statusBar()->sizeHint().height());
+    if (const QScreen* screen = QGuiApplication::primaryScreen())
+        move(screen->availableGeometry().center() - rect().center());
+}
+
+TfrmQuotariumMain::~TfrmQuotariumMain()
+{
+    delete menus_->cardsPopup;
+    delete menus_->sourcesPopup;
+}
+
+void TfrmQuotariumMain::buildWidgets()
+{
+    menus_->build(menuBar(), this);
+
+    statusFirst_ = new QLabel;
+    statusFirst_->setObjectName(QStringLiteral("StatusPanel0"));
+    statusFirst_->setFixedWidth(50);
+    statusSecond_ = new QLabel;
+    statusSecond_->setObjectName(QStringLiteral("StatusPanel1"));
+    statusSecond_->setMinimumWidth(450);
+    statusBar()->setObjectName(QStringLiteral("StatusBar1"));
+    statusBar()->setSizeGripEnabled(true);
+    statusBar()->addWidget(statusFirst_);
+    statusBar()->addWidget(statusSecond_, 1);
+
+    PageControlSources = new QTabWidget;
+    PageControlSources->setObjectName(QStringLiteral("PageControlSources"));
+    PageControlSources->setFixedWidth(340);
+    PageControlSources->addTab(buildSourcesPage(), QStringLiteral("출처 목록"));
+
+    PageControlContents = new QTabWidget;
+    PageControlContents->setObjectName(QStringLiteral("PageControlContents"));
+    TabSheetAllData = buildCardsPage();
+    TabSheetHTMLTail = buildFooterPage();
+    PageControlContents->addTab(TabSheetAllData, QStringLiteral("인용 카드"));
+    PageControlContents->addTab(TabSheetHTMLTail, QStringLiteral("꼬리말"));
+
+    auto* central = new QWidget;
+    central->setObjectName(QStringLiteral("centralArea"));
+    auto* layout = new QHBoxLayout(central);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(PageControlSources);
+    layout->addWidget(PageControlContents, 1);
+    setCentralWidget(central);
+}
+
+QWidget* TfrmQuotariumMain::buildSourcesPage()
+{
+    auto* page = new QWidget;
+    page->setObjectName(QStringLiteral("TabSheetSources"));
+    auto* layout = new QVBoxLayout(page);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+
+    auto* topLayout = new QHBoxLayout;
+    QWidget* top = panel("pnSourcesTop", 48, topLayout);
+    sbtnHideSourcesList = toolButton("sbtnHideSourcesList", QStringLiteral("출처 목록 감추기"), "go-previous", 48);
+    topLayout->addStretch(1);
+    topLayout->addWidget(sbtnHideSourcesList);
+    layout->addWidget(top);
+
+    auto* bottomLayout = new QHBoxLayout;
+    QWidget* bottom = panel("pnSourcesBottom", 38, bottomLayout);
+    bottomLayout->setContentsMargins(9, 0, 0, 0);
+    lbTotalSource = new QLabel(QStringLiteral("Items"));
+    lbTotalSource->setObjectName(QStringLiteral("lbTotalSource"));
+    bottomLayout->addWidget(lbTotalSource);
+    bottomLayout->addStretch(1);
+    layout->addWidget(bottom);
+    return page;
+}
+
+QWidget* TfrmQuotariumMain::buildCardsPage()
+{
+    auto* page = new QWidget;
+    page->setObjectName(QStringLiteral("TabSheetAllData"));
+    auto* layout = new QVBoxLayout(page);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+
+    auto* topLayout = new QHBoxLayout;
+    QWidget* top = panel("panelContentsTop", 48, topLayout);
+    sbtnShowSourcesList = toolButton("sbtnShowSourcesList", QStringLiteral("출처 목록 보이기"), "go-next", 48);
+    sbtnViewAllContents = toolButton("sbtnViewAllContents", QStringLiteral("전체 인용구 보기"), nullptr, 52);
+    sbtnViewAllContents->setText(QStringLiteral("전체"));
+    sbtnViewInBrowser =
+        toolButton("sbtnViewInBrowser", QStringLiteral("보이는 인용구를 브라우저로 보기"), "internet-web-browser", 52);
+    stbnSaveToCitation =
+        toolButton("stbnSaveToCitation", QStringLiteral("티스토리 인용 카드로 저장하기 (HTML)"), "text-html", 52);
+    sbtnSaveToImage = toolButton("sbtnSaveToImage", QStringLiteral("이미지로 저장하기"), "image-x-generic", 52);
+    ckbContinurousInput = new QCheckBox;
+    ckbContinurousInput->setObjectName(QStringLiteral("ckbContinurousInput"));
+    ckbContinurousInput->setFixedWidth(24);
+    ckbContinurousInput->setToolTip(QStringLiteral("연속으로 입력하기"));
+    ckbContinurousInput->setAccessibleName(QStringLiteral("연속으로 입력하기"));
+    sbtnAddCitationWithSourceSelected =
+        toolButton("sbtnAddCitationWithSourceSelected", QStringLiteral("새 인용구 추가"), "list-add", 52);
+    sbtnModifyCitationSelected =
+        toolButton("sbtnModifyCitationSelected", QStringLiteral("선택한 인용구 수정"), "document-edit", 52);
+
+    topLayout->addWidget(sbtnShowSourcesList);
+    topLayout->addStretch(1);
+    topLayout->addWidget(sbtnViewAllContents);
+    topLayout->addWidget(divider(2));
+    topLayout->addWidget(sbtnViewInBrowser);
+    topLayout->addWidget(stbnSaveToCitation);
+    topLayout->addWidget(sbtnSaveToImage);
+    topLayout->addWidget(divider(2));
+    topLayout->addSpacing(11);
+    topLayout->addWidget(ckbContinurousInput);
+    topLayout->addWidget(sbtnAddCitationWithSourceSelected);
+    topLayout->addWidget(divider(2));
+    topLayout->addWidget(sbtnModifyCitationSelected);
+    layout->addWidget(top);
+
+    auto* bottomLayout = new QHBoxLayout;
+    QWidget* bottom = panel("panelContentsBottom", 38, bottomLayout);
+    bottomLayout->setContentsMargins(10, 0, 8, 0);
+    bottomLayout->setSpacing(6);
+    lbTotalCitation = new QLabel(QStringLiteral("Items"));
+    lbTotalCitation->setObjectName(QStringLiteral("lbTotalCitation"));
+    lbTotalCitation->setMinimumWidth(95);
+    auto* searchPicture = new QLabel;
+    searchPicture->setObjectName(QStringLiteral("imgSearch"));
+    searchPicture->setPixmap(ThemeIcon("system-search").pixmap(16, 16));
+    edSearch = new QLineEdit;
+    edSearch->setObjectName(QStringLiteral("edSearch"));
+    edSearch->setAccessibleName(QStringLiteral("검색"));
+    QFont searchFont = edSearch->font();
+    searchFont.setBold(true);
+    searchFont.setPixelSize(15);
+    edSearch->setFont(searchFont);
+    edSearch->setMinimumHeight(26);
+    edSearch->installEventFilter(this);
+    imgClear = new QLabel;
+    imgClear->setObjectName(QStringLiteral("imgClear"));
+    imgClear->setPixmap(ThemeIcon("edit-clear").pixmap(16, 16));
+    imgClear->setCursor(Qt::PointingHandCursor);
+    imgClear->setToolTip(QStringLiteral("다시 검색"));
+    imgClear->setAccessibleName(QStringLiteral("다시 검색"));
+    imgClear->installEventFilter(this);
+    sbtnDoSearch = new QPushButton(QStringLiteral("검색"));
+    sbtnDoSearch->setObjectName(QStringLiteral("sbtnDoSearch"));
+    sbtnDoSearch->setFlat(true);
+    sbtnDoSearch->setFixedSize(72, 22);
+    sbtnDoSearch->setFocusPolicy(Qt::NoFocus);
+    bottomLayout->addWidget(lbTotalCitation);
+    bottomLayout->addWidget(searchPicture);
+    bottomLayout->addWidget(edSearch, 1);
+    bottomLayout->addWidget(imgClear);
+    bottomLayout->addWidget(sbtnDoSearch);
+    layout->addWidget(bottom);
+    return page;
+}
+
+QWidget* TfrmQuotariumMain::buildFooterPage()
+{
+    auto* page = new QWidget;
+    page->setObjectName(QStringLiteral("TabSheetHTMLTail"));
+    auto* layout = new QVBoxLayout(page);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    auto* topLayout = new QHBoxLayout;
+    QWidget* top = panel("pnFooterTop", 48, topLayout);
+    topLayout->setContentsMargins(14, 9, 14, 11);
+    sbtnEditFooter = new QToolButton;
+    sbtnEditFooter->setObjectName(QStringLiteral("sbtnEditFooter"));
+    sbtnEditFooter->setAutoRaise(true);
+    sbtnEditFooter->setText(QStringLiteral("티스토리 인용 카드용 꼬리말 설정 (메모장)"));
+    sbtnEditFooter->setToolTip(QStringLiteral("메모장에서 편집하고 저장하세요."));
+    sbtnEditFooter->setMinimumHeight(28);
+    sbtnEditFooter->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    topLayout->addWidget(sbtnEditFooter);
+    layout->addWidget(top);
+    memoFoot = new QPlainTextEdit;
+    memoFoot->setObjectName(QStringLiteral("memoFoot"));
+    memoFoot->setReadOnly(true);
+    memoFoot->setAccessibleName(QStringLiteral("꼬리말"));
+    layout->addWidget(memoFoot, 1);
+    return page;
+}
+
+void TfrmQuotariumMain::loadFooter()
+{
+    QFile file(paths_.footerFile);
+    if (!file.open(QIODevice::ReadOnly)) {
+        showPlatformError(QStringLiteral("Cannot open file \"%1\". %2").arg(paths_.footerFile, file.errorString()));
+        return;
+    }
+    QStringDecoder decoder(QStringDecoder::Utf8); // skips a leading byte order mark
+    memoFoot->setPlainText(decoder.decode(file.readAll()));
+}
+
+QAction* TfrmQuotariumMain::action(const QString& name) const
+{
+    return menus_->action(name);
+}
+
+void TfrmQuotariumMain::connectCommands()
+{
+    const auto on = [this](const char* name, auto slot) {
+        connect(action(QString::fromLatin1(name)), &QAction::triggered, this, slot);
+    };
+    on("mmHideSourcesPanel", [this] { ToggleSourcesPanel(); });
+    on("mmAlwaysOntop", [this] { ToggleAlwaysOnTop(); });
+    on("mmTerminate", [this] { close(); });
+    on("mmDeleteAllContents", [this] { storeCommands_->emptyCards(); });
+    on("mmDeleteAllSources", [this] { storeCommands_->emptySources(); });
+    connect(sbtnHideSourcesList, &QToolButton::clicked, this, [this] { ToggleSourcesPanel(); });
+    connect(sbtnShowSourcesList, &QToolButton::clicked, this, [this] { ToggleSourcesPanel(); });
+
+    connect(DBGridContents, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint& pos) { menus_->cardsPopup->popup(DBGridContents->viewport()->mapToGlobal(pos)); });
+    connect(DBGridSources, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint& pos) { menus_->sourcesPopup->popup(DBGridSources->viewport()->mapToGlobal(pos)); });
+}
+
+void TfrmQuotariumMain::showEvent(QShowEvent* event)
+{
+    QMainWindow::showEvent(event);
+    if (!activated_) {
+        activated_ = true;
+        // The activation runs once the window is on screen and the event loop is running.
+        QMetaObject::invokeMethod(this, [this] { FormActivate(); }, Qt::QueuedConnection);
+    }
+}
+
+bool TfrmQuotariumMain::FormActivate()
+{
+    activated_ = true;
+    action(QStringLiteral("mmHideSourcesPanel"))->setChecked(true);
+    ToggleSourcesPanel();
+    if (settings_.maximizeAtStart())
+        setWindowState(windowState() | Qt::WindowMaximized);
+    PageControlContents->setCurrentWidget(TabSheetAllData);
+
+    if (const auto failure = store_->OpenCardStore()) {
+        showMessage(*failure);
+        // The program ends once this handler has returned.
+        QMetaObject::invokeMethod(qApp, [] { QCoreApplication::exit(1); }, Qt::QueuedConnection);
+        return false;
+    }
+    store_->ClearFilters();
+    ResizeColumns();
+    store_->ShowLastCard();
+    return true;
+}
+
+bool TfrmQuotariumMain::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == DBGridContents && event->type() == QEvent::Resize) {
+        ResizeColumns();
+    } else if (watched == edSearch && (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut)) {
+        QPalette p = edSearch->palette();
+        p.setColor(QPalette::Base, event->type() == QEvent::FocusIn ? SearchBoxFocusColor : DataGrid::WindowColor());
+        edSearch->setPalette(p);
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
+void TfrmQuotariumMain::ShowStatus(const QString& text)
+{
+    statusSecond_->setText(text);
+}
+
+void TfrmQuotariumMain::UpdateCounts(qint64 sources, qint64 cards)
+{
+    lbTotalSource->setText(QString::number(sources) + QStringLiteral(" 출처"));
+    lbTotalCitation->setText(QString::number(cards) + QStringLiteral(" 인용구"));
+}
+
+void TfrmQuotariumMain::ResizeColumns()
+{
+    if (!DBGridContents)
+        return;
+    DBGridContents->setColumnWidth(0, 60);
+    DBGridContents->setColumnWidth(2, settings_.showSourceInContents() ? 150 : 1);
+    const int citation = DBGridContents->width() - DBGridContents->columnWidth(0) - DBGridContents->columnWidth(2) - 24;
+    DBGridContents->setColumnWidth(1, std::max(0, citation));
+}
+
+void TfrmQuotariumMain::ToggleSourcesPanel()
+{
+    QAction* item = action(QStringLiteral("mmHideSourcesPanel"));
+    item->setChecked(!item->isChecked());
+    const bool hidden = item->isChecked();
+    PageControlSources->setVisible(!hidden);
+    sbtnHideSourcesList->setVisible(!hidden);
+    sbtnShowSourcesList->setVisible(hidden);
+    // Lay the window out now, so the card list has its new width before the columns are sized.
+    centralWidget()->layout()->activate();
+    ResizeColumns();
+}
+
+void TfrmQuotariumMain::ToggleAlwaysOnTop()
+{
+    QAction* item = action(QStringLiteral("mmAlwaysOntop"));
+    const bool onTop = !item->isChecked();
+    item->setChecked(onTop);
+    const bool wasVisible = isVisible();
+    setWindowFlag(Qt::WindowStaysOnTopHint, onTop);
+    if (wasVisible)
+        show();
+}
+
+bool TfrmQuotariumMain::isAlwaysOnTop() const
+{
+    return action(QStringLiteral("mmAlwaysOntop"))->isChecked();
+}
+
+bool TfrmQuotariumMain::askYesNo(const QString& caption, const QString& text, Icon icon)
+{
+    if (boxHandler())
+        return boxHandler()(BoxKind::Question, caption, text);
+    QMessageBox box(icon == Icon::Question ? QMessageBox::Question : QMessageBox::Information, caption, text,
+                    QMessageBox::Yes | QMessageBox::No, this);
+    box.setDefaultButton(QMessageBox::Yes);
+    return box.exec() == QMessageBox::Yes;
+}
+
+void TfrmQuotariumMain::showMessage(const QString& text)
+{
+    if (boxHandler()) {
+        boxHandler()(BoxKind::Message, QStringLiteral("Quotarium"), text);
+        return;
+    }
+    QMessageBox box(QMessageBox::NoIcon, QStringLiteral("Quotarium"), text, QMessageBox::Ok, this);
+    box.exec();
+}
+
+void TfrmQuotariumMain::showPlatformError(const QString& text)
+{
+    if (boxHandler()) {
+        boxHandler()(BoxKind::PlatformError, QStringLiteral("Quotarium"), text);
+        return;
+    }
+    QMessageBox box(QMessageBox::Critical, QStringLiteral("Quotarium"), text, QMessageBox::Ok, this);
+    box.exec();
+}
+
+void TfrmQuotariumMain::setClipboardText(const QString& text)
+{
+    QGuiApplication::clipboard()->setText(text);
+}
+
+QString TfrmQuotariumMain::clipboardText() const
+{
+    return QGuiApplication::clipboard()->text();
+}
+
+void TfrmQuotariumMain::processEvents()
+{
+    QCoreApplication::processEvents();
+}
+
+void TfrmQuotariumMain::selectCardPage()
+{
+    PageControlContents->setCurrentWidget(TabSheetAllData);
+}
+
+bool TfrmQuotariumMain::continuousInputChecked() const
+{
+    return ckbContinurousInput->isChecked();
+}
+
+QString TfrmQuotariumMain::searchText() const
+{
+    return edSearch->text();
+}
+
+void TfrmQuotariumMain::setSearchText(const QString& text)
+{
+    edSearch->setText(text);
+}
+
+void TfrmQuotariumMain::focusSearchBox()
+{
+    edSearch->setFocus(Qt::ShortcutFocusReason);
+}
+
+void TfrmQuotariumMain::setSearchActive(bool active)
+{
+    searchActive_ = active;
+    DBGridContents->setSearchActive(active);
+}
+
+void TfrmQuotariumMain::runCardEditor(EditorExchange&)
+{
+}
+
+void TfrmQuotariumMain::runSourceChange(SourceChangeExchange&)
+{
+}
+
+void TfrmQuotariumMain::runLineInput(LineInputExchange&)
+{
+}
+
+} // namespace quotarium

@@ -1,0 +1,133 @@
+#pragma once
+
+#include "app/ProgramPaths.h"
+#include "app/Screen.h"
+#include "app/SettingsRecord.h"
+
+#include <QMainWindow>
+#include <QStringList>
+
+#include <functional>
+#include <memory>
+
+class QAction;
+class QCheckBox;
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
+class QTabWidget;
+class QToolButton;
+class QPushButton;
+class QWidget;
+
+namespace quotarium {
+
+class CardStore;
+class DataGrid;
+class StoreCommands;
+class TableViewModel;
+struct MainMenus;
+
+// The main window: the source list on the left, the card list with its toolbar and search bar on the
+// right, the footer page, the status bar and the menus. It is also the screen through which every
+// command talks to the user.
+class TfrmQuotariumMain : public QMainWindow, public Screen {
+    Q_OBJECT
+public:
+    enum class BoxKind { Question, Message, PlatformError };
+    // Tests replace the modal boxes: the handler gets each box and answers a question with true (Yes).
+    using BoxHandler = std::function<bool(BoxKind kind, const QString& caption, const QString& text)>;
+    static void setBoxHandler(BoxHandler handler);
+
+    // Creates the window for a program in the given folder (FormCreate).
+    explicit TfrmQuotariumMain(const QString& programDir, QWidget* parent = nullptr);
+    ~TfrmQuotariumMain() override;
+
+    // Prepares the window and opens the card store; false when the store did not open and the
+    // program is ending.
+    bool FormActivate();
+
+    const ProgramPaths& paths() const { return paths_; }
+    SettingsRecord& settings() { return settings_; }
+    CardStore& store() { return *store_; }
+    QStringList& scratchLines() { return scratchLines_; }
+    QAction* action(const QString& name) const;
+
+    void ShowStatus(const QString& text);
+    void UpdateCounts(qint64 sources, qint64 cards);
+    void ResizeColumns();
+    void ToggleSourcesPanel();
+    void ToggleAlwaysOnTop();
+
+    // Screen
+    bool askYesNo(const QString& caption, const QString& text, Icon icon) override;
+    void showMessage(const QString& text) override;
+    void showPlatformError(const QString& text) override;
+    void showStatus(const QString& text) override { ShowStatus(text); }
+    void setClipboardText(const QString& text) override;
+    QString clipboardText() const override;
+    void processEvents() override;
+    bool isAlwaysOnTop() const override;
+    void toggleAlwaysOnTop() override { ToggleAlwaysOnTop(); }
+    void selectCardPage() override;
+    bool continuousInputChecked() const override;
+    QString searchText() const override;
+    void setSearchText(const QString& text) override;
+    void focusSearchBox() override;
+    bool searchActive() const override { return searchActive_; }
+    void setSearchActive(bool active) override;
+    void runCardEditor(EditorExchange& exchange) override;
+    void runSourceChange(SourceChangeExchange& exchange) override;
+    void runLineInput(LineInputExchange& exchange) override;
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void buildWidgets();
+    QWidget* buildSourcesPage();
+    QWidget* buildCardsPage();
+    QWidget* buildFooterPage();
+    void connectCommands();
+    void loadFooter();
+
+    ProgramPaths paths_;
+    SettingsRecord settings_;
+    QStringList scratchLines_;
+    bool searchActive_ = false;
+    bool activated_ = false;
+
+    std::unique_ptr<CardStore> store_;
+    std::unique_ptr<MainMenus> menus_;
+    std::unique_ptr<StoreCommands> storeCommands_;
+    TableViewModel* cardModel_ = nullptr;
+    TableViewModel* sourceModel_ = nullptr;
+
+    QLabel* statusFirst_ = nullptr;
+    QLabel* statusSecond_ = nullptr;
+    QTabWidget* PageControlSources = nullptr;
+    QTabWidget* PageControlContents = nullptr;
+    QWidget* TabSheetAllData = nullptr;
+    QWidget* TabSheetHTMLTail = nullptr;
+    QToolButton* sbtnHideSourcesList = nullptr;
+    QToolButton* sbtnShowSourcesList = nullptr;
+    DataGrid* DBGridSources = nullptr;
+    DataGrid* DBGridContents = nullptr;
+    QLabel* lbTotalSource = nullptr;
+    QLabel* lbTotalCitation = nullptr;
+    QToolButton* sbtnViewAllContents = nullptr;
+    QToolButton* sbtnViewInBrowser = nullptr;
+    QToolButton* stbnSaveToCitation = nullptr;
+    QToolButton* sbtnSaveToImage = nullptr;
+    QCheckBox* ckbContinurousInput = nullptr;
+    QToolButton* sbtnAddCitationWithSourceSelected = nullptr;
+    QToolButton* sbtnModifyCitationSelected = nullptr;
+    QLineEdit* edSearch = nullptr;
+    QLabel* imgClear = nullptr;
+    QPushButton* sbtnDoSearch = nullptr;
+    QToolButton* sbtnEditFooter = nullptr;
+    QPlainTextEdit* memoFoot = nullptr;
+};
+
+} // namespace quotarium

@@ -1,0 +1,61 @@
+#pragma once
+
+#include "app/Screen.h"
+
+#include <QQueue>
+#include <QStringList>
+
+#include <functional>
+
+namespace quotarium {
+
+// A scripted stand-in for the main window: answers questions from a queue, lets a test fill the
+// exchange records of the dialogs, and records every box, status text and clipboard write in order.
+class FakeScreen : public Screen {
+public:
+    // Answers for askYesNo, taken in order; an empty queue answers No.
+    QQueue<bool> answers;
+    // What happened, in order: "ask:<caption>:<text>", "message:<text>", "error:<text>",
+    // "status:<text>", "clipboard:<text>", "editor", "sourceChange", "lineInput", "ontop:off" …
+    QStringList log;
+
+    std::function<void(EditorExchange&)> onCardEditor;
+    std::function<void(SourceChangeExchange&)> onSourceChange;
+    std::function<void(LineInputExchange&)> onLineInput;
+    std::function<void()> onProcessEvents;
+
+    QString clipboard;
+    bool alwaysOnTop = false;
+    bool continuousInput = false;
+    bool cardPageSelected = false;
+    QString search;
+    bool searchBoxFocused = false;
+    bool searchIsActive = false;
+    int processEventsCalls = 0;
+    QList<Icon> askedIcons;
+
+    // The entries of the log that start with the given prefix ("message:", "status:" …), prefix removed.
+    QStringList entries(const QString& prefix) const;
+
+    bool askYesNo(const QString& caption, const QString& text, Icon icon) override;
+    void showMessage(const QString& text) override;
+    void showPlatformError(const QString& text) override;
+    void showStatus(const QString& text) override;
+    void setClipboardText(const QString& text) override;
+    QString clipboardText() const override;
+    void processEvents() override;
+    bool isAlwaysOnTop() const override;
+    void toggleAlwaysOnTop() override;
+    void selectCardPage() override;
+    bool continuousInputChecked() const override;
+    QString searchText() const override;
+    void setSearchText(const QString& text) override;
+    void focusSearchBox() override;
+    bool searchActive() const override;
+    void setSearchActive(bool active) override;
+    void runCardEditor(EditorExchange& exchange) override;
+    void runSourceChange(SourceChangeExchange& exchange) override;
+    void runLineInput(LineInputExchange& exchange) override;
+};
+
+} // namespace quotarium

@@ -1,0 +1,131 @@
+#include "PortableLayout.h"
+
+#include "app/SettingsFile.h"
+#include "app/SettingsRecord.h"
+#include "store/SqliteDb.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+
+namespace quotarium {
+
+SettingsRecord FirstStartSettings()
+{
+    SettingsRecord s;
+    s.setMaximizeAtStart(false);
+    s.setAppendFooter(true);
+    s.setBrowserFontName(QStringLiteral("NanumGothic"));
+    s.setBrowserFontSize(3);
+    s.setCitationEditFontName(QStringLiteral("NanumGothic"));
+    s.setCitationEditFontSize(12);
+    s.setShowSourceInContents(true);
+    s.setAfterTistoryHtmlSave(1);
+    s.setImageWidth(400);
+    s.setImageFontName(QStringLiteral("NanumMyeongjo"));
+    s.setImageFontSize(20);
+    s.setImageFontColor(0x00333333);
+    s.setImageBackColor(0x00FFFFFF);
+    s.setImageFrame(2);
+    s.setImageIndent(false);
+    s.setImageFontQuality(2);
+    s.setAutoBackupOnExit(true);
+    return s;
+}
+
+namespace {
+bool createDatabase(const QString& file, QString& error)
+{
+    // Built under a temporary name and moved into place, so an interrupted install leaves no
+    // database without its tables.
+    const QString partial = file + QStringLiteral(".new");
+    QFile::remove(partial);
+    {
+        SqliteConnection db;
+        if (!db.open(partial)
+            || !db.execute("CREATE TABLE contents (idx INTEGER PRIMARY KEY AUTOINCREMENT, citation TEXT, source TEXT)")
+            || !db.execute("CREATE TABLE sources (idx INTEGER PRIMARY KEY AUTOINCREMENT, source TEXT)")) {
+            error = db.errorText();
+            db.close();
+            QFile::remove(partial);
+            return false;
+        }
+    }
+    if (!QFile::rename(partial, file)) {
+        error = QStringLiteral("cannot move %1 into place").arg(partial);
+        QFile::remove(partial);
+        return false;
+    }
+    return true;
+}
+
+bool writeNew(const QString& file, const QByteArray& bytes, QString& error)
+{
+    QSaveFile out(file);
+    if (!out.open(QIODevice::WriteOnly) || out.write(bytes) != bytes.size() || !out.commit()) {
+        error = QStringLiteral("%1: %2").arg(file, out.errorString());
+        return false;
+    }
+    return true;
+}
+} // namespace
+
+PortableLayoutResult LayOutPortableFolder(const QString& folder, const QString& programFile)
+{
+    PortableLayoutResult result;
+    const auto fail = [&result](const QString& text) {
+        result.ok = false;
+        result.errorText = text;
+        return result;
+    };
+    QDir dir(folder);
+    for (const QString& sub : {QString(), QStringLiteral("data"), QStringLiteral("images")}) {
+        if (!QFileInfo::exists(dir.filePath(sub))) {
+            if (!dir.mkpath(sub.isEmpty() ? QStringLiteral(".") : sub))
+                return fail(QStringLiteral("cannot create %1").arg(dir.filePath(sub)));
+            if (!sub.isEmpty())
+                result.created << sub + u'/';
+        }
+    }
+
+    if (!programFile.isEmpty()) {
+        // The program file is ours, not the user's: a newer build replaces it.
+        const QString target = dir.filePath(QStringLiteral("quotarium"));
+        QFile source(programFile);
+        if (!source.open(QIODevice::ReadOnly))
+            return fail(QStringLiteral("%1: %2").arg(programFile, source.errorString()));
+        QString error;
+        if (!writeNew(target, source.readAll(), error))
+            return fail(error);
+        QFile::setPermissions(target, QFile::permissions(target) | QFileDevice::ExeOwner | QFileDevice::ExeGroup
+                                          | QFileDevice::ExeOther);
+    }
+
+    const QString settings = dir.filePath(QStringLiteral("quotarium.ini"));
+    if (!QFileInfo::exists(settings)) {
+        const SettingsFileResult saved = SaveSettings(settings, FirstStartSettings());
+        if (!saved.ok)
+            return fail(QStringLiteral("%1: %2").arg(settings, saved.errorText));
+        result.created << QStringLiteral("quotarium.ini");
+    }
+
+    const QString database = dir.filePath(QStringLiteral("data/quotarium.db"));
+    if (!QFileInfo::exists(database)) {
+        QString error;
+        if (!createDatabase(database, error))
+            return fail(QStringLiteral("%1: %2").arg(database, error));
+        result.created << QStringLiteral("data/quotarium.db");
+    }
+
+    const QString footer = dir.filePath(QStringLiteral("data/quotarium_foot.txt"));
+    if (!QFileInfo::exists(footer)) {
+        QString error;
+        if (!writeNew(footer, QByteArray("\xEF\xBB\xBF"), error))
+            return fail(error);
+        result.created << QStringLiteral("data/quotarium_foot.txt");
+    }
+    return result;
+}
+
+} // namespace quotarium

@@ -1,0 +1,25 @@
+// quotarium_layout FOLDER PROGRAM — lays out (or completes) the portable folder of the program.
+#include "PortableLayout.h"
+
+#include <QCoreApplication>
+#include <QTextStream>
+
+int main(int argc, char* argv[])
+{
+    QCoreApplication app(argc, argv);
+    const QStringList args = QCoreApplication::arguments();
+    QTextStream out(stdout);
+    QTextStream err(stderr);
+    if (args.size() != 3) {
+        err << "usage: quotarium_layout FOLDER PROGRAM_FILE\n";
+        return 2;
+    }
+    const auto result = quotarium::LayOutPortableFolder(args.at(1), args.at(2));
+    if (!result.ok) {
+        err << "quotarium_layout: " << result.errorText << '\n';
+        return 1;
+    }
+    for (const QString& made : result.created)
+        out << "created " << made << '\n';
+    return 0;
+}
