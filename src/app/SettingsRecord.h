@@ -3,7 +3,6 @@
 #include <QByteArray>
 #include <QColor>
 #include <QString>
-
 #include <array>
 #include <cstdint>
 
@@ -61,7 +60,22 @@ public:
     static QColor toQColor(quint32 windowsColor);
     static quint32 fromQColor(const QColor& color);
 
+    // Font names are stored in code page 949 (the ANSI code page of the Korean systems whose settings
+    // files we read). encodeFontName gives the bytes that are stored: at most FontNameMaxBytes, cut
+    // before a character that would not fit whole. decodeFontName reads such bytes back.
+    static QByteArray encodeFontName(const QString& name);
+    static QString decodeFontName(const QByteArray& bytes);
+    // The converter name under which this Qt knows code page 949.
+    static const char* fontNameEncoding();
+
 private:
+    bool boolAt(int offset) const;
+    void setBoolAt(int offset, bool v);
+    quint32 uint32At(int offset) const;
+    void setUint32At(int offset, quint32 v);
+    QString fontNameAt(int offset) const;
+    void setFontNameAt(int offset, const QString& name);
+
     std::array<std::uint8_t, Size> bytes_;
 };
 

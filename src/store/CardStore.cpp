@@ -55,7 +55,44 @@ std::optional<QString> CardStore::OpenCardStore()
         error_ = displaySet_.contents().errorText();
         return QStringLiteral("Error : contents DB Connection");
     }
+    dataVersion_ = workingSet_.connection().dataVersion();
     return std::nullopt;
+}
+
+void CardStore::noteCard(qint64 idx, qint64 countDelta)
+{
+    workingSet_.contents().noteChanged(idx, countDelta);
+    displaySet_.contents().noteChanged(idx, countDelta);
+}
+
+void CardStore::noteSource(qint64 idx, qint64 countDelta)
+{
+    workingSet_.sources().noteChanged(idx, countDelta);
+    displaySet_.sources().noteChanged(idx, countDelta);
+}
+
+void CardStore::noteAllCards()
+{
+    workingSet_.contents().noteAllChanged();
+    displaySet_.contents().noteAllChanged();
+}
+
+void CardStore::noteAllSources()
+{
+    workingSet_.sources().noteAllChanged();
+    displaySet_.sources().noteAllChanged();
+}
+
+void CardStore::noteOutsideChanges()
+{
+    // The workingSet's connection sees a new data version only when another connection committed;
+    // the displaySet never writes, so that is another program.
+    const qint64 version = workingSet_.connection().dataVersion();
+    if (version != dataVersion_) {
+        dataVersion_ = version;
+        noteAllCards();
+        noteAllSources();
+    }
 }
 
 void CardStore::refreshView(TableView& view)
@@ -66,6 +103,7 @@ void CardStore::refreshView(TableView& view)
 
 void CardStore::RefreshLists()
 {
+    noteOutsideChanges();
     if (workingSet_.sources().isOpen()) {
         refreshView(workingSet_.sources());
         refreshView(displaySet_.sources());
@@ -82,6 +120,7 @@ void CardStore::ShowLastCard()
     if (!workingSet_.sources().isOpen())
         return;
     displaySet_.contents().last();
+    noteOutsideChanges();
     refreshView(displaySet_.contents());
 }
 
@@ -147,9 +186,11 @@ bool CardStore::AddSourceIfAbsent(const QString& source)
         return true;
     if (!run("INSERT INTO sources(source) VALUES(?1)", {source}))
         return false;
+    const qint64 idx = db.lastInsertRowId();
+    noteSource(idx, 1);
     // The appended row becomes the current source entry of the workingSet.
     workingSet_.sources().refresh();
-    workingSet_.sources().locate(db.lastInsertRowId());
+    workingSet_.sources().locate(idx);
     return true;
 }
 
@@ -183,40 +224,55 @@ bool CardStore::parseIdx(const QString& text, qint64& idx)
 
 bool CardStore::InsertCard(const QString& citation, const QString& source)
 {
-    return run("INSERT INTO contents(citation, source) VALUES(?1, ?2)", {citation, source});
+    if (!run("INSERT INTO contents(citation, source) VALUES(?1, ?2)", {citation, source}))
+        return false;
+    noteCard(workingSet_.connection().lastInsertRowId(), 1);
+    return true;
 }
 
 bool CardStore::UpdateCard(const QString& idx, const QString& citation, const QString& source)
 {
     qint64 key = 0;
-    return parseIdx(idx, key)
-           && run("UPDATE contents SET citation = ?1, source = ?2 WHERE idx = ?3", {citation, source}, key);
+    if (!parseIdx(idx, key)
+        || !run("UPDATE contents SET citation = ?1, source = ?2 WHERE idx = ?3", {citation, source}, key))
+        return false;
+    noteCard(key, 0);
+    return true;
 }
 
 bool CardStore::UpdateCardSource(const QString& idx, const QString& source)
 {
     qint64 key = 0;
-    return parseIdx(idx, key) && run("UPDATE contents SET source = ?1 WHERE idx = ?2", {source}, key);
+    if (!parseIdx(idx, key) || !run("UPDATE contents SET source = ?1 WHERE idx = ?2", {source}, key))
+        return false;
+    noteCard(key, 0);
+    return true;
 }
 
 bool CardStore::DeleteCard(const QString& idx)
 {
     qint64 key = 0;
-    return parseIdx(idx, key) && run("DELETE FROM contents WHERE idx = ?1", {}, key);
+    if (!parseIdx(idx, key) || !run("DELETE FROM contents WHERE idx = ?1", {}, key))
+        return false;
+    noteCard(key, -workingSet_.connection().changes());
+    return true;
 }
 
 bool CardStore::RenameSourceInCards(const QString& oldSource, const QString& newSource)
 {
+    noteAllCards();
     return run("UPDATE contents SET source = ?1 WHERE source = ?2 COLLATE BINARY", {newSource, oldSource});
 }
 
 bool CardStore::RenameSourceInList(const QString& oldSource, const QString& newSource)
 {
+    noteAllSources();
     return run("UPDATE sources SET source = ?1 WHERE source = ?2 COLLATE BINARY", {newSource, oldSource});
 }
 
 bool CardStore::ClearSourceRows()
 {
+    noteAllSources();
     return run("DELETE FROM sources", {});
 }
 
@@ -234,11 +290,13 @@ bool CardStore::emptyTable(const char* deleteSql, const char* sequenceSql)
 
 bool CardStore::EmptyCards()
 {
+    noteAllCards();
     return emptyTable("DELETE FROM contents", "UPDATE sqlite_sequence SET seq = 0 WHERE name = 'contents'");
 }
 
 bool CardStore::EmptySources()
 {
+    noteAllSources();
     return emptyTable("DELETE FROM sources", "UPDATE sqlite_sequence SET seq = 0 WHERE name = 'sources'");
 }
 

@@ -76,6 +76,14 @@ private:
     bool parseIdx(const QString& text, qint64& idx);
     bool emptyTable(const char* deleteSql, const char* sequenceSql);
     void refreshView(TableView& view);
+    // Notes a change of one row in both views of a table, or of anything in it.
+    void noteCard(qint64 idx, qint64 countDelta);
+    void noteSource(qint64 idx, qint64 countDelta);
+    void noteAllCards();
+    void noteAllSources();
+    // Another program (or a second copy of this one) has written to the file: everything is read again.
+    void noteOutsideChanges();
+    qint64 dataVersion_ = -1;
 
     QString databaseFile_;
     TdmQuotarium displaySet_;

@@ -79,6 +79,18 @@ qint64 SqliteConnection::lastInsertRowId() const
     return db_ ? sqlite3_last_insert_rowid(db_) : 0;
 }
 
+qint64 SqliteConnection::dataVersion()
+{
+    if (!db_)
+        return -1;
+    sqlite3_stmt* stmt = nullptr;
+    qint64 version = -1;
+    if (sqlite3_prepare_v2(db_, "PRAGMA data_version", -1, &stmt, nullptr) == SQLITE_OK && sqlite3_step(stmt) == SQLITE_ROW)
+        version = sqlite3_column_int64(stmt, 0);
+    sqlite3_finalize(stmt);
+    return version;
+}
+
 SqliteStatement::SqliteStatement(SqliteConnection& connection, const char* sql)
     : connection_(&connection)
 {

@@ -26,6 +26,8 @@ public:
     bool execute(const char* sql);
     qint64 changes() const;
     qint64 lastInsertRowId() const;
+    // Changes whenever another connection has committed to the file since the last call.
+    qint64 dataVersion();
 
     // The engine's text for the last failure on this connection.
     const QString& errorText() const { return error_; }

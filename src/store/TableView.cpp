@@ -53,6 +53,7 @@ void TableView::finalizeStatements()
     nextStmt_ = SqliteStatement();
     lastStmt_ = SqliteStatement();
     existsStmt_ = SqliteStatement();
+    passesStmt_ = SqliteStatement();
 }
 
 bool TableView::open()
@@ -87,6 +88,7 @@ void TableView::close()
         return;
     emit aboutToReset();
     open_ = false;
+    pendingAll_ = true;
     keys_.clear();
     keys_.shrink_to_fit();
     count_ = 0;
@@ -100,12 +102,89 @@ bool TableView::refresh()
 {
     if (!open_)
         return false;
-    return load(current_);
+    if (pendingAll_)
+        return load(current_);
+    if (pendingRows_.empty() && pendingDelta_ == 0)
+        return true;
+    if (!applyChanges(pendingRows_, pendingDelta_))
+        return false;
+    pendingRows_.clear();
+    pendingDelta_ = 0;
+    return true;
+}
+
+void TableView::noteChanged(qint64 idx, qint64 countDelta)
+{
+    if (pendingAll_)
+        return;
+    pendingRows_.push_back(idx);
+    pendingDelta_ += countDelta;
+    // Past a few thousand rows one reading of the whole table is cheaper.
+    if (pendingRows_.size() > 4096)
+        pendingAll_ = true;
+}
+
+bool TableView::applyChanges(const std::vector<qint64>& touched, qint64 countDelta)
+{
+    if (!open_)
+        return false;
+    const std::optional<qint64> keep = current_;
+    if (rows_ == Rows::OnDemand) {
+        count_ += countDelta;
+        if (keep) {
+            // The current row stays while it exists, else moves to the next row or the last one.
+            std::optional<qint64> found;
+            if (!queryOne(prepared(nextStmt_, QStringLiteral("SELECT idx FROM %1%2 ORDER BY idx LIMIT 1")
+                                                  .arg(tableName(table_), whereClause(QStringLiteral("idx > ?2")))),
+                          *keep - 1, found))
+                return false;
+            if (!found && !queryOne(prepared(lastStmt_, QStringLiteral("SELECT idx FROM %1%2 ORDER BY idx DESC LIMIT 1")
+                                                            .arg(tableName(table_), whereClause())),
+                                    std::nullopt, found))
+                return false;
+            current_ = found;
+        }
+        emit currentChanged();
+        return true;
+    }
+
+    std::vector<qint64> keys = keys_;
+    SqliteStatement& passes = prepared(passesStmt_, QStringLiteral("SELECT idx FROM %1%2")
+                                                        .arg(tableName(table_), whereClause(QStringLiteral("idx = ?2"))));
+    for (qint64 idx : touched) {
+        std::optional<qint64> found;
+        if (!queryOne(passes, idx, found))
+            return false;
+        const auto it = std::lower_bound(keys.begin(), keys.end(), idx);
+        const bool listed = it != keys.end() && *it == idx;
+        if (found && !listed)
+            keys.insert(it, idx);
+        else if (!found && listed)
+            keys.erase(it);
+    }
+    emit aboutToReset();
+    keys_ = std::move(keys);
+    count_ = qint64(keys_.size());
+    keepCurrentNear(keep);
+    emit resetDone();
+    emit currentChanged();
+    return true;
+}
+
+void TableView::keepCurrentNear(std::optional<qint64> keep)
+{
+    current_.reset();
+    if (keep && !keys_.empty()) {
+        const auto it = std::lower_bound(keys_.begin(), keys_.end(), *keep);
+        current_ = it == keys_.end() ? keys_.back() : *it;
+    }
 }
 
 void TableView::setFilter(const QString& likePattern)
 {
     filter_ = likePattern;
+    pendingAll_ = true;
+    passesStmt_ = SqliteStatement();
     firstStmt_ = SqliteStatement();
     nextStmt_ = SqliteStatement();
     lastStmt_ = SqliteStatement();
@@ -115,6 +194,8 @@ void TableView::setFilter(const QString& likePattern)
 void TableView::clearFilter()
 {
     filter_.reset();
+    pendingAll_ = true;
+    passesStmt_ = SqliteStatement();
     firstStmt_ = SqliteStatement();
     nextStmt_ = SqliteStatement();
     lastStmt_ = SqliteStatement();
@@ -123,6 +204,9 @@ void TableView::clearFilter()
 
 bool TableView::load(std::optional<qint64> keep)
 {
+    pendingAll_ = false;
+    pendingRows_.clear();
+    pendingDelta_ = 0;
     const QString where = whereClause();
     if (rows_ == Rows::InMemory) {
         SqliteStatement stmt(connection_, QStringLiteral("SELECT idx FROM %1%2 ORDER BY idx")
@@ -138,16 +222,13 @@ bool TableView::load(std::optional<qint64> keep)
             keys.push_back(stmt.columnInt64(0));
         if (s == SqliteStatement::Step::Error) {
             error_ = stmt.errorText();
+            pendingAll_ = true;
             return false;
         }
         emit aboutToReset();
         keys_ = std::move(keys);
         count_ = qint64(keys_.size());
-        current_.reset();
-        if (keep && !keys_.empty()) {
-            const auto it = std::lower_bound(keys_.begin(), keys_.end(), *keep);
-            current_ = it == keys_.end() ? keys_.back() : *it;
-        }
+        keepCurrentNear(keep);
         emit resetDone();
         emit currentChanged();
         return true;
@@ -161,6 +242,7 @@ bool TableView::load(std::optional<qint64> keep)
         countStmt.bindText(1, *filter_);
     if (countStmt.step() != SqliteStatement::Step::Row) {
         error_ = countStmt.errorText();
+        pendingAll_ = true;
         return false;
     }
     count_ = countStmt.columnInt64(0);

@@ -38,9 +38,14 @@ public:
     bool open();
     void close();
     bool isOpen() const { return open_; }
-    // Re-reads the rows; the current row stays on the same record while it exists, else moves to the
-    // row that took its place (the next one, or the new last one).
+    // Brings the rows up to date; the current row stays on the same record while it exists, else
+    // moves to the row that took its place (the next one, or the new last one). Only the rows noted
+    // as changed are read again, unless the whole table was noted (or the view was just opened).
     bool refresh();
+    // What the store changed since the last refresh: one row (inserted, updated or deleted, with the
+    // change of the table's row count), or anything at all.
+    void noteChanged(qint64 idx, qint64 countDelta);
+    void noteAllChanged() { pendingAll_ = true; }
 
     // The filter lets a card through when its quotation or its source is LIKE the pattern.
     // It takes effect at the next open or refresh.
@@ -83,6 +88,8 @@ private:
     SqliteStatement& prepared(SqliteStatement& slot, const QString& sql);
     QString whereClause(const QString& condition = QString()) const;
     void setCurrent(std::optional<qint64> idx);
+    void keepCurrentNear(std::optional<qint64> keep);
+    bool applyChanges(const std::vector<qint64>& touched, qint64 countDelta);
     void finalizeStatements();
 
     SqliteConnection& connection_;
@@ -94,12 +101,16 @@ private:
     qint64 count_ = 0;
     std::optional<qint64> current_;
     QString error_;
+    std::vector<qint64> pendingRows_;
+    qint64 pendingDelta_ = 0;
+    bool pendingAll_ = true;
 
     SqliteStatement readStmt_;
     SqliteStatement firstStmt_;
     SqliteStatement nextStmt_;
     SqliteStatement lastStmt_;
     SqliteStatement existsStmt_;
+    SqliteStatement passesStmt_;
 };
 
 } // namespace quotarium

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QDialog>
+
+class QLabel;
+class QListWidget;
+class QPushButton;
+
+namespace quotarium {
+
+// The program's about box: name, version, a line of description and the version history.
+class TfrmAboutQuotariumApp : public QDialog {
+    Q_OBJECT
+
+public:
+    explicit TfrmAboutQuotariumApp(QWidget* parent = nullptr);
+
+    // The program's picture, drawn rather than loaded so the program needs no image files.
+    static QPixmap programPicture(int size);
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private:
+    QLabel* imgLogo;
+    QLabel* lbTitle;
+    QLabel* lbVersion;
+    QLabel* lbDesc;
+    QListWidget* ListBoxVersion;
+    QPushButton* btnConfirm;
+};
+
+} // namespace quotarium
