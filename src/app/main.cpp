@@ -1,6 +1,7 @@
 #include "ui/main/TfrmQuotariumMain.h"
 
 #include <QApplication>
+#include <QIcon>
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QTranslator>
@@ -10,6 +11,10 @@ int main(int argc, char* argv[])
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Quotarium"));
     QApplication::setApplicationVersion(QStringLiteral(QUOTARIUM_VERSION));
+
+    // Outside a desktop session no icon theme is set; the toolbar pictures then come from Adwaita.
+    if (QIcon::themeName().isEmpty() || QIcon::themeName() == u"hicolor")
+        QIcon::setThemeName(QStringLiteral("Adwaita"));
 
     // Qt's own buttons (예/아니요/확인/취소) in Korean, like every other text of the program.
     QTranslator qtTranslator;

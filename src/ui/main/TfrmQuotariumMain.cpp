@@ -2,9 +2,12 @@
 
 #include "app/SettingsFile.h"
 #include "store/CardStore.h"
-#include "store/StoreCommands.h"
+#include "ui/dialogs/TfrmChangeSource.h"
+#include "ui/dialogs/TfrmInputOneLine.h"
+#include "ui/editor/CardEditorDialog.h"
 #include "ui/main/DataGrid.h"
 #include "ui/main/Icons.h"
+#include "ui/main/MainCommands.h"
 #include "ui/main/MainMenus.h"
 #include "ui/main/TableViewModel.h"
 
@@ -141,8 +144,8 @@ TfrmQuotariumMain::TfrmQuotariumMain(const QString& programDir, QWidget* parent)
     });
     connect(store_.get(), &CardStore::viewFailed, this, &TfrmQuotariumMain::showPlatformError);
 
-    storeCommands_ = std::make_unique<StoreCommands>(*store_, *this);
     connectCommands();
+    commands_ = new MainCommands(*this);
 
     // The designed client area, centred on the screen.
     resize(784, 422 + menuBar()->sizeHint().height() + statusBar()->sizeHint().height());
@@ -350,11 +353,10 @@ void TfrmQuotariumMain::connectCommands()
     const auto on = [this](const char* name, auto slot) {
         connect(action(QString::fromLatin1(name)), &QAction::triggered, this, slot);
     };
-    on("mmHideSourcesPanel", [this] { ToggleSourcesPanel(); });
-    on("mmAlwaysOntop", [this] { ToggleAlwaysOnTop(); });
+    // A checkable menu item has already inverted its own mark when it runs.
+    on("mmHideSourcesPanel", [this] { applySourcesPanelMark(); });
+    on("mmAlwaysOntop", [this] { applyAlwaysOnTopMark(); });
     on("mmTerminate", [this] { close(); });
-    on("mmDeleteAllContents", [this] { storeCommands_->emptyCards(); });
-    on("mmDeleteAllSources", [this] { storeCommands_->emptySources(); });
     connect(sbtnHideSourcesList, &QToolButton::clicked, this, [this] { ToggleSourcesPanel(); });
     connect(sbtnShowSourcesList, &QToolButton::clicked, this, [this] { ToggleSourcesPanel(); });
 
@@ -432,7 +434,12 @@ void TfrmQuotariumMain::ToggleSourcesPanel()
 {
     QAction* item = action(QStringLiteral("mmHideSourcesPanel"));
     item->setChecked(!item->isChecked());
-    const bool hidden = item->isChecked();
+    applySourcesPanelMark();
+}
+
+void TfrmQuotariumMain::applySourcesPanelMark()
+{
+    const bool hidden = action(QStringLiteral("mmHideSourcesPanel"))->isChecked();
     PageControlSources->setVisible(!hidden);
     sbtnHideSourcesList->setVisible(!hidden);
     sbtnShowSourcesList->setVisible(hidden);
@@ -444,8 +451,13 @@ void TfrmQuotariumMain::ToggleSourcesPanel()
 void TfrmQuotariumMain::ToggleAlwaysOnTop()
 {
     QAction* item = action(QStringLiteral("mmAlwaysOntop"));
-    const bool onTop = !item->isChecked();
-    item->setChecked(onTop);
+    item->setChecked(!item->isChecked());
+    applyAlwaysOnTopMark();
+}
+
+void TfrmQuotariumMain::applyAlwaysOnTopMark()
+{
+    const bool onTop = action(QStringLiteral("mmAlwaysOntop"))->isChecked();
     const bool wasVisible = isVisible();
     setWindowFlag(Qt::WindowStaysOnTopHint, onTop);
     if (wasVisible)
@@ -533,16 +545,23 @@ void TfrmQuotariumMain::setSearchActive(bool active)
     DBGridContents->setSearchActive(active);
 }
 
-void TfrmQuotariumMain::runCardEditor(EditorExchange&)
+void TfrmQuotariumMain::runCardEditor(EditorExchange& exchange)
 {
+    if (!editor_)
+        editor_ = new TfrmAddModifyCitation(this);
+    editor_->setExchange(&exchange);
+    editor_->exec();
+    editor_->setExchange(nullptr);
 }
 
-void TfrmQuotariumMain::runSourceChange(SourceChangeExchange&)
+void TfrmQuotariumMain::runSourceChange(SourceChangeExchange& exchange)
 {
+    ShowSourceChange(this, exchange);
 }
 
-void TfrmQuotariumMain::runLineInput(LineInputExchange&)
+void TfrmQuotariumMain::runLineInput(LineInputExchange& exchange)
 {
+    ShowLineInput(this, exchange);
 }
 
 } // namespace quotarium

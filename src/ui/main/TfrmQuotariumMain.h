@@ -24,7 +24,8 @@ namespace quotarium {
 
 class CardStore;
 class DataGrid;
-class StoreCommands;
+class MainCommands;
+class TfrmAddModifyCitation;
 class TableViewModel;
 struct MainMenus;
 
@@ -52,6 +53,7 @@ public:
     CardStore& store() { return *store_; }
     QStringList& scratchLines() { return scratchLines_; }
     QAction* action(const QString& name) const;
+    MainCommands& commands() { return *commands_; }
 
     void ShowStatus(const QString& text);
     void UpdateCounts(qint64 sources, qint64 cards);
@@ -91,6 +93,8 @@ private:
     QWidget* buildFooterPage();
     void connectCommands();
     void loadFooter();
+    void applySourcesPanelMark();
+    void applyAlwaysOnTopMark();
 
     ProgramPaths paths_;
     SettingsRecord settings_;
@@ -100,7 +104,9 @@ private:
 
     std::unique_ptr<CardStore> store_;
     std::unique_ptr<MainMenus> menus_;
-    std::unique_ptr<StoreCommands> storeCommands_;
+    MainCommands* commands_ = nullptr;
+    // Created on first use and kept, so it keeps its controls' values for the whole run.
+    TfrmAddModifyCitation* editor_ = nullptr;
     TableViewModel* cardModel_ = nullptr;
     TableViewModel* sourceModel_ = nullptr;
 

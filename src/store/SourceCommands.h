@@ -1,0 +1,37 @@
+#pragma once
+
+#include <QString>
+
+namespace quotarium {
+
+class CardStore;
+class Screen;
+
+// The commands that maintain the source list: rebuild it from the cards, change one source in the
+// cards and in the list at once, copy a listed source, and show the whole list again.
+class SourceCommands {
+public:
+    static const QString NoCardSelected;
+    static const QString NoSourceSelected;
+    static const QString RebuildQuestion;
+    static const QString AddSourceFailed;
+    static const QString Rebuilt;
+    static const QString CardsRenamed;
+    static const QString ListRenamed;
+    static const QString Copied;
+
+    SourceCommands(CardStore& store, Screen& screen);
+
+    void rebuildSourceList();
+    void changeSourceEverywhere();
+    void copySelectedSource();
+    void showAllSources();
+
+private:
+    void walkCards();
+
+    CardStore& store_;
+    Screen& screen_;
+};
+
+} // namespace quotarium

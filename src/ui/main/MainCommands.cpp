@@ -1,0 +1,162 @@
+#include "ui/main/MainCommands.h"
+
+#include "store/CardCommands.h"
+#include "store/CardStore.h"
+#include "store/SearchCommands.h"
+#include "store/SourceCommands.h"
+#include "store/StoreCommands.h"
+#include "ui/dialogs/TfrmAboutProjectOstra.h"
+#include "ui/dialogs/TfrmAboutQuotariumApp.h"
+#include "ui/main/DataGrid.h"
+#include "ui/main/TfrmQuotariumMain.h"
+
+#include <QAbstractButton>
+#include <QAction>
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QKeyEvent>
+#include <QMouseEvent>
+
+namespace quotarium {
+
+namespace {
+// Lets a function take the events of a widget that has no signal for them (a click on a picture,
+// Esc in a line edit); the function returns true when it handled the event.
+class EventHook : public QObject {
+public:
+    EventHook(QObject* target, std::function<bool(QEvent*)> handle)
+        : QObject(target)
+        , handle_(std::move(handle))
+    {
+        target->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        return handle_(event) || QObject::eventFilter(watched, event);
+    }
+
+private:
+    std::function<bool(QEvent*)> handle_;
+};
+
+bool isLeftClick(QEvent* event)
+{
+    return event->type() == QEvent::MouseButtonRelease && static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton;
+}
+
+bool isEscape(QEvent* event)
+{
+    return event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape;
+}
+} // namespace
+
+MainCommands::MainCommands(TfrmQuotariumMain& window)
+    : QObject(&window)
+    , window_(window)
+    , store_(std::make_unique<StoreCommands>(window.store(), window))
+    , cards_(std::make_unique<CardCommands>(window.store(), window, window.settings()))
+    , sources_(std::make_unique<SourceCommands>(window.store(), window))
+    , search_(std::make_unique<SearchCommands>(window.store(), window))
+{
+    const auto button = [&window](const char* name) {
+        return window.findChild<QAbstractButton*>(QString::fromLatin1(name));
+    };
+    const auto grid = [&window](const char* name) { return window.findChild<DataGrid*>(QString::fromLatin1(name)); };
+
+    // Program and menu commands of the store.
+    connectAction("mmAboutQuotarium", &MainCommands::showAboutBox);
+    connectAction("mmAboutOstra", &MainCommands::showProductFamilyAbout);
+    connectAction("mmDeleteAllContents", *store_, &StoreCommands::emptyCards);
+    connectAction("mmDeleteAllSources", *store_, &StoreCommands::emptySources);
+
+    // Card commands: the main-menu item, its popup twin and its button run the same command.
+    CardCommands& cards = *cards_;
+    connectAction("mmAddNewCitation", cards, &CardCommands::addCard);
+    for (const char* name : {"mmAddNewDataWithSource", "N22"})
+        connectAction(name, cards, &CardCommands::addWithSelectedSource);
+    for (const char* name : {"mmModifyCitation", "t1"})
+        connectAction(name, cards, &CardCommands::modifySelected);
+    for (const char* name : {"mmDeleteCitation", "N8"})
+        connectAction(name, cards, &CardCommands::deleteSelected);
+    for (const char* name : {"mmCopySource", "N10"})
+        connectAction(name, cards, &CardCommands::copySource);
+    for (const char* name : {"mmCopyCitation", "q1"})
+        connectAction(name, cards, &CardCommands::copyCitation);
+    for (const char* name : {"mmCopyAsBlogTitle", "N3"})
+        connectAction(name, cards, &CardCommands::copyAsBlogTitle);
+    for (const char* name : {"mmPasteAsSource", "N13"})
+        connectAction(name, cards, &CardCommands::pasteAsSource);
+    connect(button("sbtnAddCitationWithSourceSelected"), &QAbstractButton::clicked, &cards,
+            &CardCommands::addWithSelectedSource);
+    connect(button("sbtnModifyCitationSelected"), &QAbstractButton::clicked, &cards, &CardCommands::modifySelected);
+    connect(button("ckbContinurousInput"), &QAbstractButton::clicked, &cards, &CardCommands::setContinuousInput);
+    connect(grid("DBGridContents"), &DataGrid::rowDoubleClicked, &cards, &CardCommands::modifySelected);
+
+    // Source list commands.
+    SourceCommands& sources = *sources_;
+    for (const char* name : {"mmRemakeSourceList", "c1"})
+        connectAction(name, sources, &SourceCommands::rebuildSourceList);
+    for (const char* name : {"mmChangeSourceBatch", "N18"})
+        connectAction(name, sources, &SourceCommands::changeSourceEverywhere);
+    for (const char* name : {"mmCopySourceFromSources", "pmCopySourceSources"})
+        connectAction(name, sources, &SourceCommands::copySelectedSource);
+    connectAction("mmShowAllSources", sources, &SourceCommands::showAllSources);
+    connect(grid("DBGridSources"), &DataGrid::escapePressed, this, [&sources] { sources.showAllSources(); });
+
+    // Search.
+    SearchCommands& search = *search_;
+    connectAction("mmSearch", search, &SearchCommands::goToSearchBox);
+    for (const char* name : {"mmFindThisSource", "pmFindSourceSources"})
+        connectAction(name, search, &SearchCommands::showSelectedSourceCards);
+    connectAction("mmShowAllContents", search, &SearchCommands::showAllCards);
+    connect(button("sbtnViewAllContents"), &QAbstractButton::clicked, this, [&search] { search.showAllCards(); });
+    connect(button("sbtnDoSearch"), &QAbstractButton::clicked, this, [&search] { search.search(); });
+    connect(grid("DBGridContents"), &DataGrid::escapePressed, this, [&search] { search.showAllCards(); });
+    connect(grid("DBGridSources"), &DataGrid::rowDoubleClicked, this, [&search] { search.showSelectedSourceCards(); });
+    auto* box = window.findChild<QLineEdit*>(QStringLiteral("edSearch"));
+    connect(box, &QLineEdit::returnPressed, this, [&search] { search.search(); });
+    new EventHook(box, [&search](QEvent* event) {
+        if (!isEscape(event))
+            return false;
+        search.clearSearchBox();
+        return true;
+    });
+    new EventHook(window.findChild<QLabel*>(QStringLiteral("imgClear")), [&search](QEvent* event) {
+        if (!isLeftClick(event))
+            return false;
+        search.clearSearchBox();
+        return true;
+    });
+}
+
+MainCommands::~MainCommands() = default;
+
+void MainCommands::connectAction(const char* name, void (MainCommands::*slot)())
+{
+    connect(window_.action(QString::fromLatin1(name)), &QAction::triggered, this, slot);
+}
+
+template <typename Command>
+void MainCommands::connectAction(const char* name, Command& command, void (Command::*run)())
+{
+    connect(window_.action(QString::fromLatin1(name)), &QAction::triggered, this, [&command, run] { (command.*run)(); });
+}
+
+void MainCommands::showAboutBox()
+{
+    window_.leaveAlwaysOnTop();
+    TfrmAboutQuotariumApp box(&window_);
+    box.exec();
+}
+
+void MainCommands::showProductFamilyAbout()
+{
+    window_.leaveAlwaysOnTop();
+    TfrmAboutProjectOstra box(&window_);
+    box.exec();
+}
+
+} // namespace quotarium

@@ -1,0 +1,41 @@
+#pragma once
+
+#include <QObject>
+
+#include <memory>
+
+namespace quotarium {
+
+class CardCommands;
+class SearchCommands;
+class SourceCommands;
+class StoreCommands;
+class TfrmQuotariumMain;
+
+// Connects every menu item, button, key and double click of the main window to its command.
+// Items whose command the program does not have yet stay in the menus and run nothing.
+class MainCommands : public QObject {
+    Q_OBJECT
+public:
+    explicit MainCommands(TfrmQuotariumMain& window);
+    ~MainCommands() override;
+
+    CardCommands& cards() { return *cards_; }
+    SourceCommands& sources() { return *sources_; }
+    SearchCommands& search() { return *search_; }
+
+private:
+    void connectAction(const char* name, void (MainCommands::*slot)());
+    template <typename Command>
+    void connectAction(const char* name, Command& command, void (Command::*run)());
+    void showAboutBox();
+    void showProductFamilyAbout();
+
+    TfrmQuotariumMain& window_;
+    std::unique_ptr<StoreCommands> store_;
+    std::unique_ptr<CardCommands> cards_;
+    std::unique_ptr<SourceCommands> sources_;
+    std::unique_ptr<SearchCommands> search_;
+};
+
+} // namespace quotarium

@@ -1,0 +1,560 @@
+#include "app/SettingsFile.h"
+#include "app/SettingsRecord.h"
+#include "layout/PortableLayout.h"
+#include "store/CardStore.h"
+#include "store/SqliteDb.h"
+#include "support/TestDatabase.h"
+#include "ui/editor/CardEditorDialog.h"
+#include "ui/main/DataGrid.h"
+#include "ui/main/TableViewModel.h"
+#include "ui/main/TfrmQuotariumMain.h"
+
+#include <QAbstractItemModelTester>
+#include <QAction>
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPlainTextEdit>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <QToolButton>
+
+using namespace quotarium;
+
+namespace {
+struct Box {
+    TfrmQuotariumMain::BoxKind kind;
+    QString text;
+};
+
+// A portable folder with cards and sources, settings chosen by the test.
+struct Folder {
+    QTemporaryDir dir;
+    QString path() const { return dir.path(); }
+
+    explicit Folder(bool showSource = true, const QList<std::pair<QString, QString>>& cards = defaultCards(),
+                    const QStringList& sources = {u"A"_qs, u"B"_qs, u"C"_qs})
+    {
+        LayOutPortableFolder(dir.path(), QString());
+        SettingsRecord settings = FirstStartSettings();
+        settings.setShowSourceInContents(showSource);
+        SaveSettings(dir.filePath(u"quotarium.ini"_qs), settings);
+        CreateTestDatabase(dir.filePath(u"data/quotarium.db"_qs), cards, sources);
+    }
+
+    static QList<std::pair<QString, QString>> defaultCards()
+    {
+        return {{u"사랑은 오래 참고"_qs, u"A"_qs}, {u"second"_qs, u"B"_qs}, {u"third"_qs, u"C"_qs}, {u"fourth"_qs, u"A"_qs}};
+    }
+};
+
+QRgb pixelOf(DataGrid* grid, int row, int column)
+{
+    const QRect cell = grid->visualRect(grid->model()->index(row, column));
+    const QImage image = grid->viewport()->grab().toImage();
+    return image.pixel(cell.right() - 2, cell.center().y());
+}
+} // namespace
+
+class TestMainWindow : public QObject {
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+    void startsWithListsCountsAndLastCard();
+    void menuItems_data();
+    void menuItems();
+    void menuStructure();
+    void toolbarButtonsHaveHintsAndPictures();
+    void cellColours();
+    void emptyAreaColours();
+    void resizeColumns_data();
+    void resizeColumns();
+    void sourcesPanelToggle();
+    void alwaysOnTopToggle();
+    void startFailures_data();
+    void startFailures();
+    void missingSettingsFileGoesOn();
+    void insertKeyRunsAddWithSourceOnce();
+    void searchBySourceItemDoesNothing();
+    void escapeInCardListShowsAllCards();
+    void emptyCardsThroughMenu();
+    void modelsAreSound();
+    void footerShown();
+
+private:
+    std::unique_ptr<TfrmQuotariumMain> open(const QString& folder);
+    QList<Box> boxes_;
+    QList<bool> answers_;
+};
+
+void TestMainWindow::init()
+{
+    boxes_.clear();
+    answers_.clear();
+    TfrmQuotariumMain::setBoxHandler([this](TfrmQuotariumMain::BoxKind kind, const QString&, const QString& text) {
+        boxes_.append({kind, text});
+        return answers_.isEmpty() ? false : answers_.takeFirst();
+    });
+}
+
+void TestMainWindow::cleanup()
+{
+    TfrmQuotariumMain::setBoxHandler({});
+}
+
+std::unique_ptr<TfrmQuotariumMain> TestMainWindow::open(const QString& folder)
+{
+    auto window = std::make_unique<TfrmQuotariumMain>(folder);
+    window->show();
+    window->FormActivate();
+    QCoreApplication::processEvents();
+    return window;
+}
+
+void TestMainWindow::startsWithListsCountsAndLastCard()
+{
+    Folder folder;
+    auto window = open(folder.path());
+    QVERIFY(boxes_.isEmpty());
+    QCOMPARE(window->windowTitle(), u"Quotarium - 인용 카드 관리"_qs);
+    QCOMPARE(window->minimumSize(), QSize(540, 480));
+    auto* cards = window->findChild<DataGrid*>(u"DBGridContents"_qs);
+    auto* sources = window->findChild<DataGrid*>(u"DBGridSources"_qs);
+    QCOMPARE(cards->model()->rowCount(), 4);
+    QCOMPARE(sources->model()->rowCount(), 3);
+    for (int row = 0; row < 4; ++row)
+        QCOMPARE(cards->model()->index(row, 0).data().toString(), QString::number(row + 1));
+    QCOMPARE(cards->model()->index(0, 1).data().toString(), u"사랑은 오래 참고"_qs);
+    QCOMPARE(cards->currentIndex().row(), 3);
+    QCOMPARE(window->store().SelectedCardIdx(), u"4"_qs);
+    QCOMPARE(window->findChild<QLabel*>(u"lbTotalSource"_qs)->text(), u"3 출처"_qs);
+    QCOMPARE(window->findChild<QLabel*>(u"lbTotalCitation"_qs)->text(), u"4 인용구"_qs);
+    const QStringList titles{u"번호"_qs, u"인용구"_qs, u"출처"_qs};
+    for (int c = 0; c < 3; ++c)
+        QCOMPARE(cards->model()->headerData(c, Qt::Horizontal).toString(), titles[c]);
+    QCOMPARE(sources->model()->headerData(1, Qt::Horizontal).toString(), u"출처 / 발췌한 곳"_qs);
+    QCOMPARE(sources->columnWidth(0), 50);
+    QCOMPARE(sources->columnWidth(1), 260);
+    auto* pages = window->findChild<QTabWidget*>(u"PageControlContents"_qs);
+    QCOMPARE(pages->tabText(pages->currentIndex()), u"인용 카드"_qs);
+    QCOMPARE(pages->tabText(1), u"꼬리말"_qs);
+    QCOMPARE(window->findChild<QTabWidget*>(u"PageControlSources"_qs)->tabText(0), u"출처 목록"_qs);
+    QVERIFY(window->findChild<QLabel*>(u"StatusPanel0"_qs)->text().isEmpty());
+    QVERIFY(!window->action(u"mmHideSourcesPanel"_qs)->isChecked());
+    QVERIFY(window->findChild<QTabWidget*>(u"PageControlSources"_qs)->isVisible());
+}
+
+void TestMainWindow::menuItems_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("caption");
+    QTest::addColumn<QKeySequence>("shortcut");
+    const auto row = [](const char16_t* name, const char16_t* caption, QKeySequence key = {}) {
+        QTest::newRow(QString::fromUtf16(name).toLatin1().constData())
+            << QString::fromUtf16(name) << QString::fromUtf16(caption) << key;
+    };
+    row(u"mmAboutQuotarium", u"이 프로그램은");
+    row(u"mmAboutOstra", u"Ostra 프로젝트는");
+    row(u"mmHideSourcesPanel", u"출처 패널 감추기", QKeySequence(Qt::ALT | Qt::Key_P));
+    row(u"mmAlwaysOntop", u"항상 위로", QKeySequence(Qt::ALT | Qt::Key_T));
+    row(u"mmTerminate", u"종료");
+    row(u"mmConfigGeral", u"환경설정");
+    row(u"mmCfgTail", u"티스토리 인용 카드용 꼬리말 설정 (메모장)");
+    row(u"mmFindThisSource", u"이 출처의 인용 카드만 보기 (더블 클릭)");
+    row(u"mmCopySourceFromSources", u"[출처] 복사");
+    row(u"mmShowAllSources", u"출처 모두 보기 (출처 목록에서 ESC)");
+    row(u"mmSearch", u"검색", QKeySequence(Qt::Key_F7));
+    row(u"mmAddNewCitation", u"새 인용구 추가");
+    row(u"mmAddNewDataWithSource", u"선택한 인용 카드의 출처로 새 인용 카드 추가", QKeySequence(Qt::Key_Insert));
+    row(u"mmModifyCitation", u"수정 (더블클릭)");
+    row(u"mmDeleteCitation", u"삭제");
+    row(u"mmCopySource", u"[출처] 복사");
+    row(u"mmCopyCitation", u"[인용구] 복사");
+    row(u"mmCopyAsBlogTitle", u"블로그용 제목으로 복사");
+    row(u"mmPasteAsSource", u"선택한 카드의 [출처]에 붙여넣기");
+    row(u"mmChangeSourceBatch", u"[출처] 일괄 변경하기");
+    row(u"mmRemakeSourceList", u"<출처 목록> 지우고 다시 만들기");
+    row(u"mmViewAllInListToBrowser", u"보이는 인용구를 모두 브라우저로 보기", QKeySequence(Qt::CTRL | Qt::Key_F5));
+    row(u"mmViewToBrowseBySource", u"이 출처의 인용구만 브라우저로 보기");
+    row(u"mmSaveAsText", u"이 출처의 인용구를 목록으로 저장하기 (Text)");
+    row(u"mmSaveHTMLCSSCitation", u"이 출처의 인용구를 티스토리 인용 카드로 저장하기 (HTML)");
+    row(u"mmSaveThisCitationToImage", u"선택한 인용 카드를 이미지로 저장하기 (JPG)");
+    row(u"mmShowAllContents", u"인용구 모두 보기 (인용구 목록에서 ESC)");
+    row(u"mmOpenCitationTextFile", u"텍스트 파일에서 추가하기");
+    row(u"mmSaveAllDataNow", u"자료를 지금 Backup", QKeySequence(Qt::ALT | Qt::Key_S));
+    row(u"N34", u"자료를 다른 이름으로 Backup");
+    row(u"N24", u"Tavrimok 사이트");
+    row(u"mmPeltasTistory", u"Peltas 블로그");
+    row(u"L2", u"Ostra 프로젝트");
+    row(u"mmSpeechtexter", u"SpeechTexter");
+    row(u"mmVoicenotbook", u"Voice notbook");
+    row(u"mmSpeechnotes", u"Speechnotes");
+    row(u"mmSpeechlogger", u"Speechlogger");
+    row(u"mmDictation", u"Dictation");
+    row(u"mmGoogleVoiceRecognition", u"Google Voice Recognition");
+    row(u"N32", u"자료 폴더 열기");
+    row(u"N33", u"이미지 폴더 열기");
+    row(u"mmDeleteAllSources", u"출처 목록 비우기");
+    row(u"mmDeleteAllContents", u"인용구 비우기");
+    row(u"mmLoadOldVersionData", u"이전 버전 자료 가져오기");
+    row(u"t1", u"수정 (더블클릭)");
+    row(u"N22", u"선택한 출처로 새 인용 카드 추가", QKeySequence(Qt::Key_Insert));
+    row(u"N8", u"삭제");
+    row(u"N10", u"[출처] 복사");
+    row(u"q1", u"[인용구] 복사");
+    row(u"N3", u"블로그용 제목으로 복사");
+    row(u"N13", u"[출처]에 붙여넣기");
+    row(u"pmSearchBySourceSelected", u"이 [출처]로 검색하기");
+    row(u"N18", u"[출처] 일괄 변경하기");
+    row(u"c1", u"<출처 목록> 다시 만들기");
+    row(u"N40", u"보이는 인용구를 모두 브러우저로 보기", QKeySequence(Qt::CTRL | Qt::Key_F5));
+    row(u"pmBrowserViewer", u"이 출처의 인용구만 브라우저로 보기");
+    row(u"N28", u"이 출처의 인용구를 목록으로 저장하기 (Text)");
+    row(u"d1", u"이 출처의 인용구를 티스토리 인용 카드로 저장하기 (HTML)");
+    row(u"pmSaveCitationImageSelected", u"선택한 인용구를 이미지로 저장하기 (JPG)");
+    row(u"pmSaveDataNow", u"자료 저장하기", QKeySequence(Qt::ALT | Qt::Key_S));
+    row(u"pmFindSourceSources", u"이 출처의 인용 카드만 보기 (더블클릭)");
+    row(u"pmCopySourceSources", u"[출처] 복사");
+}
+
+void TestMainWindow::menuItems()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, caption);
+    QFETCH(QKeySequence, shortcut);
+    Folder folder;
+    TfrmQuotariumMain window(folder.path());
+    QAction* item = window.action(name);
+    QVERIFY(item);
+    QCOMPARE(item->objectName(), name);
+    QCOMPARE(item->text(), caption);
+    QCOMPARE(item->shortcut(), shortcut);
+}
+
+void TestMainWindow::menuStructure()
+{
+    Folder folder;
+    TfrmQuotariumMain window(folder.path());
+    QStringList top;
+    for (QAction* menu : window.menuBar()->actions())
+        top << menu->text();
+    QCOMPARE(top, (QStringList{u"프로그램"_qs, u"설정"_qs, u"출처"_qs, u"인용구"_qs, u"사이트"_qs, u"기타"_qs}));
+
+    // Separators stand where the tables put them.
+    const auto layoutOf = [](QMenu* menu) {
+        QStringList items;
+        for (QAction* a : menu->actions())
+            items << (a->isSeparator() ? u"-"_qs : a->menu() ? a->text() : a->objectName());
+        return items;
+    };
+    QMenu* program = window.menuBar()->actions().at(0)->menu();
+    QCOMPARE(layoutOf(program), (QStringList{u"mmAboutQuotarium"_qs, u"mmAboutOstra"_qs, u"-"_qs, u"mmHideSourcesPanel"_qs,
+                                             u"-"_qs, u"mmAlwaysOntop"_qs, u"-"_qs, u"mmTerminate"_qs}));
+    QMenu* other = window.menuBar()->actions().at(5)->menu();
+    QCOMPARE(layoutOf(other), (QStringList{u"N32"_qs, u"N33"_qs, u"-"_qs, u"특수 기능"_qs}));
+    QMenu* special = other->actions().last()->menu();
+    QCOMPARE(layoutOf(special), (QStringList{u"자료 비우기"_qs, u"-"_qs, u"mmLoadOldVersionData"_qs}));
+    QCOMPARE(layoutOf(special->actions().first()->menu()),
+             (QStringList{u"mmDeleteAllSources"_qs, u"mmDeleteAllContents"_qs}));
+    QMenu* cards = window.menuBar()->actions().at(3)->menu();
+    QCOMPARE(cards->actions().size(), 29);
+    QCOMPARE(layoutOf(cards).count(u"-"_qs), 9);
+}
+
+void TestMainWindow::toolbarButtonsHaveHintsAndPictures()
+{
+    Folder folder;
+    TfrmQuotariumMain window(folder.path());
+    const QList<std::pair<QString, QString>> buttons{
+        {u"sbtnHideSourcesList"_qs, u"출처 목록 감추기"_qs},
+        {u"sbtnShowSourcesList"_qs, u"출처 목록 보이기"_qs},
+        {u"sbtnViewInBrowser"_qs, u"보이는 인용구를 브라우저로 보기"_qs},
+        {u"stbnSaveToCitation"_qs, u"티스토리 인용 카드로 저장하기 (HTML)"_qs},
+        {u"sbtnSaveToImage"_qs, u"이미지로 저장하기"_qs},
+        {u"sbtnAddCitationWithSourceSelected"_qs, u"새 인용구 추가"_qs},
+        {u"sbtnModifyCitationSelected"_qs, u"선택한 인용구 수정"_qs},
+    };
+    for (const auto& [name, hint] : buttons) {
+        auto* button = window.findChild<QToolButton*>(name);
+        QVERIFY2(button, qPrintable(name));
+        QCOMPARE(button->toolTip(), hint);
+        QCOMPARE(button->accessibleName(), hint);
+        QVERIFY2(!button->icon().isNull(), qPrintable(name));
+        QVERIFY(!button->icon().pixmap(32, 32).isNull());
+    }
+    auto* all = window.findChild<QToolButton*>(u"sbtnViewAllContents"_qs);
+    QCOMPARE(all->text(), u"전체"_qs);
+    QCOMPARE(all->toolTip(), u"전체 인용구 보기"_qs);
+    QCOMPARE(window.findChild<QWidget*>(u"ckbContinurousInput"_qs)->toolTip(), u"연속으로 입력하기"_qs);
+    QCOMPARE(window.findChild<QLabel*>(u"imgClear"_qs)->toolTip(), u"다시 검색"_qs);
+    auto* footer = window.findChild<QToolButton*>(u"sbtnEditFooter"_qs);
+    QCOMPARE(footer->text(), u"티스토리 인용 카드용 꼬리말 설정 (메모장)"_qs);
+    QCOMPARE(footer->toolTip(), u"메모장에서 편집하고 저장하세요."_qs);
+}
+
+void TestMainWindow::cellColours()
+{
+    Folder folder;
+    auto window = open(folder.path());
+    auto* cards = window->findChild<DataGrid*>(u"DBGridContents"_qs);
+    auto* sources = window->findChild<DataGrid*>(u"DBGridSources"_qs);
+    const QColor white = DataGrid::WindowColor();
+    QCOMPARE(QColor(pixelOf(cards, 3, 1)), QColor(0x5A, 0x7B, 0xAE)); // the selected last card
+    QCOMPARE(QColor(pixelOf(cards, 0, 1)), white);
+    window->setSearchActive(true);
+    QCOMPARE(QColor(pixelOf(cards, 0, 1)), QColor(0xDF, 0xEF, 0xFF));
+    QCOMPARE(QColor(pixelOf(cards, 3, 1)), QColor(0x5A, 0x7B, 0xAE));
+    window->setSearchActive(false);
+    QCOMPARE(QColor(pixelOf(cards, 0, 1)), white);
+    // The source list: the selected row light blue, the others in the window colour.
+    QCOMPARE(QColor(pixelOf(sources, 0, 1)), QColor(0xDF, 0xEF, 0xFF));
+    QCOMPARE(QColor(pixelOf(sources, 1, 1)), white);
+
+    const auto selected = DataGrid::cellColors(DataGrid::Kind::Cards, true, true, white);
+    QCOMPARE(selected.text, QColor(Qt::white));
+    QCOMPARE(DataGrid::cellColors(DataGrid::Kind::Sources, true, false, white).text, QColor(Qt::black));
+}
+
+void TestMainWindow::emptyAreaColours()
+{
+    Folder folder;
+    TfrmQuotariumMain window(folder.path());
+    auto* cards = window.findChild<DataGrid*>(u"DBGridContents"_qs);
+    auto* sources = window.findChild<DataGrid*>(u"DBGridSources"_qs);
+    QCOMPARE(cards->emptyAreaColor(), DataGrid::ButtonFaceColor());
+    QCOMPARE(sources->emptyAreaColor(), DataGrid::WindowColor());
+    window.show();
+    QVERIFY(window.FormActivate());
+    QCOMPARE(cards->emptyAreaColor(), DataGrid::WindowColor());
+    QCOMPARE(sources->emptyAreaColor(), DataGrid::WindowColor());
+}
+
+void TestMainWindow::resizeColumns_data()
+{
+    QTest::addColumn<bool>("showSource");
+    QTest::addColumn<int>("sourceWidth");
+    QTest::newRow("source column shown") << true << 150;
+    QTest::newRow("source column hidden") << false << 1;
+}
+
+void TestMainWindow::resizeColumns()
+{
+    QFETCH(bool, showSource);
+    QFETCH(int, sourceWidth);
+    Folder folder(showSource);
+    auto window = open(folder.path());
+    auto* cards = window->findChild<DataGrid*>(u"DBGridContents"_qs);
+    QCOMPARE(cards->columnWidth(0), 60);
+    QCOMPARE(cards->columnWidth(2), sourceWidth);
+    QCOMPARE(cards->columnWidth(1), cards->width() - 60 - sourceWidth - 24);
+    // Every resize of the window sizes the columns again.
+    window->resize(window->width() + 200, window->height());
+    QCoreApplication::processEvents();
+    QCOMPARE(cards->columnWidth(1), cards->width() - 60 - sourceWidth - 24);
+}
+
+void TestMainWindow::sourcesPanelToggle()
+{
+    Folder folder;
+    auto window = open(folder.path());
+    auto* cards = window->findChild<DataGrid*>(u"DBGridContents"_qs);
+    auto* panel = window->findChild<QTabWidget*>(u"PageControlSources"_qs);
+    auto* hide = window->findChild<QToolButton*>(u"sbtnHideSourcesList"_qs);
+    auto* show = window->findChild<QToolButton*>(u"sbtnShowSourcesList"_qs);
+    QVERIFY(!show->isVisible());
+    const int before = cards->columnWidth(1);
+    QTest::mouseClick(hide, Qt::LeftButton);
+    // The quotation column takes the panel's width at once.
+    QCOMPARE(cards->columnWidth(1), before + panel->width());
+    QVERIFY(!panel->isVisible());
+    QVERIFY(!hide->isVisible());
+    QVERIFY(show->isVisible());
+    QVERIFY(window->action(u"mmHideSourcesPanel"_qs)->isChecked());
+    window->action(u"mmHideSourcesPanel"_qs)->trigger();
+    QVERIFY(panel->isVisible());
+    QVERIFY(!show->isVisible());
+    QVERIFY(!window->action(u"mmHideSourcesPanel"_qs)->isChecked());
+    QCOMPARE(cards->columnWidth(1), before);
+}
+
+void TestMainWindow::alwaysOnTopToggle()
+{
+    Folder folder;
+    auto window = open(folder.path());
+    QVERIFY(!window->isAlwaysOnTop());
+    window->action(u"mmAlwaysOntop"_qs)->trigger();
+    QVERIFY(window->isAlwaysOnTop());
+    QVERIFY(window->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+    QVERIFY(window->isVisible());
+    window->leaveAlwaysOnTop();
+    QVERIFY(!window->isAlwaysOnTop());
+    QVERIFY(!window->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+}
+
+void TestMainWindow::startFailures_data()
+{
+    QTest::addColumn<QString>("damage");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("no data folder") << u"data"_qs << u"Error : DB Connection"_qs;
+    QTest::newRow("no database file") << u"data/quotarium.db"_qs << u"Error : sources DB Connection"_qs;
+    QTest::newRow("no contents table") << u"contents"_qs << u"Error : contents DB Connection"_qs;
+}
+
+void TestMainWindow::startFailures()
+{
+    QFETCH(QString, damage);
+    QFETCH(QString, message);
+    Folder folder;
+    if (damage == u"contents"_qs) {
+        SqliteConnection db;
+        QVERIFY(db.open(folder.dir.filePath(u"data/quotarium.db"_qs)));
+        QVERIFY(db.execute("DROP TABLE contents"));
+    } else if (damage == u"data"_qs) {
+        QVERIFY(QDir(folder.dir.filePath(damage)).removeRecursively());
+    } else {
+        QVERIFY(QFile::remove(folder.dir.filePath(damage)));
+    }
+    TfrmQuotariumMain window(folder.path());
+    window.show();
+    QVERIFY(!window.FormActivate());
+    QCOMPARE(boxes_.size(), damage == u"data"_qs ? 2 : 1); // without data/ the footer is missing too
+    QCOMPARE(boxes_.last().text, message);
+    QCOMPARE(boxes_.last().kind, TfrmQuotariumMain::BoxKind::Message);
+    QCOMPARE(window.findChild<DataGrid*>(u"DBGridContents"_qs)->model()->rowCount(), 0);
+    QCOMPARE(window.findChild<QLabel*>(u"lbTotalCitation"_qs)->text(), u"Items"_qs);
+}
+
+void TestMainWindow::missingSettingsFileGoesOn()
+{
+    Folder folder;
+    QVERIFY(QFile::remove(folder.dir.filePath(u"quotarium.ini"_qs)));
+    auto window = open(folder.path());
+    QCOMPARE(boxes_.size(), 1);
+    QCOMPARE(boxes_[0].kind, TfrmQuotariumMain::BoxKind::PlatformError);
+    QCOMPARE(boxes_[0].text, u"I/O error 103"_qs);
+    QVERIFY(!window->isMaximized());
+    // Every setting is zero: the source column is 1 pixel wide.
+    QCOMPARE(window->findChild<DataGrid*>(u"DBGridContents"_qs)->columnWidth(2), 1);
+    QCOMPARE(window->findChild<DataGrid*>(u"DBGridContents"_qs)->model()->rowCount(), 4);
+}
+
+void TestMainWindow::insertKeyRunsAddWithSourceOnce()
+{
+    Folder folder;
+    auto window = open(folder.path());
+    window->activateWindow();
+    auto* cards = window->findChild<DataGrid*>(u"DBGridContents"_qs);
+    cards->setFocus();
+    QTest::keyClick(cards, Qt::Key_Up); // the third card, source C
+    QCOMPARE(window->store().SelectedCardIdx(), u"3"_qs);
+    QStringList seen;
+    int openings = 0;
+    // The editor is modal: look at it and cancel it from the event loop.
+    std::function<void()> closeEditor = [&] {
+        if (auto* editor = qobject_cast<TfrmAddModifyCitation*>(QApplication::activeModalWidget())) {
+            ++openings;
+            seen << editor->windowTitle() << editor->findChild<QLineEdit*>(u"edSource"_qs)->text();
+            editor->btnCancelClick();
+        } else if (openings == 0) {
+            QTimer::singleShot(10, closeEditor);
+        }
+    };
+    QTimer::singleShot(0, closeEditor);
+    QTest::keyClick(cards, Qt::Key_Insert);
+    QTRY_COMPARE(openings, 1);
+    QCoreApplication::processEvents();
+    QCOMPARE(openings, 1);
+    QCOMPARE(seen, (QStringList{u"새 인용 카드"_qs, u"C"_qs}));
+}
+
+void TestMainWindow::searchBySourceItemDoesNothing()
+{
+    Folder folder;
+    auto window = open(folder.path());
+    window->action(u"pmSearchBySourceSelected"_qs)->trigger();
+    QVERIFY(boxes_.isEmpty());
+    QVERIFY(window->findChild<QLabel*>(u"StatusPanel1"_qs)->text().isEmpty());
+    QCOMPARE(window->findChild<DataGrid*>(u"DBGridContents"_qs)->model()->rowCount(), 4);
+}
+
+void TestMainWindow::escapeInCardListShowsAllCards()
+{
+    Folder folder;
+    auto window = open(folder.path());
+    window->setSearchText(u"second"_qs);
+    window->findChild<QToolButton*>(u"sbtnViewAllContents"_qs); // present
+    window->findChild<QLineEdit*>(u"edSearch"_qs)->setText(u"second"_qs);
+    QMetaObject::invokeMethod(window->findChild<QLineEdit*>(u"edSearch"_qs), "returnPressed");
+    auto* cards = window->findChild<DataGrid*>(u"DBGridContents"_qs);
+    QCOMPARE(cards->model()->rowCount(), 1);
+    QVERIFY(window->searchActive());
+    QTest::keyClick(cards, Qt::Key_Escape);
+    QCOMPARE(cards->model()->rowCount(), 4);
+    QVERIFY(!window->searchActive());
+    QCOMPARE(window->findChild<QLabel*>(u"StatusPanel1"_qs)->text(), u"인용구 전체 목록입니다."_qs);
+    QVERIFY(window->searchText().isEmpty());
+}
+
+void TestMainWindow::emptyCardsThroughMenu()
+{
+    Folder folder;
+    auto window = open(folder.path());
+    answers_ << true;
+    window->action(u"mmDeleteAllContents"_qs)->trigger();
+    QCOMPARE(boxes_.size(), 1);
+    QCOMPARE(boxes_[0].text, u"Quotarium의 모든 인용구 목록을 지금 비우시겠습니까?"_qs);
+    QCOMPARE(window->findChild<DataGrid*>(u"DBGridContents"_qs)->model()->rowCount(), 0);
+    QCOMPARE(window->findChild<QLabel*>(u"lbTotalCitation"_qs)->text(), u"0 인용구"_qs);
+    QCOMPARE(window->findChild<QLabel*>(u"lbTotalSource"_qs)->text(), u"3 출처"_qs);
+    QVERIFY(window->store().InsertCard(u"new"_qs, u"N"_qs));
+    window->store().RefreshLists();
+    QCOMPARE(window->findChild<DataGrid*>(u"DBGridContents"_qs)->model()->index(0, 0).data().toString(), u"1"_qs);
+}
+
+void TestMainWindow::modelsAreSound()
+{
+    Folder folder;
+    auto window = open(folder.path());
+    auto* cards = window->findChild<DataGrid*>(u"DBGridContents"_qs);
+    auto* sources = window->findChild<DataGrid*>(u"DBGridSources"_qs);
+    QAbstractItemModelTester cardTester(cards->model(), QAbstractItemModelTester::FailureReportingMode::QtTest);
+    QAbstractItemModelTester sourceTester(sources->model(), QAbstractItemModelTester::FailureReportingMode::QtTest);
+    QVERIFY(window->store().InsertCard(u"multi\nline"_qs, u"D"_qs));
+    QVERIFY(window->store().AddSourceIfAbsent(u"D"_qs));
+    window->store().RefreshLists();
+    window->store().ShowLastCard();
+    QCOMPARE(cards->model()->rowCount(), 5);
+    QCOMPARE(cards->currentIndex().row(), 4);
+    // A quotation's line breaks show as spaces in its one-line row.
+    QCOMPARE(cards->model()->index(4, 1).data().toString(), u"multi line"_qs);
+    QVERIFY(window->store().DeleteCard(u"5"_qs));
+    window->store().RefreshLists();
+    QCOMPARE(cards->model()->rowCount(), 4);
+    QCOMPARE(cards->currentIndex().row(), 3);
+    QCOMPARE(sources->model()->rowCount(), 4);
+}
+
+void TestMainWindow::footerShown()
+{
+    Folder folder;
+    QFile footer(folder.dir.filePath(u"data/quotarium_foot.txt"_qs));
+    QVERIFY(footer.open(QIODevice::WriteOnly));
+    footer.write("\xEF\xBB\xBF<p>꼬리말 첫 줄</p>\r\n");
+    footer.close();
+    TfrmQuotariumMain window(folder.path());
+    auto* memo = window.findChild<QPlainTextEdit*>(u"memoFoot"_qs);
+    QVERIFY(memo->isReadOnly());
+    QCOMPARE(memo->toPlainText(), u"<p>꼬리말 첫 줄</p>\n"_qs);
+    QVERIFY(boxes_.isEmpty());
+}
+
+QTEST_MAIN(TestMainWindow)
+#include "test_mainwindow.moc"

@@ -1,0 +1,421 @@
+#include "store/CardStore.h"
+#include "store/SourceCommands.h"
+#include "store/SqliteDb.h"
+#include "support/FakeScreen.h"
+#include "support/TestDatabase.h"
+
+#include <QDir>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <memory>
+
+using namespace quotarium;
+
+namespace {
+using Cards = QList<std::pair<QString, QString>>;
+
+const QString NoCard = u"message:인용구를 선택하지 않았습니다!"_qs;
+const QString RebuildAsk =
+    u"ask:확인:출처 목록을 지금 모두 지우고, 인용 카드에 있는 출처를 이용하여 출처 목록을 새롭게 만드시시겠습니까?"_qs;
+const QString Rebuilt = u"status:출처 목록을 지우고 다시 만들었습니다."_qs;
+const QString AddFailed = u"message:Error : 출처를 저장할 수 없습니다!"_qs;
+
+Cards cardsWithSources(const QStringList& sources)
+{
+    Cards cards;
+    for (const QString& source : sources)
+        cards.append({u"인용구 "_qs + QString::number(cards.size() + 1), source});
+    return cards;
+}
+
+// Reads a table's (idx, source) pairs straight from the file, as another program would see them.
+QList<std::pair<qint64, QString>> readRows(const QString& file, const char* table)
+{
+    SqliteConnection db;
+    if (!db.open(file))
+        return {};
+    SqliteStatement stmt(db, QByteArray("SELECT idx, source FROM ").append(table).append(" ORDER BY idx").constData());
+    QList<std::pair<qint64, QString>> rows;
+    while (stmt.step() == SqliteStatement::Step::Row)
+        rows.append({stmt.columnInt64(0), stmt.columnText(1)});
+    return rows;
+}
+
+QStringList sourcesIn(const QString& file, const char* table)
+{
+    QStringList out;
+    for (const auto& row : readRows(file, table))
+        out << row.second;
+    return out;
+}
+
+struct Fixture {
+    QTemporaryDir dir;
+    QString file;
+    std::unique_ptr<CardStore> store;
+    FakeScreen screen;
+    std::unique_ptr<SourceCommands> commands;
+
+    // `setup` runs on the file before the store opens it (triggers that make statements fail).
+    Fixture(const Cards& cards, const QStringList& sources, const QList<QByteArray>& setup = {})
+    {
+        QDir(dir.path()).mkpath(QStringLiteral("data"));
+        file = dir.filePath(QStringLiteral("data/quotarium.db"));
+        if (!CreateTestDatabase(file, cards, sources))
+            return;
+        {
+            SqliteConnection db;
+            if (!db.open(file))
+                return;
+            for (const QByteArray& sql : setup)
+                if (!db.execute(sql.constData()))
+                    return;
+        }
+        store = std::make_unique<CardStore>(file);
+        if (store->OpenCardStore())
+            return;
+        store->ClearFilters();
+        commands = std::make_unique<SourceCommands>(*store, screen);
+    }
+    bool ok() const { return commands != nullptr; }
+
+    QStringList listed() const { return sourcesIn(file, "sources"); }
+    QStringList cardSources() const { return sourcesIn(file, "contents"); }
+    int displayedSources() const { return store->displaySet().sources().rowCount(); }
+};
+} // namespace
+
+class TestSourceCommands : public QObject {
+    Q_OBJECT
+private slots:
+    void rebuildKeepsFirstOccurrences_data();
+    void rebuildKeepsFirstOccurrences();
+    void rebuildContinuesNumbering();
+    void rebuildLetsTheWindowWorkAfterEveryCard();
+    void rebuildFollowsCommandsRunDuringTheWalk();
+    void rebuildWithoutSelectedCardIsRefused_data();
+    void rebuildWithoutSelectedCardIsRefused();
+    void rebuildAnsweredNoChangesNothing();
+    void rebuildStopsWhenListCannotBeCleared();
+    void rebuildGoesOnAfterAFailedSource();
+    void changeSource_data();
+    void changeSource();
+    void changeSourceNotAccepted();
+    void changeSourceWithoutSelectedCard();
+    void changeSourceFailures_data();
+    void changeSourceFailures();
+    void copySelectedSource();
+    void copyWithEmptyListIsRefused();
+    void showAllSourcesRereadsTheList();
+};
+
+void TestSourceCommands::rebuildKeepsFirstOccurrences_data()
+{
+    QTest::addColumn<QStringList>("cardSources");
+    QTest::addColumn<QStringList>("oldList");
+    QTest::addColumn<QStringList>("expected");
+    QTest::newRow("A B A") << QStringList{u"A"_qs, u"B"_qs, u"A"_qs} << QStringList() << QStringList{u"A"_qs, u"B"_qs};
+    QTest::newRow("old list replaced") << QStringList{u"B"_qs, u"A"_qs} << QStringList{u"X"_qs, u"A"_qs, u"Y"_qs}
+                                       << QStringList{u"B"_qs, u"A"_qs};
+    QTest::newRow("case and spaces significant")
+        << QStringList{u"a"_qs, u"A"_qs, u"a "_qs, u"A"_qs, u"É"_qs, u"é"_qs}
+        << QStringList() << QStringList{u"a"_qs, u"A"_qs, u"a "_qs, u"É"_qs, u"é"_qs};
+    QTest::newRow("quotes and empty source") << QStringList{u"it's"_qs, u""_qs, u"it's"_qs, u""_qs}
+                                             << QStringList{u"it's"_qs} << QStringList{u"it's"_qs, u""_qs};
+
+    // More cards than one read brings, sources first met in a scrambled order.
+    QStringList many;
+    QStringList firstSeen;
+    for (int i = 0; i < 1300; ++i) {
+        const QString source = u"출처 "_qs + QString::number((i * 7) % 450);
+        many << source;
+        if (!firstSeen.contains(source))
+            firstSeen << source;
+    }
+    QTest::newRow("1300 cards") << many << QStringList{u"출처 3"_qs} << firstSeen;
+}
+
+void TestSourceCommands::rebuildKeepsFirstOccurrences()
+{
+    QFETCH(QStringList, cardSources);
+    QFETCH(QStringList, oldList);
+    QFETCH(QStringList, expected);
+    Fixture f(cardsWithSources(cardSources), oldList);
+    QVERIFY(f.ok());
+    f.screen.answers.enqueue(true);
+    f.commands->rebuildSourceList();
+    QCOMPARE(f.screen.log, (QStringList{RebuildAsk, Rebuilt}));
+    QCOMPARE(f.screen.askedIcons, QList<Screen::Icon>{Screen::Icon::Question});
+    QCOMPARE(f.listed(), expected);
+    QCOMPARE(f.displayedSources(), expected.size());
+    QCOMPARE(f.cardSources(), cardSources);
+}
+
+void TestSourceCommands::rebuildContinuesNumbering()
+{
+    Fixture f(cardsWithSources({u"A"_qs, u"B"_qs, u"A"_qs}), {u"X"_qs, u"Y"_qs, u"Z"_qs});
+    QVERIFY(f.ok());
+    f.screen.answers.enqueue(true);
+    f.commands->rebuildSourceList();
+    const auto rows = readRows(f.file, "sources");
+    QCOMPARE(rows.size(), 2);
+    QCOMPARE(rows[0], (std::pair<qint64, QString>(4, u"A"_qs)));
+    QCOMPARE(rows[1], (std::pair<qint64, QString>(5, u"B"_qs)));
+}
+
+void TestSourceCommands::rebuildLetsTheWindowWorkAfterEveryCard()
+{
+    Fixture f(cardsWithSources({u"A"_qs, u"B"_qs, u"A"_qs, u"C"_qs, u"B"_qs}), {});
+    QVERIFY(f.ok());
+    // The list is emptied before the walk begins.
+    QStringList seenAtFirstCard;
+    f.screen.onProcessEvents = [&] {
+        if (f.screen.processEventsCalls == 1)
+            seenAtFirstCard = f.listed();
+    };
+    f.screen.answers.enqueue(true);
+    f.commands->rebuildSourceList();
+    QCOMPARE(f.screen.processEventsCalls, 5);
+    QCOMPARE(seenAtFirstCard, QStringList());
+    QCOMPARE(f.listed(), (QStringList{u"A"_qs, u"B"_qs, u"C"_qs}));
+}
+
+void TestSourceCommands::rebuildFollowsCommandsRunDuringTheWalk()
+{
+    // Commands started while the walk lets the window work: a card deleted before the walk reaches it
+    // brings nothing, a card added meanwhile is walked too, and nothing is listed twice.
+    Fixture f(cardsWithSources({u"A"_qs, u"B"_qs, u"C"_qs, u"D"_qs}), {});
+    QVERIFY(f.ok());
+    f.screen.onProcessEvents = [&] {
+        if (f.screen.processEventsCalls == 1) {
+            QVERIFY(f.store->DeleteCard(u"3"_qs));
+            QVERIFY(f.store->InsertCard(u"새 인용구"_qs, u"E"_qs));
+            QVERIFY(f.store->AddSourceIfAbsent(u"E"_qs));
+            QVERIFY(f.store->InsertCard(u"새 인용구"_qs, u"A"_qs));
+            f.store->RefreshLists();
+        }
+    };
+    f.screen.answers.enqueue(true);
+    f.commands->rebuildSourceList();
+    QCOMPARE(f.screen.processEventsCalls, 5);
+    // E was listed by the command before the walk added A.
+    QCOMPARE(f.listed(), (QStringList{u"E"_qs, u"A"_qs, u"B"_qs, u"D"_qs}));
+    QCOMPARE(f.screen.entries(u"message:"_qs), QStringList());
+}
+
+void TestSourceCommands::rebuildWithoutSelectedCardIsRefused_data()
+{
+    QTest::addColumn<bool>("withCards");
+    QTest::newRow("no cards") << false;
+    QTest::newRow("search shows no card") << true;
+}
+
+void TestSourceCommands::rebuildWithoutSelectedCardIsRefused()
+{
+    QFETCH(bool, withCards);
+    Fixture f(withCards ? cardsWithSources({u"A"_qs}) : Cards(), {u"X"_qs, u"Y"_qs});
+    QVERIFY(f.ok());
+    if (withCards) {
+        f.store->displaySet().contents().setFilter(u"%없는 글%"_qs);
+        QVERIFY(f.store->displaySet().contents().refresh());
+    }
+    QSignalSpy cleared(f.store.get(), &CardStore::filtersCleared);
+    f.screen.answers.enqueue(true);
+    f.commands->rebuildSourceList();
+    QCOMPARE(cleared.size(), 1);
+    QCOMPARE(f.screen.log, QStringList{NoCard});
+    QCOMPARE(f.listed(), (QStringList{u"X"_qs, u"Y"_qs}));
+    QCOMPARE(f.screen.processEventsCalls, 0);
+}
+
+void TestSourceCommands::rebuildAnsweredNoChangesNothing()
+{
+    Fixture f(cardsWithSources({u"A"_qs, u"B"_qs}), {u"X"_qs});
+    QVERIFY(f.ok());
+    QSignalSpy counts(f.store.get(), &CardStore::countsChanged);
+    f.screen.answers.enqueue(false);
+    f.commands->rebuildSourceList();
+    QCOMPARE(f.screen.log, QStringList{RebuildAsk});
+    QCOMPARE(f.listed(), QStringList{u"X"_qs});
+    QCOMPARE(f.screen.processEventsCalls, 0);
+    // The lists were refreshed.
+    QVERIFY(counts.size() >= 1);
+}
+
+void TestSourceCommands::rebuildStopsWhenListCannotBeCleared()
+{
+    Fixture f(cardsWithSources({u"A"_qs, u"B"_qs}), {u"X"_qs},
+              {"CREATE TRIGGER keep BEFORE DELETE ON sources BEGIN SELECT RAISE(FAIL, 'kept'); END"});
+    QVERIFY(f.ok());
+    f.screen.answers.enqueue(true);
+    f.commands->rebuildSourceList();
+    QCOMPARE(f.screen.log, (QStringList{RebuildAsk, u"message:Error : 출처 목록을 비우지 못했습니다!"_qs}));
+    QCOMPARE(f.listed(), QStringList{u"X"_qs});
+    QCOMPARE(f.screen.processEventsCalls, 0);
+}
+
+void TestSourceCommands::rebuildGoesOnAfterAFailedSource()
+{
+    // Every card whose source cannot be saved shows the message; the walk goes on.
+    Fixture f(cardsWithSources({u"A"_qs, u"B"_qs, u"C"_qs, u"B"_qs, u"D"_qs}), {},
+              {"CREATE TRIGGER refuse BEFORE INSERT ON sources WHEN NEW.source = 'B' "
+               "BEGIN SELECT RAISE(ABORT, 'refused'); END"});
+    QVERIFY(f.ok());
+    f.screen.answers.enqueue(true);
+    f.commands->rebuildSourceList();
+    QCOMPARE(f.screen.log, (QStringList{RebuildAsk, AddFailed, AddFailed, Rebuilt}));
+    QCOMPARE(f.listed(), (QStringList{u"A"_qs, u"C"_qs, u"D"_qs}));
+}
+
+void TestSourceCommands::changeSource_data()
+{
+    QTest::addColumn<QStringList>("cardSources");
+    QTest::addColumn<QStringList>("list");
+    QTest::addColumn<int>("selectedRow");
+    QTest::addColumn<QString>("newSource");
+    QTest::addColumn<QStringList>("expectedCards");
+    QTest::addColumn<QStringList>("expectedList");
+    QTest::newRow("new source already listed")
+        << QStringList{u"A"_qs, u"B"_qs, u"A"_qs} << QStringList{u"A"_qs, u"B"_qs} << 2 << u"B"_qs
+        << QStringList{u"B"_qs, u"B"_qs, u"B"_qs} << QStringList{u"B"_qs, u"B"_qs};
+    QTest::newRow("old source not listed")
+        << QStringList{u"A"_qs, u"B"_qs} << QStringList{u"B"_qs} << 0 << u"C"_qs << QStringList{u"C"_qs, u"B"_qs}
+        << QStringList{u"B"_qs};
+    QTest::newRow("whole text, case significant")
+        << QStringList{u"A"_qs, u"A "_qs, u"a"_qs, u"A"_qs} << QStringList{u"a"_qs, u"A"_qs, u"A "_qs} << 3 << u"Z"_qs
+        << QStringList{u"Z"_qs, u"A "_qs, u"a"_qs, u"Z"_qs} << QStringList{u"a"_qs, u"Z"_qs, u"A "_qs};
+    QTest::newRow("quotes") << QStringList{u"it's"_qs, u"x"_qs} << QStringList{u"it's"_qs} << 0 << u"O'Brien"_qs
+                            << QStringList{u"O'Brien"_qs, u"x"_qs} << QStringList{u"O'Brien"_qs};
+}
+
+void TestSourceCommands::changeSource()
+{
+    QFETCH(QStringList, cardSources);
+    QFETCH(QStringList, list);
+    QFETCH(int, selectedRow);
+    QFETCH(QString, newSource);
+    QFETCH(QStringList, expectedCards);
+    QFETCH(QStringList, expectedList);
+    Fixture f(cardsWithSources(cardSources), list);
+    QVERIFY(f.ok());
+    f.store->displaySet().contents().setCurrentRow(selectedRow);
+    f.screen.alwaysOnTop = true;
+    SourceChangeExchange shown;
+    f.screen.onSourceChange = [&](SourceChangeExchange& exchange) {
+        shown = exchange;
+        exchange.newSource = newSource;
+        exchange.accepted = true;
+    };
+    f.commands->changeSourceEverywhere();
+    QCOMPARE(shown.oldSource, cardSources[selectedRow]);
+    QVERIFY(!shown.accepted);
+    QCOMPARE(f.screen.log, (QStringList{u"ontop:off"_qs, u"sourceChange"_qs,
+                                        u"status:인용구의 출처를 일괄 변경했습니다. : "_qs + newSource,
+                                        u"status:<출처 목록>의 출처를 일괄 변경했습니다. : "_qs + newSource}));
+    QCOMPARE(f.cardSources(), expectedCards);
+    QCOMPARE(f.listed(), expectedList);
+    // Both lists show the change.
+    TableView& shownCards = f.store->displaySet().contents();
+    QCOMPARE(shownCards.readRow(shownCards.idxAt(selectedRow))->source, newSource);
+}
+
+void TestSourceCommands::changeSourceNotAccepted()
+{
+    Fixture f(cardsWithSources({u"A"_qs}), {u"A"_qs});
+    QVERIFY(f.ok());
+    f.screen.onSourceChange = [](SourceChangeExchange& exchange) { exchange.newSource = u"B"_qs; };
+    f.commands->changeSourceEverywhere();
+    QCOMPARE(f.screen.log, QStringList{u"sourceChange"_qs});
+    QCOMPARE(f.cardSources(), QStringList{u"A"_qs});
+    QCOMPARE(f.listed(), QStringList{u"A"_qs});
+}
+
+void TestSourceCommands::changeSourceWithoutSelectedCard()
+{
+    Fixture f({}, {u"A"_qs});
+    QVERIFY(f.ok());
+    f.commands->changeSourceEverywhere();
+    QCOMPARE(f.screen.log, QStringList{NoCard});
+}
+
+void TestSourceCommands::changeSourceFailures_data()
+{
+    QTest::addColumn<QList<QByteArray>>("triggers");
+    QTest::addColumn<QStringList>("expectedLog");
+    QTest::addColumn<QStringList>("expectedCards");
+    QTest::addColumn<QStringList>("expectedList");
+    const QString cardsFailed = u"message:Error : 인용구의 출처를 일괄 변경할 수 없습니다!"_qs;
+    const QString listFailed = u"message:Error : <출처 목록>의 출처를 일괄 변경할 수 없습니다!"_qs;
+    const QString cardsDone = u"status:인용구의 출처를 일괄 변경했습니다. : B"_qs;
+    const QString listDone = u"status:<출처 목록>의 출처를 일괄 변경했습니다. : B"_qs;
+    const QByteArray cardsTrigger = "CREATE TRIGGER c BEFORE UPDATE ON contents BEGIN SELECT RAISE(FAIL, 'x'); END";
+    const QByteArray listTrigger = "CREATE TRIGGER s BEFORE UPDATE ON sources BEGIN SELECT RAISE(FAIL, 'x'); END";
+    QTest::newRow("cards fail, list still renamed")
+        << QList<QByteArray>{cardsTrigger} << QStringList{u"sourceChange"_qs, cardsFailed, listDone}
+        << QStringList{u"A"_qs, u"A"_qs} << QStringList{u"B"_qs};
+    QTest::newRow("list fails") << QList<QByteArray>{listTrigger} << QStringList{u"sourceChange"_qs, cardsDone, listFailed}
+                                << QStringList{u"B"_qs, u"B"_qs} << QStringList{u"A"_qs};
+    QTest::newRow("both fail") << QList<QByteArray>{cardsTrigger, listTrigger}
+                               << QStringList{u"sourceChange"_qs, cardsFailed, listFailed}
+                               << QStringList{u"A"_qs, u"A"_qs} << QStringList{u"A"_qs};
+}
+
+void TestSourceCommands::changeSourceFailures()
+{
+    QFETCH(QList<QByteArray>, triggers);
+    QFETCH(QStringList, expectedLog);
+    QFETCH(QStringList, expectedCards);
+    QFETCH(QStringList, expectedList);
+    Fixture f(cardsWithSources({u"A"_qs, u"A"_qs}), {u"A"_qs}, triggers);
+    QVERIFY(f.ok());
+    f.screen.onSourceChange = [](SourceChangeExchange& exchange) {
+        exchange.newSource = u"B"_qs;
+        exchange.accepted = true;
+    };
+    f.commands->changeSourceEverywhere();
+    QCOMPARE(f.screen.log, expectedLog);
+    QCOMPARE(f.cardSources(), expectedCards);
+    QCOMPARE(f.listed(), expectedList);
+}
+
+void TestSourceCommands::copySelectedSource()
+{
+    Fixture f(cardsWithSources({u"A"_qs}), {u"첫 출처"_qs, u"it's 둘째"_qs});
+    QVERIFY(f.ok());
+    f.store->displaySet().sources().setCurrentRow(1);
+    f.commands->copySelectedSource();
+    QCOMPARE(f.screen.clipboard, u"it's 둘째"_qs);
+    QCOMPARE(f.screen.log, (QStringList{u"clipboard:it's 둘째"_qs, u"status:출처를 복사했습니다. : it's 둘째"_qs}));
+}
+
+void TestSourceCommands::copyWithEmptyListIsRefused()
+{
+    Fixture f(cardsWithSources({u"A"_qs}), {});
+    QVERIFY(f.ok());
+    f.screen.clipboard = u"그대로"_qs;
+    f.commands->copySelectedSource();
+    QCOMPARE(f.screen.log, QStringList{u"message:출처를 선택하지 않았습니다!"_qs});
+    QCOMPARE(f.screen.clipboard, u"그대로"_qs);
+}
+
+void TestSourceCommands::showAllSourcesRereadsTheList()
+{
+    Fixture f(cardsWithSources({u"A"_qs}), {u"A"_qs});
+    QVERIFY(f.ok());
+    {
+        // Another connection adds an entry the list has not read yet.
+        SqliteConnection other;
+        QVERIFY(other.open(f.file));
+        QVERIFY(other.execute("INSERT INTO sources(source) VALUES('B')"));
+    }
+    QCOMPARE(f.displayedSources(), 1);
+    f.commands->showAllSources();
+    QCOMPARE(f.displayedSources(), 2);
+    QVERIFY(!f.store->displaySet().sources().isFiltered());
+    QCOMPARE(f.screen.log, QStringList());
+}
+
+QTEST_GUILESS_MAIN(TestSourceCommands)
+#include "test_sourcecommands.moc"
