@@ -10,7 +10,6 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
-
 #include <algorithm>
 #include <functional>
 #include <vector>
@@ -47,8 +46,7 @@ public:
     void runLineInput(LineInputExchange&) override {}
 };
 
-double medianMs(int runs, const std::function<void()>& body)
-{
+double medianMs(int runs, const std::function<void()>& body) {
     std::vector<double> times;
     for (int i = 0; i < runs; ++i) {
         QElapsedTimer t;
@@ -61,9 +59,9 @@ double medianMs(int runs, const std::function<void()>& body)
 }
 
 // SQLite's own LIKE (ASCII case folding only) over both columns, on a connection without our functions.
-qint64 rawScan(SqliteConnection& db, const QString& pattern)
-{
-    SqliteStatement scan(db, "SELECT idx FROM contents WHERE (citation LIKE ?1 OR source LIKE ?1) ORDER BY idx");
+qint64 rawScan(SqliteConnection& db, const QString& pattern) {
+    SqliteStatement scan(db,
+                         "SELECT idx FROM contents WHERE (citation LIKE ?1 OR source LIKE ?1) ORDER BY idx");
     scan.bindText(1, pattern);
     std::vector<qint64> keys;
     while (scan.step() == SqliteStatement::Step::Row)
@@ -73,8 +71,7 @@ qint64 rawScan(SqliteConnection& db, const QString& pattern)
 
 } // namespace
 
-void RunSearchBenchmarks(const QString& databaseFile, int runs, QTextStream& out)
-{
+void RunSearchBenchmarks(const QString& databaseFile, int runs, QTextStream& out) {
     QTemporaryDir dir;
     const QString file = dir.filePath(QStringLiteral("quotarium.db"));
     if (!dir.isValid() || !QFile::copy(databaseFile, file)) {
@@ -94,7 +91,8 @@ void RunSearchBenchmarks(const QString& databaseFile, int runs, QTextStream& out
         SqliteConnection plain;
         plain.open(file);
 
-        for (const QString& word : {QStringLiteral("사랑"), QStringLiteral("love"), QStringLiteral("zebra"), QStringLiteral("없는말")}) {
+        for (const QString& word : {QStringLiteral("사랑"), QStringLiteral("love"), QStringLiteral("zebra"),
+                                    QStringLiteral("없는말")}) {
             const QString pattern = SearchCommands::SearchPattern(word);
             qint64 rawCount = 0;
             qint64 ourCount = 0;
@@ -113,8 +111,9 @@ void RunSearchBenchmarks(const QString& databaseFile, int runs, QTextStream& out
             std::sort(ours.begin(), ours.end());
             const double rawMs = raw[raw.size() / 2];
             const double ourMs = ours[ours.size() / 2];
-            out << QStringLiteral("search \"%1\" : %2 ms (%3 cards); raw SQLite LIKE over both columns : %4 ms "
-                                  "(%5 cards); ratio %6\n")
+            out << QStringLiteral(
+                       "search \"%1\" : %2 ms (%3 cards); raw SQLite LIKE over both columns : %4 ms "
+                       "(%5 cards); ratio %6\n")
                        .arg(word)
                        .arg(ourMs, 0, 'f', 1)
                        .arg(ourCount)

@@ -25,6 +25,8 @@ int main(int argc, char* argv[])
         QApplication::installTranslator(&qtTranslator);
 
     quotarium::TfrmQuotariumMain window(QCoreApplication::applicationDirPath());
+    QObject::connect(&window, &quotarium::TfrmQuotariumMain::storeOpenFailed, &app,
+                     [] { QCoreApplication::exit(1); }, Qt::QueuedConnection);
     window.show();
     return app.exec();
 }

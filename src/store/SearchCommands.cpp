@@ -12,24 +12,20 @@ const QString SearchCommands::AllCards = QStringLiteral("인용구 전체 목록
 
 SearchCommands::SearchCommands(CardStore& store, Screen& screen)
     : store_(store)
-    , screen_(screen)
-{
+    , screen_(screen) {
 }
 
-QString SearchCommands::SearchPattern(const QString& text)
-{
+QString SearchCommands::SearchPattern(const QString& text) {
     return u'%' + text + u'%';
 }
 
-void SearchCommands::refreshCards()
-{
+void SearchCommands::refreshCards() {
     TableView& view = store_.displaySet().contents();
     if (view.isOpen() && !view.refresh())
         screen_.showPlatformError(view.errorText());
 }
 
-void SearchCommands::search()
-{
+void SearchCommands::search() {
     const QString text = TrimControl(screen_.searchText());
     if (text.isEmpty()) {
         screen_.showMessage(EmptySearchText);
@@ -43,21 +39,18 @@ void SearchCommands::search()
     screen_.showStatus(SearchResult);
 }
 
-void SearchCommands::clearSearchBox()
-{
+void SearchCommands::clearSearchBox() {
     screen_.setSearchText(QString());
     screen_.focusSearchBox();
 }
 
-void SearchCommands::goToSearchBox()
-{
+void SearchCommands::goToSearchBox() {
     screen_.selectCardPage();
     screen_.setSearchText(QString());
     screen_.focusSearchBox();
 }
 
-void SearchCommands::showSelectedSourceCards()
-{
+void SearchCommands::showSelectedSourceCards() {
     const std::optional<CardRow> entry = store_.LocateSelectedSource();
     if (!entry)
         return;
@@ -67,8 +60,7 @@ void SearchCommands::showSelectedSourceCards()
     screen_.showStatus(u'<' + entry->source + QStringLiteral(">의 인용구 모음입니다."));
 }
 
-void SearchCommands::showAllCards()
-{
+void SearchCommands::showAllCards() {
     store_.displaySet().contents().clearFilter();
     refreshCards();
     screen_.setSearchActive(false);

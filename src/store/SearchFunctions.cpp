@@ -5,12 +5,10 @@
 #include <QChar>
 #include <QHash>
 #include <QVarLengthArray>
-
-#include <sqlite3.h>
-
 #include <array>
 #include <cstring>
 #include <memory>
+#include <sqlite3.h>
 #include <vector>
 
 #if defined(__SSE2__)
@@ -35,14 +33,12 @@ constexpr char32_t LastCasedPlane = 0x1FFFF;
 
 class CaseFolding {
 public:
-    static const CaseFolding& instance()
-    {
+    static const CaseFolding& instance() {
         static const CaseFolding folding;
         return folding;
     }
 
-    char32_t fold(char32_t c) const
-    {
+    char32_t fold(char32_t c) const {
         if (c < 0x10000)
             return bmp_[c];
         if (c <= LastCasedPlane)
@@ -51,8 +47,7 @@ public:
     }
 
     // Every code point whose folding is `folded`.
-    QVarLengthArray<char32_t, 4> spellings(char32_t folded) const
-    {
+    QVarLengthArray<char32_t, 4> spellings(char32_t folded) const {
         const auto it = spellings_.constFind(folded);
         if (it != spellings_.constEnd())
             return *it;
@@ -66,8 +61,7 @@ public:
 
 private:
     CaseFolding()
-        : bmp_(new char16_t[0x10000])
-    {
+        : bmp_(new char16_t[0x10000]) {
         for (char32_t c = 0; c < 0x10000; ++c) {
             const char32_t f = QChar::toCaseFolded(c);
             // Simple folding keeps the Basic Multilingual Plane; keep the table honest if it ever did not.
@@ -90,13 +84,15 @@ private:
 
 // Reads one code point the way the engine's own LIKE does: a lead byte takes every continuation byte
 // that follows it, and a malformed sequence reads as U+FFFD.
-inline char32_t readCodePoint(const unsigned char*& p, const unsigned char* end)
-{
+inline char32_t readCodePoint(const unsigned char*& p, const unsigned char* end) {
     char32_t c = *p++;
     if (c >= 0xC0) {
-        c = c < 0xE0 ? (c & 0x1F) : c < 0xF0 ? (c & 0x0F) : c < 0xF8 ? (c & 0x07) : c < 0xFC ? (c & 0x03)
-                                                                        : c < 0xFE ? (c & 0x01)
-                                                                                   : 0;
+        c = c < 0xE0   ? (c & 0x1F)
+            : c < 0xF0 ? (c & 0x0F)
+            : c < 0xF8 ? (c & 0x07)
+            : c < 0xFC ? (c & 0x03)
+            : c < 0xFE ? (c & 0x01)
+                       : 0;
         while (p < end && (*p & 0xC0) == 0x80)
             c = (c << 6) + (0x3F & *p++);
         if (c < 0x80 || (c & 0xFFFFF800) == 0xD800 || (c & 0xFFFFFFFE) == 0xFFFE || c > 0x10FFFF)
@@ -105,8 +101,7 @@ inline char32_t readCodePoint(const unsigned char*& p, const unsigned char* end)
     return c;
 }
 
-unsigned char leadByte(char32_t c)
-{
+unsigned char leadByte(char32_t c) {
     if (c < 0x80)
         return static_cast<unsigned char>(c);
     if (c < 0x800)
@@ -116,8 +111,7 @@ unsigned char leadByte(char32_t c)
     return static_cast<unsigned char>(0xF0 | (c >> 18));
 }
 
-void appendUtf8(std::string& out, char32_t c)
-{
+void appendUtf8(std::string& out, char32_t c) {
     if (c < 0x80) {
         out += char(c);
     } else if (c < 0x800) {
@@ -159,8 +153,7 @@ struct Pattern {
     std::vector<Segment> segments;
 };
 
-void finishSegment(Pattern& pattern, Segment& segment)
-{
+void finishSegment(Pattern& pattern, Segment& segment) {
     const CaseFolding& folding = CaseFolding::instance();
     if (segment.folded.empty())
         return;
@@ -189,8 +182,7 @@ void finishSegment(Pattern& pattern, Segment& segment)
     segment = Segment();
 }
 
-std::unique_ptr<Pattern> compile(const unsigned char* text, int size, const char32_t* escape)
-{
+std::unique_ptr<Pattern> compile(const unsigned char* text, int size, const char32_t* escape) {
     const CaseFolding& folding = CaseFolding::instance();
     auto pattern = std::make_unique<Pattern>();
     pattern->source.assign(reinterpret_cast<const char*>(text), size_t(size));
@@ -240,8 +232,8 @@ std::unique_ptr<Pattern> compile(const unsigned char* text, int size, const char
 }
 
 // Compares the segment with the text at p; returns the end of the match or nullptr.
-inline const unsigned char* matchAt(const Segment& segment, const unsigned char* p, const unsigned char* end)
-{
+inline const unsigned char* matchAt(const Segment& segment, const unsigned char* p,
+                                    const unsigned char* end) {
     const CaseFolding& folding = CaseFolding::instance();
     for (char32_t want : segment.folded) {
         if (p >= end)
@@ -261,8 +253,8 @@ inline const unsigned char* matchAt(const Segment& segment, const unsigned char*
 }
 
 // The first byte at or after p that can begin a match of the segment, or end.
-inline const unsigned char* nextStart(const Segment& segment, const unsigned char* p, const unsigned char* end)
-{
+inline const unsigned char* nextStart(const Segment& segment, const unsigned char* p,
+                                      const unsigned char* end) {
 #if defined(__SSE2__)
     const int n = int(segment.startList.size());
     if (n > 0 && n <= 4) {
@@ -288,8 +280,7 @@ inline const unsigned char* nextStart(const Segment& segment, const unsigned cha
 
 // Finds the leftmost match of the segment at or after p; returns its start and sets matchEnd.
 const unsigned char* find(const Segment& segment, const unsigned char* p, const unsigned char* end,
-                          const unsigned char*& matchEnd)
-{
+                          const unsigned char*& matchEnd) {
     if (segment.byBytes) {
         const void* hit = memmem(p, size_t(end - p), segment.bytes.data(), segment.bytes.size());
         if (!hit)
@@ -307,8 +298,7 @@ const unsigned char* find(const Segment& segment, const unsigned char* p, const 
     return nullptr;
 }
 
-bool matches(const Pattern& pattern, const unsigned char* text, int size)
-{
+bool matches(const Pattern& pattern, const unsigned char* text, int size) {
     if (pattern.neverMatches)
         return false;
     const unsigned char* p = text;
@@ -359,14 +349,12 @@ bool matches(const Pattern& pattern, const unsigned char* text, int size)
     return matchAt(segment, from, end) == end;
 }
 
-void deletePattern(void* pattern)
-{
+void deletePattern(void* pattern) {
     delete static_cast<Pattern*>(pattern);
 }
 
 // like(pattern, text) and like(pattern, text, escape): the arguments of "text LIKE pattern [ESCAPE e]".
-void likeFunction(sqlite3_context* context, int argc, sqlite3_value** argv)
-{
+void likeFunction(sqlite3_context* context, int argc, sqlite3_value** argv) {
     const unsigned char* patternText = sqlite3_value_text(argv[0]);
     const unsigned char* text = sqlite3_value_text(argv[1]);
     if (!patternText || !text)
@@ -390,9 +378,9 @@ void likeFunction(sqlite3_context* context, int argc, sqlite3_value** argv)
     }
 
     const auto* cached = static_cast<const Pattern*>(sqlite3_get_auxdata(context, 0));
-    if (cached && cached->source.size() == size_t(patternSize)
-        && std::memcmp(cached->source.data(), patternText, size_t(patternSize)) == 0
-        && cached->hasEscape == (argc == 3) && cached->escape == escape) {
+    if (cached && cached->source.size() == size_t(patternSize) &&
+        std::memcmp(cached->source.data(), patternText, size_t(patternSize)) == 0 &&
+        cached->hasEscape == (argc == 3) && cached->escape == escape) {
         sqlite3_result_int(context, matches(*cached, text, textSize) ? 1 : 0);
         return;
     }
@@ -411,8 +399,7 @@ void likeFunction(sqlite3_context* context, int argc, sqlite3_value** argv)
 
 } // namespace
 
-void RegisterSearchFunctions(SqliteConnection& connection)
-{
+void RegisterSearchFunctions(SqliteConnection& connection) {
     if (!connection.isOpen())
         return;
     // Built here rather than on the first row of the first search.

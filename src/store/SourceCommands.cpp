@@ -9,10 +9,8 @@
 #include <QHash>
 #include <QSet>
 #include <QStringList>
-
-#include <sqlite3.h>
-
 #include <limits>
+#include <sqlite3.h>
 #include <vector>
 
 namespace quotarium {
@@ -29,8 +27,7 @@ const QString SourceCommands::Copied = QStringLiteral("출처를 복사했습니
 
 SourceCommands::SourceCommands(CardStore& store, Screen& screen)
     : store_(store)
-    , screen_(screen)
-{
+    , screen_(screen) {
 }
 
 namespace {
@@ -41,9 +38,9 @@ constexpr qint64 FlushIntervalMs = 250;
 // Cards read with one statement: reading them one by one would lock the file for every card.
 constexpr int BatchSize = 512;
 
-// Changes whenever the database file changes, through this connection or another one.
-unsigned dataVersion(SqliteConnection& connection)
-{
+// Changes whenever the database file changes through this connection, and when another connection's
+// change becomes visible to it (at its next read).
+unsigned dataVersion(SqliteConnection& connection) {
     unsigned version = 0;
     if (connection.isOpen())
         sqlite3_file_control(connection.handle(), "main", SQLITE_FCNTL_DATA_VERSION, &version);
@@ -60,8 +57,7 @@ unsigned dataVersion(SqliteConnection& connection)
 // (every commit costs a full sync of the file). No transaction or read stays open while the window
 // handles events, so a command started meanwhile runs and commits on its own as always; when it
 // changes the file, the walk re-reads the cards after the current one and looks every source up again.
-void SourceCommands::walkCards()
-{
+void SourceCommands::walkCards() {
     SqliteConnection& db = store_.workingSet().connection();
     SqliteStatement batch(db, "SELECT idx, source FROM contents WHERE idx >= ?1 ORDER BY idx LIMIT ?2");
     // Sources known to be in the list since the file last changed behind the walk's back.
@@ -155,8 +151,7 @@ void SourceCommands::walkCards()
         flush();
 }
 
-void SourceCommands::rebuildSourceList()
-{
+void SourceCommands::rebuildSourceList() {
     store_.ClearFilters();
     if (TrimControl(store_.SelectedCardIdx()).isEmpty()) {
         screen_.showMessage(NoCardSelected);
@@ -176,8 +171,7 @@ void SourceCommands::rebuildSourceList()
     store_.RefreshLists();
 }
 
-void SourceCommands::changeSourceEverywhere()
-{
+void SourceCommands::changeSourceEverywhere() {
     if (TrimControl(store_.SelectedCardIdx()).isEmpty()) {
         screen_.showMessage(NoCardSelected);
         return;
@@ -208,8 +202,7 @@ void SourceCommands::changeSourceEverywhere()
     store_.RefreshLists();
 }
 
-void SourceCommands::copySelectedSource()
-{
+void SourceCommands::copySelectedSource() {
     if (TrimControl(store_.SelectedSourceIdx()).isEmpty()) {
         screen_.showMessage(NoSourceSelected);
         return;
@@ -221,8 +214,7 @@ void SourceCommands::copySelectedSource()
     screen_.showStatus(Copied + screen_.clipboardText());
 }
 
-void SourceCommands::showAllSources()
-{
+void SourceCommands::showAllSources() {
     TableView& view = store_.displaySet().sources();
     view.clearFilter();
     if (view.isOpen() && !view.refresh())

@@ -15,6 +15,7 @@
 #include <QDir>
 #include <QFile>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -22,6 +23,7 @@
 #include <QPlainTextEdit>
 #include <QTabWidget>
 #include <QTemporaryDir>
+#include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
@@ -83,6 +85,7 @@ private slots:
     void startFailures();
     void missingSettingsFileGoesOn();
     void insertKeyRunsAddWithSourceOnce();
+    void addAndModifyThroughTheRealWindow();
     void searchBySourceItemDoesNothing();
     void escapeInCardListShowsAllCards();
     void emptyCardsThroughMenu();
@@ -423,8 +426,10 @@ void TestMainWindow::startFailures()
         QVERIFY(QFile::remove(folder.dir.filePath(damage)));
     }
     TfrmQuotariumMain window(folder.path());
+    QSignalSpy ending(&window, &TfrmQuotariumMain::storeOpenFailed);
     window.show();
     QVERIFY(!window.FormActivate());
+    QCOMPARE(ending.size(), 1);
     QCOMPARE(boxes_.size(), damage == u"data"_qs ? 2 : 1); // without data/ the footer is missing too
     QCOMPARE(boxes_.last().text, message);
     QCOMPARE(boxes_.last().kind, TfrmQuotariumMain::BoxKind::Message);
@@ -473,6 +478,52 @@ void TestMainWindow::insertKeyRunsAddWithSourceOnce()
     QCoreApplication::processEvents();
     QCOMPARE(openings, 1);
     QCOMPARE(seen, (QStringList{u"새 인용 카드"_qs, u"C"_qs}));
+}
+
+void TestMainWindow::addAndModifyThroughTheRealWindow()
+{
+    Folder folder;
+    auto window = open(folder.path());
+    auto* cards = window->findChild<DataGrid*>(u"DBGridContents"_qs);
+    auto* sources = window->findChild<DataGrid*>(u"DBGridSources"_qs);
+    QStringList seen;
+    // Types like a user in the modal editor, then confirms with F4.
+    const auto typeInEditor = [&seen](const QString& source, const QString& citation) {
+        QTimer::singleShot(0, [&seen, source, citation] {
+            auto* editor = qobject_cast<TfrmAddModifyCitation*>(QApplication::activeModalWidget());
+            if (!editor) {
+                seen << u"no editor"_qs;
+                return;
+            }
+            seen << editor->windowTitle();
+            auto* edSource = editor->findChild<QLineEdit*>(u"edSource"_qs);
+            if (!source.isNull())
+                edSource->setText(source);
+            QWidget* memo = editor->findChild<QWidget*>(u"memoCitation"_qs);
+            QKeyEvent typed(QEvent::KeyPress, 0, Qt::NoModifier, citation);
+            QApplication::sendEvent(memo, &typed);
+            QTest::keyClick(memo, Qt::Key_F4);
+        });
+    };
+
+    typeInEditor(u"새 출처"_qs, u"아는 것이 힘이다"_qs);
+    window->findChild<QToolButton*>(u"sbtnAddCitationWithSourceSelected"_qs)->click();
+    QCOMPARE(seen, QStringList{u"새 인용 카드"_qs});
+    QCOMPARE(cards->model()->rowCount(), 5);
+    QCOMPARE(cards->currentIndex().row(), 4);
+    QCOMPARE(cards->model()->index(4, 1).data().toString(), u"아는 것이 힘이다"_qs);
+    QCOMPARE(cards->model()->index(4, 2).data().toString(), u"새 출처"_qs);
+    QCOMPARE(sources->model()->rowCount(), 4);
+    QCOMPARE(sources->model()->index(3, 1).data().toString(), u"새 출처"_qs);
+    QCOMPARE(window->findChild<QLabel*>(u"lbTotalCitation"_qs)->text(), u"5 인용구"_qs);
+
+    // A double click opens the selected card for modifying; the caret starts before the quotation.
+    typeInEditor(QString(), u"추가 "_qs);
+    const QRect cell = cards->visualRect(cards->model()->index(4, 1));
+    QTest::mouseDClick(cards->viewport(), Qt::LeftButton, {}, cell.center());
+    QCOMPARE(seen.last(), u"인용 카드 수정"_qs);
+    QCOMPARE(cards->model()->index(4, 1).data().toString(), u"추가 아는 것이 힘이다"_qs);
+    QCOMPARE(cards->model()->rowCount(), 5);
 }
 
 void TestMainWindow::searchBySourceItemDoesNothing()

@@ -9,7 +9,6 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
-
 #include <memory>
 
 using namespace quotarium;
@@ -31,8 +30,7 @@ const Cards SampleCards{
     {u"a_b"_qs, u"underscore"_qs},
 };
 
-Keys displayed(CardStore& store)
-{
+Keys displayed(CardStore& store) {
     Keys out;
     TableView& view = store.displaySet().contents();
     for (int i = 0; i < view.rowCount(); ++i)
@@ -40,8 +38,7 @@ Keys displayed(CardStore& store)
     return out;
 }
 
-Keys allKeys(int n)
-{
+Keys allKeys(int n) {
     Keys out;
     for (int i = 1; i <= n; ++i)
         out << i;
@@ -56,8 +53,7 @@ struct Fixture {
     FakeScreen screen;
     std::unique_ptr<SearchCommands> commands;
 
-    explicit Fixture(const Cards& cards = SampleCards, const QStringList& sources = {})
-    {
+    explicit Fixture(const Cards& cards = SampleCards, const QStringList& sources = {}) {
         QDir(dir.path()).mkpath(QStringLiteral("data"));
         file = dir.filePath(QStringLiteral("data/quotarium.db"));
         if (!CreateTestDatabase(file, cards, sources))
@@ -70,16 +66,15 @@ struct Fixture {
     }
     bool ok() const { return commands != nullptr; }
 
-    void search(const QString& text)
-    {
+    void search(const QString& text) {
         screen.search = text;
         commands->search();
     }
 };
 
 // Evaluates "text LIKE pattern [ESCAPE escape]" on a connection with the search functions; -1 for NULL.
-int like(SqliteConnection& db, const QVariant& text, const QVariant& pattern, const QString& escape = QString())
-{
+int like(SqliteConnection& db, const QVariant& text, const QVariant& pattern,
+         const QString& escape = QString()) {
     const QByteArray sql = escape.isNull() ? "SELECT ?1 LIKE ?2" : "SELECT ?1 LIKE ?2 ESCAPE ?3";
     SqliteStatement stmt(db, sql.constData());
     if (!text.isNull())
@@ -114,8 +109,7 @@ private slots:
     void likeFollowsRebindingOfThePattern();
 };
 
-void TestSearch::searchFindsQuotationOrSource_data()
-{
+void TestSearch::searchFindsQuotationOrSource_data() {
     QTest::addColumn<QString>("text");
     QTest::addColumn<Keys>("expected");
     QTest::newRow("Hangul in quotation or source") << u"사랑"_qs << Keys{1, 2};
@@ -144,8 +138,7 @@ void TestSearch::searchFindsQuotationOrSource_data()
     QTest::newRow("no match") << u"없는 말"_qs << Keys{};
 }
 
-void TestSearch::searchFindsQuotationOrSource()
-{
+void TestSearch::searchFindsQuotationOrSource() {
     QFETCH(QString, text);
     QFETCH(Keys, expected);
     Fixture f;
@@ -159,8 +152,7 @@ void TestSearch::searchFindsQuotationOrSource()
     QVERIFY(!f.store->workingSet().contents().isFiltered());
 }
 
-void TestSearch::blankTextIsRefused_data()
-{
+void TestSearch::blankTextIsRefused_data() {
     QTest::addColumn<QString>("text");
     QTest::addColumn<bool>("searchedBefore");
     QTest::newRow("empty, all cards shown") << QString() << false;
@@ -169,8 +161,7 @@ void TestSearch::blankTextIsRefused_data()
     QTest::newRow("blank during a search") << u"\u0001 "_qs << true;
 }
 
-void TestSearch::blankTextIsRefused()
-{
+void TestSearch::blankTextIsRefused() {
     QFETCH(QString, text);
     QFETCH(bool, searchedBefore);
     Fixture f;
@@ -185,8 +176,7 @@ void TestSearch::blankTextIsRefused()
     QCOMPARE(f.screen.searchIsActive, searchedBefore);
 }
 
-void TestSearch::newCardThatDoesNotMatchIsSavedButNotListed()
-{
+void TestSearch::newCardThatDoesNotMatchIsSavedButNotListed() {
     Fixture f;
     QVERIFY(f.ok());
     f.search(u"사랑"_qs);
@@ -205,8 +195,7 @@ void TestSearch::newCardThatDoesNotMatchIsSavedButNotListed()
     QCOMPARE(f.store->SelectedCardIdx(), u"11"_qs);
 }
 
-void TestSearch::countsShowTotalsDuringSearch()
-{
+void TestSearch::countsShowTotalsDuringSearch() {
     Fixture f(SampleCards, {u"고린도전서"_qs, u"Bible"_qs});
     QVERIFY(f.ok());
     QSignalSpy counts(f.store.get(), &CardStore::countsChanged);
@@ -220,8 +209,7 @@ void TestSearch::countsShowTotalsDuringSearch()
     QCOMPARE(displayed(*f.store), Keys{3});
 }
 
-void TestSearch::clearingAndGoingToTheBoxKeepTheFilter()
-{
+void TestSearch::clearingAndGoingToTheBoxKeepTheFilter() {
     Fixture f;
     QVERIFY(f.ok());
     f.search(u"사랑"_qs);
@@ -246,8 +234,7 @@ void TestSearch::clearingAndGoingToTheBoxKeepTheFilter()
     QCOMPARE(f.screen.log, QStringList());
 }
 
-void TestSearch::showAllCardsEndsTheSearch()
-{
+void TestSearch::showAllCardsEndsTheSearch() {
     Fixture f;
     QVERIFY(f.ok());
     f.search(u"사랑"_qs);
@@ -256,14 +243,14 @@ void TestSearch::showAllCardsEndsTheSearch()
     QCOMPARE(displayed(*f.store), allKeys(9));
     QVERIFY(!f.screen.searchIsActive);
     QCOMPARE(f.screen.search, QString());
-    QCOMPARE(f.screen.entries(u"status:"_qs), (QStringList{u"검색 결과입니다."_qs, u"인용구 전체 목록입니다."_qs}));
+    QCOMPARE(f.screen.entries(u"status:"_qs),
+             (QStringList{u"검색 결과입니다."_qs, u"인용구 전체 목록입니다."_qs}));
     // It stays off through later refreshes.
     f.store->RefreshLists();
     QCOMPARE(displayed(*f.store), allKeys(9));
 }
 
-void TestSearch::selectedSourceListsEveryCardContainingIt()
-{
+void TestSearch::selectedSourceListsEveryCardContainingIt() {
     // The source "사랑" is also inside the quotation of card 1 and the source of card 2.
     Fixture f(SampleCards, {u"Bible"_qs, u"사랑"_qs});
     QVERIFY(f.ok());
@@ -281,8 +268,7 @@ void TestSearch::selectedSourceListsEveryCardContainingIt()
     QCOMPARE(f.screen.entries(u"status:"_qs).last(), u"<Bible>의 인용구 모음입니다."_qs);
 }
 
-void TestSearch::emptySelectedSourceIsRefused()
-{
+void TestSearch::emptySelectedSourceIsRefused() {
     Fixture f(SampleCards, {u""_qs, u"Bible"_qs});
     QVERIFY(f.ok());
     f.search(u"Love"_qs);
@@ -295,8 +281,7 @@ void TestSearch::emptySelectedSourceIsRefused()
     QVERIFY(f.screen.searchIsActive);
 }
 
-void TestSearch::noSelectedSourceDoesNothing()
-{
+void TestSearch::noSelectedSourceDoesNothing() {
     Fixture f;
     QVERIFY(f.ok());
     f.screen.search = u"그대로"_qs;
@@ -307,8 +292,7 @@ void TestSearch::noSelectedSourceDoesNothing()
     QVERIFY(!f.screen.searchIsActive);
 }
 
-void TestSearch::likeIgnoresCaseInEveryScript_data()
-{
+void TestSearch::likeIgnoresCaseInEveryScript_data() {
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("pattern");
     QTest::addColumn<int>("expected");
@@ -345,8 +329,7 @@ void TestSearch::likeIgnoresCaseInEveryScript_data()
     QTest::newRow("number as text") << u"12345"_qs << u"%234%"_qs << 1;
 }
 
-void TestSearch::likeIgnoresCaseInEveryScript()
-{
+void TestSearch::likeIgnoresCaseInEveryScript() {
     QFETCH(QString, text);
     QFETCH(QString, pattern);
     QFETCH(int, expected);
@@ -356,8 +339,7 @@ void TestSearch::likeIgnoresCaseInEveryScript()
     QCOMPARE(like(db, text, pattern), expected);
 }
 
-void TestSearch::likeNullAndEscape()
-{
+void TestSearch::likeNullAndEscape() {
     SqliteConnection db;
     QVERIFY(db.open(u":memory:"_qs));
     RegisterSearchFunctions(db);
@@ -374,8 +356,7 @@ void TestSearch::likeNullAndEscape()
     QVERIFY(db.errorText().contains(u"ESCAPE"_qs));
 }
 
-void TestSearch::likeFollowsRebindingOfThePattern()
-{
+void TestSearch::likeFollowsRebindingOfThePattern() {
     // The compiled pattern is kept for the rows of one run; a new pattern must not reuse it.
     SqliteConnection db;
     QVERIFY(db.open(u":memory:"_qs));
@@ -383,14 +364,22 @@ void TestSearch::likeFollowsRebindingOfThePattern()
     QVERIFY(db.execute("CREATE TABLE t (x TEXT)"));
     QVERIFY(db.execute("INSERT INTO t VALUES ('Alpha'), ('ALPINE'), ('beta'), ('Βήτα'), ('βΉΤΑ'), (NULL)"));
     SqliteStatement count(db, "SELECT count(*) FROM t WHERE x LIKE ?1");
-    const QList<std::pair<QString, int>> runs{
-        {u"al%"_qs, 2}, {u"%ta"_qs, 1}, {u"βήτα"_qs, 2}, {u"%"_qs, 5}, {u"alp_"_qs, 0}, {u"alp__"_qs, 1}};
+    const QList<std::pair<QString, int>> runs{{u"al%"_qs, 2}, {u"%ta"_qs, 1},  {u"βήτα"_qs, 2},
+                                              {u"%"_qs, 5},   {u"alp_"_qs, 0}, {u"alp__"_qs, 1}};
     for (const auto& [pattern, expected] : runs) {
         count.bindText(1, pattern);
         QCOMPARE(count.step(), SqliteStatement::Step::Row);
         QCOMPARE(count.columnInt64(0), expected);
         count.reset();
     }
+
+    // A pattern taken from each row.
+    QVERIFY(db.execute("CREATE TABLE p (x TEXT, pattern TEXT)"));
+    QVERIFY(db.execute("INSERT INTO p VALUES ('ÉLAN', 'é%'), ('ÉLAN', '%n'), ('élan', 'x%'), ('Мир', 'мир'), "
+                       "('Мир', 'м_'), ('abc', '%B%')"));
+    SqliteStatement rows(db, "SELECT group_concat(rowid) FROM p WHERE x LIKE pattern");
+    QCOMPARE(rows.step(), SqliteStatement::Step::Row);
+    QCOMPARE(rows.columnText(0), u"1,2,4,6"_qs);
 }
 
 QTEST_GUILESS_MAIN(TestSearch)

@@ -8,7 +8,6 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
-
 #include <memory>
 
 using namespace quotarium;
@@ -22,8 +21,7 @@ const QString RebuildAsk =
 const QString Rebuilt = u"status:출처 목록을 지우고 다시 만들었습니다."_qs;
 const QString AddFailed = u"message:Error : 출처를 저장할 수 없습니다!"_qs;
 
-Cards cardsWithSources(const QStringList& sources)
-{
+Cards cardsWithSources(const QStringList& sources) {
     Cards cards;
     for (const QString& source : sources)
         cards.append({u"인용구 "_qs + QString::number(cards.size() + 1), source});
@@ -31,20 +29,19 @@ Cards cardsWithSources(const QStringList& sources)
 }
 
 // Reads a table's (idx, source) pairs straight from the file, as another program would see them.
-QList<std::pair<qint64, QString>> readRows(const QString& file, const char* table)
-{
+QList<std::pair<qint64, QString>> readRows(const QString& file, const char* table) {
     SqliteConnection db;
     if (!db.open(file))
         return {};
-    SqliteStatement stmt(db, QByteArray("SELECT idx, source FROM ").append(table).append(" ORDER BY idx").constData());
+    SqliteStatement stmt(
+        db, QByteArray("SELECT idx, source FROM ").append(table).append(" ORDER BY idx").constData());
     QList<std::pair<qint64, QString>> rows;
     while (stmt.step() == SqliteStatement::Step::Row)
         rows.append({stmt.columnInt64(0), stmt.columnText(1)});
     return rows;
 }
 
-QStringList sourcesIn(const QString& file, const char* table)
-{
+QStringList sourcesIn(const QString& file, const char* table) {
     QStringList out;
     for (const auto& row : readRows(file, table))
         out << row.second;
@@ -59,8 +56,7 @@ struct Fixture {
     std::unique_ptr<SourceCommands> commands;
 
     // `setup` runs on the file before the store opens it (triggers that make statements fail).
-    Fixture(const Cards& cards, const QStringList& sources, const QList<QByteArray>& setup = {})
-    {
+    Fixture(const Cards& cards, const QStringList& sources, const QList<QByteArray>& setup = {}) {
         QDir(dir.path()).mkpath(QStringLiteral("data"));
         file = dir.filePath(QStringLiteral("data/quotarium.db"));
         if (!CreateTestDatabase(file, cards, sources))
@@ -111,17 +107,18 @@ private slots:
     void showAllSourcesRereadsTheList();
 };
 
-void TestSourceCommands::rebuildKeepsFirstOccurrences_data()
-{
+void TestSourceCommands::rebuildKeepsFirstOccurrences_data() {
     QTest::addColumn<QStringList>("cardSources");
     QTest::addColumn<QStringList>("oldList");
     QTest::addColumn<QStringList>("expected");
-    QTest::newRow("A B A") << QStringList{u"A"_qs, u"B"_qs, u"A"_qs} << QStringList() << QStringList{u"A"_qs, u"B"_qs};
-    QTest::newRow("old list replaced") << QStringList{u"B"_qs, u"A"_qs} << QStringList{u"X"_qs, u"A"_qs, u"Y"_qs}
-                                       << QStringList{u"B"_qs, u"A"_qs};
+    QTest::newRow("A B A") << QStringList{u"A"_qs, u"B"_qs, u"A"_qs} << QStringList()
+                           << QStringList{u"A"_qs, u"B"_qs};
+    QTest::newRow("old list replaced")
+        << QStringList{u"B"_qs, u"A"_qs} << QStringList{u"X"_qs, u"A"_qs, u"Y"_qs}
+        << QStringList{u"B"_qs, u"A"_qs};
     QTest::newRow("case and spaces significant")
-        << QStringList{u"a"_qs, u"A"_qs, u"a "_qs, u"A"_qs, u"É"_qs, u"é"_qs}
-        << QStringList() << QStringList{u"a"_qs, u"A"_qs, u"a "_qs, u"É"_qs, u"é"_qs};
+        << QStringList{u"a"_qs, u"A"_qs, u"a "_qs, u"A"_qs, u"É"_qs, u"é"_qs} << QStringList()
+        << QStringList{u"a"_qs, u"A"_qs, u"a "_qs, u"É"_qs, u"é"_qs};
     QTest::newRow("quotes and empty source") << QStringList{u"it's"_qs, u""_qs, u"it's"_qs, u""_qs}
                                              << QStringList{u"it's"_qs} << QStringList{u"it's"_qs, u""_qs};
 
@@ -137,8 +134,7 @@ void TestSourceCommands::rebuildKeepsFirstOccurrences_data()
     QTest::newRow("1300 cards") << many << QStringList{u"출처 3"_qs} << firstSeen;
 }
 
-void TestSourceCommands::rebuildKeepsFirstOccurrences()
-{
+void TestSourceCommands::rebuildKeepsFirstOccurrences() {
     QFETCH(QStringList, cardSources);
     QFETCH(QStringList, oldList);
     QFETCH(QStringList, expected);
@@ -153,8 +149,7 @@ void TestSourceCommands::rebuildKeepsFirstOccurrences()
     QCOMPARE(f.cardSources(), cardSources);
 }
 
-void TestSourceCommands::rebuildContinuesNumbering()
-{
+void TestSourceCommands::rebuildContinuesNumbering() {
     Fixture f(cardsWithSources({u"A"_qs, u"B"_qs, u"A"_qs}), {u"X"_qs, u"Y"_qs, u"Z"_qs});
     QVERIFY(f.ok());
     f.screen.answers.enqueue(true);
@@ -165,8 +160,7 @@ void TestSourceCommands::rebuildContinuesNumbering()
     QCOMPARE(rows[1], (std::pair<qint64, QString>(5, u"B"_qs)));
 }
 
-void TestSourceCommands::rebuildLetsTheWindowWorkAfterEveryCard()
-{
+void TestSourceCommands::rebuildLetsTheWindowWorkAfterEveryCard() {
     Fixture f(cardsWithSources({u"A"_qs, u"B"_qs, u"A"_qs, u"C"_qs, u"B"_qs}), {});
     QVERIFY(f.ok());
     // The list is emptied before the walk begins.
@@ -182,8 +176,7 @@ void TestSourceCommands::rebuildLetsTheWindowWorkAfterEveryCard()
     QCOMPARE(f.listed(), (QStringList{u"A"_qs, u"B"_qs, u"C"_qs}));
 }
 
-void TestSourceCommands::rebuildFollowsCommandsRunDuringTheWalk()
-{
+void TestSourceCommands::rebuildFollowsCommandsRunDuringTheWalk() {
     // Commands started while the walk lets the window work: a card deleted before the walk reaches it
     // brings nothing, a card added meanwhile is walked too, and nothing is listed twice.
     Fixture f(cardsWithSources({u"A"_qs, u"B"_qs, u"C"_qs, u"D"_qs}), {});
@@ -205,15 +198,13 @@ void TestSourceCommands::rebuildFollowsCommandsRunDuringTheWalk()
     QCOMPARE(f.screen.entries(u"message:"_qs), QStringList());
 }
 
-void TestSourceCommands::rebuildWithoutSelectedCardIsRefused_data()
-{
+void TestSourceCommands::rebuildWithoutSelectedCardIsRefused_data() {
     QTest::addColumn<bool>("withCards");
     QTest::newRow("no cards") << false;
     QTest::newRow("search shows no card") << true;
 }
 
-void TestSourceCommands::rebuildWithoutSelectedCardIsRefused()
-{
+void TestSourceCommands::rebuildWithoutSelectedCardIsRefused() {
     QFETCH(bool, withCards);
     Fixture f(withCards ? cardsWithSources({u"A"_qs}) : Cards(), {u"X"_qs, u"Y"_qs});
     QVERIFY(f.ok());
@@ -230,8 +221,7 @@ void TestSourceCommands::rebuildWithoutSelectedCardIsRefused()
     QCOMPARE(f.screen.processEventsCalls, 0);
 }
 
-void TestSourceCommands::rebuildAnsweredNoChangesNothing()
-{
+void TestSourceCommands::rebuildAnsweredNoChangesNothing() {
     Fixture f(cardsWithSources({u"A"_qs, u"B"_qs}), {u"X"_qs});
     QVERIFY(f.ok());
     QSignalSpy counts(f.store.get(), &CardStore::countsChanged);
@@ -244,8 +234,7 @@ void TestSourceCommands::rebuildAnsweredNoChangesNothing()
     QVERIFY(counts.size() >= 1);
 }
 
-void TestSourceCommands::rebuildStopsWhenListCannotBeCleared()
-{
+void TestSourceCommands::rebuildStopsWhenListCannotBeCleared() {
     Fixture f(cardsWithSources({u"A"_qs, u"B"_qs}), {u"X"_qs},
               {"CREATE TRIGGER keep BEFORE DELETE ON sources BEGIN SELECT RAISE(FAIL, 'kept'); END"});
     QVERIFY(f.ok());
@@ -256,8 +245,7 @@ void TestSourceCommands::rebuildStopsWhenListCannotBeCleared()
     QCOMPARE(f.screen.processEventsCalls, 0);
 }
 
-void TestSourceCommands::rebuildGoesOnAfterAFailedSource()
-{
+void TestSourceCommands::rebuildGoesOnAfterAFailedSource() {
     // Every card whose source cannot be saved shows the message; the walk goes on.
     Fixture f(cardsWithSources({u"A"_qs, u"B"_qs, u"C"_qs, u"B"_qs, u"D"_qs}), {},
               {"CREATE TRIGGER refuse BEFORE INSERT ON sources WHEN NEW.source = 'B' "
@@ -269,8 +257,7 @@ void TestSourceCommands::rebuildGoesOnAfterAFailedSource()
     QCOMPARE(f.listed(), (QStringList{u"A"_qs, u"C"_qs, u"D"_qs}));
 }
 
-void TestSourceCommands::changeSource_data()
-{
+void TestSourceCommands::changeSource_data() {
     QTest::addColumn<QStringList>("cardSources");
     QTest::addColumn<QStringList>("list");
     QTest::addColumn<int>("selectedRow");
@@ -281,17 +268,18 @@ void TestSourceCommands::changeSource_data()
         << QStringList{u"A"_qs, u"B"_qs, u"A"_qs} << QStringList{u"A"_qs, u"B"_qs} << 2 << u"B"_qs
         << QStringList{u"B"_qs, u"B"_qs, u"B"_qs} << QStringList{u"B"_qs, u"B"_qs};
     QTest::newRow("old source not listed")
-        << QStringList{u"A"_qs, u"B"_qs} << QStringList{u"B"_qs} << 0 << u"C"_qs << QStringList{u"C"_qs, u"B"_qs}
-        << QStringList{u"B"_qs};
+        << QStringList{u"A"_qs, u"B"_qs} << QStringList{u"B"_qs} << 0 << u"C"_qs
+        << QStringList{u"C"_qs, u"B"_qs} << QStringList{u"B"_qs};
     QTest::newRow("whole text, case significant")
-        << QStringList{u"A"_qs, u"A "_qs, u"a"_qs, u"A"_qs} << QStringList{u"a"_qs, u"A"_qs, u"A "_qs} << 3 << u"Z"_qs
-        << QStringList{u"Z"_qs, u"A "_qs, u"a"_qs, u"Z"_qs} << QStringList{u"a"_qs, u"Z"_qs, u"A "_qs};
-    QTest::newRow("quotes") << QStringList{u"it's"_qs, u"x"_qs} << QStringList{u"it's"_qs} << 0 << u"O'Brien"_qs
-                            << QStringList{u"O'Brien"_qs, u"x"_qs} << QStringList{u"O'Brien"_qs};
+        << QStringList{u"A"_qs, u"A "_qs, u"a"_qs, u"A"_qs} << QStringList{u"a"_qs, u"A"_qs, u"A "_qs} << 3
+        << u"Z"_qs << QStringList{u"Z"_qs, u"A "_qs, u"a"_qs, u"Z"_qs}
+        << QStringList{u"a"_qs, u"Z"_qs, u"A "_qs};
+    QTest::newRow("quotes") << QStringList{u"it's"_qs, u"x"_qs} << QStringList{u"it's"_qs} << 0
+                            << u"O'Brien"_qs << QStringList{u"O'Brien"_qs, u"x"_qs}
+                            << QStringList{u"O'Brien"_qs};
 }
 
-void TestSourceCommands::changeSource()
-{
+void TestSourceCommands::changeSource() {
     QFETCH(QStringList, cardSources);
     QFETCH(QStringList, list);
     QFETCH(int, selectedRow);
@@ -311,9 +299,10 @@ void TestSourceCommands::changeSource()
     f.commands->changeSourceEverywhere();
     QCOMPARE(shown.oldSource, cardSources[selectedRow]);
     QVERIFY(!shown.accepted);
-    QCOMPARE(f.screen.log, (QStringList{u"ontop:off"_qs, u"sourceChange"_qs,
-                                        u"status:인용구의 출처를 일괄 변경했습니다. : "_qs + newSource,
-                                        u"status:<출처 목록>의 출처를 일괄 변경했습니다. : "_qs + newSource}));
+    QCOMPARE(f.screen.log,
+             (QStringList{u"ontop:off"_qs, u"sourceChange"_qs,
+                          u"status:인용구의 출처를 일괄 변경했습니다. : "_qs + newSource,
+                          u"status:<출처 목록>의 출처를 일괄 변경했습니다. : "_qs + newSource}));
     QCOMPARE(f.cardSources(), expectedCards);
     QCOMPARE(f.listed(), expectedList);
     // Both lists show the change.
@@ -321,8 +310,7 @@ void TestSourceCommands::changeSource()
     QCOMPARE(shownCards.readRow(shownCards.idxAt(selectedRow))->source, newSource);
 }
 
-void TestSourceCommands::changeSourceNotAccepted()
-{
+void TestSourceCommands::changeSourceNotAccepted() {
     Fixture f(cardsWithSources({u"A"_qs}), {u"A"_qs});
     QVERIFY(f.ok());
     f.screen.onSourceChange = [](SourceChangeExchange& exchange) { exchange.newSource = u"B"_qs; };
@@ -332,16 +320,14 @@ void TestSourceCommands::changeSourceNotAccepted()
     QCOMPARE(f.listed(), QStringList{u"A"_qs});
 }
 
-void TestSourceCommands::changeSourceWithoutSelectedCard()
-{
+void TestSourceCommands::changeSourceWithoutSelectedCard() {
     Fixture f({}, {u"A"_qs});
     QVERIFY(f.ok());
     f.commands->changeSourceEverywhere();
     QCOMPARE(f.screen.log, QStringList{NoCard});
 }
 
-void TestSourceCommands::changeSourceFailures_data()
-{
+void TestSourceCommands::changeSourceFailures_data() {
     QTest::addColumn<QList<QByteArray>>("triggers");
     QTest::addColumn<QStringList>("expectedLog");
     QTest::addColumn<QStringList>("expectedCards");
@@ -350,20 +336,22 @@ void TestSourceCommands::changeSourceFailures_data()
     const QString listFailed = u"message:Error : <출처 목록>의 출처를 일괄 변경할 수 없습니다!"_qs;
     const QString cardsDone = u"status:인용구의 출처를 일괄 변경했습니다. : B"_qs;
     const QString listDone = u"status:<출처 목록>의 출처를 일괄 변경했습니다. : B"_qs;
-    const QByteArray cardsTrigger = "CREATE TRIGGER c BEFORE UPDATE ON contents BEGIN SELECT RAISE(FAIL, 'x'); END";
-    const QByteArray listTrigger = "CREATE TRIGGER s BEFORE UPDATE ON sources BEGIN SELECT RAISE(FAIL, 'x'); END";
+    const QByteArray cardsTrigger =
+        "CREATE TRIGGER c BEFORE UPDATE ON contents BEGIN SELECT RAISE(FAIL, 'x'); END";
+    const QByteArray listTrigger =
+        "CREATE TRIGGER s BEFORE UPDATE ON sources BEGIN SELECT RAISE(FAIL, 'x'); END";
     QTest::newRow("cards fail, list still renamed")
         << QList<QByteArray>{cardsTrigger} << QStringList{u"sourceChange"_qs, cardsFailed, listDone}
         << QStringList{u"A"_qs, u"A"_qs} << QStringList{u"B"_qs};
-    QTest::newRow("list fails") << QList<QByteArray>{listTrigger} << QStringList{u"sourceChange"_qs, cardsDone, listFailed}
+    QTest::newRow("list fails") << QList<QByteArray>{listTrigger}
+                                << QStringList{u"sourceChange"_qs, cardsDone, listFailed}
                                 << QStringList{u"B"_qs, u"B"_qs} << QStringList{u"A"_qs};
     QTest::newRow("both fail") << QList<QByteArray>{cardsTrigger, listTrigger}
                                << QStringList{u"sourceChange"_qs, cardsFailed, listFailed}
                                << QStringList{u"A"_qs, u"A"_qs} << QStringList{u"A"_qs};
 }
 
-void TestSourceCommands::changeSourceFailures()
-{
+void TestSourceCommands::changeSourceFailures() {
     QFETCH(QList<QByteArray>, triggers);
     QFETCH(QStringList, expectedLog);
     QFETCH(QStringList, expectedCards);
@@ -380,18 +368,17 @@ void TestSourceCommands::changeSourceFailures()
     QCOMPARE(f.listed(), expectedList);
 }
 
-void TestSourceCommands::copySelectedSource()
-{
+void TestSourceCommands::copySelectedSource() {
     Fixture f(cardsWithSources({u"A"_qs}), {u"첫 출처"_qs, u"it's 둘째"_qs});
     QVERIFY(f.ok());
     f.store->displaySet().sources().setCurrentRow(1);
     f.commands->copySelectedSource();
     QCOMPARE(f.screen.clipboard, u"it's 둘째"_qs);
-    QCOMPARE(f.screen.log, (QStringList{u"clipboard:it's 둘째"_qs, u"status:출처를 복사했습니다. : it's 둘째"_qs}));
+    QCOMPARE(f.screen.log,
+             (QStringList{u"clipboard:it's 둘째"_qs, u"status:출처를 복사했습니다. : it's 둘째"_qs}));
 }
 
-void TestSourceCommands::copyWithEmptyListIsRefused()
-{
+void TestSourceCommands::copyWithEmptyListIsRefused() {
     Fixture f(cardsWithSources({u"A"_qs}), {});
     QVERIFY(f.ok());
     f.screen.clipboard = u"그대로"_qs;
@@ -400,8 +387,7 @@ void TestSourceCommands::copyWithEmptyListIsRefused()
     QCOMPARE(f.screen.clipboard, u"그대로"_qs);
 }
 
-void TestSourceCommands::showAllSourcesRereadsTheList()
-{
+void TestSourceCommands::showAllSourcesRereadsTheList() {
     Fixture f(cardsWithSources({u"A"_qs}), {u"A"_qs});
     QVERIFY(f.ok());
     {

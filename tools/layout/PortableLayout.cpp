@@ -110,8 +110,12 @@ PortableLayoutResult LayOutPortableFolder(const QString& folder, const QString& 
         result.created << QStringLiteral("quotarium.ini");
     }
 
+    // A start without a database leaves an empty file behind; it holds nothing, so it is completed
+    // like a missing one.
     const QString database = dir.filePath(QStringLiteral("data/quotarium.db"));
-    if (!QFileInfo::exists(database)) {
+    const QFileInfo databaseInfo(database);
+    if (!databaseInfo.exists() || (databaseInfo.isFile() && databaseInfo.size() == 0)) {
+        QFile::remove(database);
         QString error;
         if (!createDatabase(database, error))
             return fail(QStringLiteral("%1: %2").arg(database, error));

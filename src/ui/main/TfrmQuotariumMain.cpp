@@ -387,8 +387,7 @@ bool TfrmQuotariumMain::FormActivate()
 
     if (const auto failure = store_->OpenCardStore()) {
         showMessage(*failure);
-        // The program ends once this handler has returned.
-        QMetaObject::invokeMethod(qApp, [] { QCoreApplication::exit(1); }, Qt::QueuedConnection);
+        emit storeOpenFailed();
         return false;
     }
     store_->ClearFilters();

@@ -82,6 +82,10 @@ public:
     void runSourceChange(SourceChangeExchange& exchange) override;
     void runLineInput(LineInputExchange& exchange) override;
 
+signals:
+    // The card store did not open: the program ends once the activation has returned.
+    void storeOpenFailed();
+
 protected:
     void showEvent(QShowEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
