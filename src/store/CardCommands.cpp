@@ -8,7 +8,6 @@
 
 namespace quotarium {
 
-const QString CardCommands::NoCardSelected = QStringLiteral("인용구를 선택하지 않았습니다!");
 const QString CardCommands::AddSourceFailed = QStringLiteral("Error : 새로운 출처를 저장할 수 없습니다!");
 
 namespace {
@@ -77,7 +76,7 @@ void CardCommands::addWithSelectedSource() {
 void CardCommands::modifySelected() {
     screen_.leaveAlwaysOnTop();
     if (TrimControl(store_.SelectedCardIdx()).isEmpty()) {
-        screen_.showMessage(NoCardSelected);
+        screen_.showMessage(CardStore::NoCardSelected);
         return;
     }
     const auto card = store_.LocateSelectedCard();
@@ -110,7 +109,7 @@ void CardCommands::deleteSelected() {
         return;
     const QString idx = store_.SelectedCardIdx();
     if (TrimControl(idx).isEmpty()) {
-        screen_.showMessage(NoCardSelected);
+        screen_.showMessage(CardStore::NoCardSelected);
         return;
     }
     if (!store_.DeleteCard(idx)) {
@@ -135,7 +134,7 @@ void CardCommands::copyAsBlogTitle() {
 
 void CardCommands::copySelected(CopyWhat what) {
     if (TrimControl(store_.SelectedCardIdx()).isEmpty()) {
-        screen_.showMessage(NoCardSelected);
+        screen_.showMessage(CardStore::NoCardSelected);
         return;
     }
     const auto card = store_.LocateSelectedCard();

@@ -16,8 +16,6 @@ class SettingsRecord;
 class CardCommands : public QObject {
     Q_OBJECT
 public:
-    // Shown by every command that needs a selected card and finds none.
-    static const QString NoCardSelected;
     // Shown when a saved card's source could not be added to the source list.
     static const QString AddSourceFailed;
 

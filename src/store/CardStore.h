@@ -26,6 +26,9 @@ public:
     static const QString ClearSourceRowsFailed;
     static const QString EmptyCardsFailed;
     static const QString EmptySourcesFailed;
+    // Shown by every command that needs a selected card or source and finds none.
+    static const QString NoCardSelected;
+    static const QString NoSourceSelected;
 
     explicit CardStore(const QString& databaseFile, QObject* parent = nullptr);
     ~CardStore() override;

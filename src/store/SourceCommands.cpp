@@ -15,8 +15,6 @@
 
 namespace quotarium {
 
-const QString SourceCommands::NoCardSelected = QStringLiteral("인용구를 선택하지 않았습니다!");
-const QString SourceCommands::NoSourceSelected = QStringLiteral("출처를 선택하지 않았습니다!");
 const QString SourceCommands::RebuildQuestion = QStringLiteral(
     "출처 목록을 지금 모두 지우고, 인용 카드에 있는 출처를 이용하여 출처 목록을 새롭게 만드시시겠습니까?");
 const QString SourceCommands::AddSourceFailed = QStringLiteral("Error : 출처를 저장할 수 없습니다!");
@@ -154,7 +152,7 @@ void SourceCommands::walkCards() {
 void SourceCommands::rebuildSourceList() {
     store_.ClearFilters();
     if (TrimControl(store_.SelectedCardIdx()).isEmpty()) {
-        screen_.showMessage(NoCardSelected);
+        screen_.showMessage(CardStore::NoCardSelected);
         return;
     }
     if (!screen_.askYesNo(QStringLiteral("확인"), RebuildQuestion, Screen::Icon::Question)) {
@@ -173,7 +171,7 @@ void SourceCommands::rebuildSourceList() {
 
 void SourceCommands::changeSourceEverywhere() {
     if (TrimControl(store_.SelectedCardIdx()).isEmpty()) {
-        screen_.showMessage(NoCardSelected);
+        screen_.showMessage(CardStore::NoCardSelected);
         return;
     }
     const std::optional<CardRow> card = store_.LocateSelectedCard();
@@ -204,7 +202,7 @@ void SourceCommands::changeSourceEverywhere() {
 
 void SourceCommands::copySelectedSource() {
     if (TrimControl(store_.SelectedSourceIdx()).isEmpty()) {
-        screen_.showMessage(NoSourceSelected);
+        screen_.showMessage(CardStore::NoSourceSelected);
         return;
     }
     const std::optional<CardRow> entry = store_.LocateSelectedSource();

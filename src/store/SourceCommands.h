@@ -11,8 +11,6 @@ class Screen;
 // cards and in the list at once, copy a listed source, and show the whole list again.
 class SourceCommands {
 public:
-    static const QString NoCardSelected;
-    static const QString NoSourceSelected;
     static const QString RebuildQuestion;
     static const QString AddSourceFailed;
     static const QString Rebuilt;

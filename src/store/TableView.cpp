@@ -131,19 +131,8 @@ bool TableView::applyChanges(const std::vector<qint64>& touched, qint64 countDel
     const std::optional<qint64> keep = current_;
     if (rows_ == Rows::OnDemand) {
         count_ += countDelta;
-        if (keep) {
-            // The current row stays while it exists, else moves to the next row or the last one.
-            std::optional<qint64> found;
-            if (!queryOne(prepared(nextStmt_, QStringLiteral("SELECT idx FROM %1%2 ORDER BY idx LIMIT 1")
-                                                  .arg(tableName(table_), whereClause(QStringLiteral("idx > ?2")))),
-                          *keep - 1, found))
-                return false;
-            if (!found && !queryOne(prepared(lastStmt_, QStringLiteral("SELECT idx FROM %1%2 ORDER BY idx DESC LIMIT 1")
-                                                            .arg(tableName(table_), whereClause())),
-                                    std::nullopt, found))
-                return false;
-            current_ = found;
-        }
+        if (keep && !findNear(*keep, current_))
+            return false;
         emit currentChanged();
         return true;
     }
@@ -247,26 +236,24 @@ bool TableView::load(std::optional<qint64> keep)
     }
     count_ = countStmt.columnInt64(0);
     current_.reset();
-    if (keep) {
-        std::optional<qint64> found;
-        SqliteStatement& atOrAfter =
-            prepared(nextStmt_, QStringLiteral("SELECT idx FROM %1%2 ORDER BY idx LIMIT 1")
-                                    .arg(tableName(table_), whereClause(QStringLiteral("idx > ?2"))));
-        if (!queryOne(atOrAfter, *keep - 1, found))
-            return false;
-        if (found) {
-            current_ = found;
-        } else {
-            std::optional<qint64> lastIdx;
-            if (!queryOne(prepared(lastStmt_, QStringLiteral("SELECT idx FROM %1%2 ORDER BY idx DESC LIMIT 1")
-                                                  .arg(tableName(table_), whereClause())),
-                          std::nullopt, lastIdx))
-                return false;
-            current_ = lastIdx;
-        }
-    }
+    if (keep && !findNear(*keep, current_))
+        return false;
     emit currentChanged();
     return true;
+}
+
+bool TableView::findNear(qint64 keep, std::optional<qint64>& out)
+{
+    // The row itself while it exists, else the next row, else the last one.
+    if (!queryOne(prepared(nextStmt_, QStringLiteral("SELECT idx FROM %1%2 ORDER BY idx LIMIT 1")
+                                          .arg(tableName(table_), whereClause(QStringLiteral("idx > ?2")))),
+                  keep - 1, out))
+        return false;
+    if (out)
+        return true;
+    return queryOne(prepared(lastStmt_, QStringLiteral("SELECT idx FROM %1%2 ORDER BY idx DESC LIMIT 1")
+                                            .arg(tableName(table_), whereClause())),
+                    std::nullopt, out);
 }
 
 bool TableView::queryOne(SqliteStatement& stmt, std::optional<qint64> bound, std::optional<qint64>& out)
@@ -325,19 +312,7 @@ void TableView::setCurrentRow(int row)
 
 bool TableView::first()
 {
-    if (!open_)
-        return false;
-    if (rows_ == Rows::InMemory) {
-        setCurrent(keys_.empty() ? std::nullopt : std::optional<qint64>(keys_.front()));
-        return current_.has_value();
-    }
-    std::optional<qint64> found;
-    if (!queryOne(prepared(firstStmt_, QStringLiteral("SELECT idx FROM %1%2 ORDER BY idx LIMIT 1")
-                                           .arg(tableName(table_), whereClause())),
-                  std::nullopt, found))
-        return false;
-    setCurrent(found);
-    return found.has_value();
+    return moveToEnd(false);
 }
 
 bool TableView::next()
@@ -364,15 +339,25 @@ bool TableView::next()
 
 bool TableView::last()
 {
+    return moveToEnd(true);
+}
+
+bool TableView::moveToEnd(bool toLast)
+{
     if (!open_)
         return false;
     if (rows_ == Rows::InMemory) {
-        setCurrent(keys_.empty() ? std::nullopt : std::optional<qint64>(keys_.back()));
+        if (keys_.empty())
+            setCurrent(std::nullopt);
+        else
+            setCurrent(toLast ? keys_.back() : keys_.front());
         return current_.has_value();
     }
+    SqliteStatement& slot = toLast ? lastStmt_ : firstStmt_;
     std::optional<qint64> found;
-    if (!queryOne(prepared(lastStmt_, QStringLiteral("SELECT idx FROM %1%2 ORDER BY idx DESC LIMIT 1")
-                                          .arg(tableName(table_), whereClause())),
+    if (!queryOne(prepared(slot, QStringLiteral("SELECT idx FROM %1%2 ORDER BY idx%3 LIMIT 1")
+                                     .arg(tableName(table_), whereClause(),
+                                          toLast ? QStringLiteral(" DESC") : QString())),
                   std::nullopt, found))
         return false;
     setCurrent(found);
