@@ -21,19 +21,16 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTextStream>
-
-#include <sys/resource.h>
-
 #include <algorithm>
 #include <functional>
+#include <sys/resource.h>
 #include <vector>
 
 using namespace quotarium;
 
 namespace {
 
-double medianMs(int runs, const std::function<void()>& body, const std::function<void()>& before = {})
-{
+double medianMs(int runs, const std::function<void()>& body, const std::function<void()>& before = {}) {
     std::vector<double> times;
     for (int i = 0; i < runs; ++i) {
         if (before)
@@ -47,25 +44,25 @@ double medianMs(int runs, const std::function<void()>& body, const std::function
     return times[times.size() / 2];
 }
 
-double peakMegabytes()
-{
+double peakMegabytes() {
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
     return double(usage.ru_maxrss) / 1024.0;
 }
 
 // Cards of ordinary length: a Korean sentence or two with an occasional Latin word, 1,000 sources.
-bool fillDatabase(const QString& file, int cards)
-{
+bool fillDatabase(const QString& file, int cards) {
     QFile::remove(file);
     SqliteConnection db;
-    if (!db.open(file)
-        || !db.execute("CREATE TABLE contents (idx INTEGER PRIMARY KEY AUTOINCREMENT, citation TEXT, source TEXT)")
-        || !db.execute("CREATE TABLE sources (idx INTEGER PRIMARY KEY AUTOINCREMENT, source TEXT)"))
+    if (!db.open(file) ||
+        !db.execute(
+            "CREATE TABLE contents (idx INTEGER PRIMARY KEY AUTOINCREMENT, citation TEXT, source TEXT)") ||
+        !db.execute("CREATE TABLE sources (idx INTEGER PRIMARY KEY AUTOINCREMENT, source TEXT)"))
         return false;
-    const QStringList words{u"사랑은"_qs, u"오래"_qs,   u"참고"_qs, u"온유하며"_qs, u"시기하지"_qs, u"아니하며"_qs,
-                            u"자랑하지"_qs, u"교만하지"_qs, u"Love"_qs, u"patience"_qs, u"시간이"_qs,  u"흐르면"_qs,
-                            u"기억은"_qs,   u"남는다"_qs,  u"우리는"_qs, u"moment"_qs,  u"책을"_qs,     u"읽는다"_qs};
+    const QStringList words{u"사랑은"_qs,   u"오래"_qs,     u"참고"_qs,     u"온유하며"_qs, u"시기하지"_qs,
+                            u"아니하며"_qs, u"자랑하지"_qs, u"교만하지"_qs, u"Love"_qs,     u"patience"_qs,
+                            u"시간이"_qs,   u"흐르면"_qs,   u"기억은"_qs,   u"남는다"_qs,   u"우리는"_qs,
+                            u"moment"_qs,   u"책을"_qs,     u"읽는다"_qs};
     SqliteTransaction tx(db);
     SqliteStatement insert(db, "INSERT INTO contents(citation, source) VALUES(?1, ?2)");
     quint32 seed = 12345;
@@ -99,8 +96,7 @@ bool fillDatabase(const QString& file, int cards)
 
 } // namespace
 
-int main(int argc, char* argv[])
-{
+int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
     QTextStream out(stdout);
     const QStringList early = QCoreApplication::arguments();
@@ -160,7 +156,8 @@ int main(int argc, char* argv[])
         for (int r = std::max(0, model.rowCount() - 40); r < model.rowCount(); ++r)
             model.data(model.index(r, 1));
     });
-    out << QStringLiteral("open store, fill both table sets and the card list : %1 ms\n").arg(opening, 0, 'f', 1);
+    out << QStringLiteral("open store, fill both table sets and the card list : %1 ms\n")
+               .arg(opening, 0, 'f', 1);
 
     {
         CardStore store(file);

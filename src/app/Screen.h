@@ -47,8 +47,7 @@ public:
     virtual void runLineInput(LineInputExchange& exchange) = 0;
 
     // Switches stay-on-top off before a modal window opens, as every such command does.
-    void leaveAlwaysOnTop()
-    {
+    void leaveAlwaysOnTop() {
         if (isAlwaysOnTop())
             toggleAlwaysOnTop();
     }

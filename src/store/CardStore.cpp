@@ -21,14 +21,12 @@ CardStore::CardStore(const QString& databaseFile, QObject* parent)
     : QObject(parent)
     , databaseFile_(databaseFile)
     , displaySet_(TableView::Rows::InMemory, this)
-    , workingSet_(TableView::Rows::OnDemand, this)
-{
+    , workingSet_(TableView::Rows::OnDemand, this) {
 }
 
 CardStore::~CardStore() = default;
 
-std::optional<QString> CardStore::OpenCardStore()
-{
+std::optional<QString> CardStore::OpenCardStore() {
     // A repeated activation closes the open connection with its views before opening it anew.
     if (!workingSet_.connectTo(databaseFile_)) {
         error_ = workingSet_.connection().errorText();
@@ -61,32 +59,27 @@ std::optional<QString> CardStore::OpenCardStore()
     return std::nullopt;
 }
 
-void CardStore::noteCard(qint64 idx, qint64 countDelta)
-{
+void CardStore::noteCard(qint64 idx, qint64 countDelta) {
     workingSet_.contents().noteChanged(idx, countDelta);
     displaySet_.contents().noteChanged(idx, countDelta);
 }
 
-void CardStore::noteSource(qint64 idx, qint64 countDelta)
-{
+void CardStore::noteSource(qint64 idx, qint64 countDelta) {
     workingSet_.sources().noteChanged(idx, countDelta);
     displaySet_.sources().noteChanged(idx, countDelta);
 }
 
-void CardStore::noteAllCards()
-{
+void CardStore::noteAllCards() {
     workingSet_.contents().noteAllChanged();
     displaySet_.contents().noteAllChanged();
 }
 
-void CardStore::noteAllSources()
-{
+void CardStore::noteAllSources() {
     workingSet_.sources().noteAllChanged();
     displaySet_.sources().noteAllChanged();
 }
 
-void CardStore::noteOutsideChanges()
-{
+void CardStore::noteOutsideChanges() {
     // The workingSet's connection sees a new data version only when another connection committed;
     // the displaySet never writes, so that is another program.
     const qint64 version = workingSet_.connection().dataVersion();
@@ -97,14 +90,12 @@ void CardStore::noteOutsideChanges()
     }
 }
 
-void CardStore::refreshView(TableView& view)
-{
+void CardStore::refreshView(TableView& view) {
     if (!view.refresh())
         emit viewFailed(view.errorText());
 }
 
-void CardStore::RefreshLists()
-{
+void CardStore::RefreshLists() {
     noteOutsideChanges();
     if (workingSet_.sources().isOpen()) {
         refreshView(workingSet_.sources());
@@ -117,8 +108,7 @@ void CardStore::RefreshLists()
     emit countsChanged(workingSet_.sources().count(), workingSet_.contents().count());
 }
 
-void CardStore::ShowLastCard()
-{
+void CardStore::ShowLastCard() {
     if (!workingSet_.sources().isOpen())
         return;
     displaySet_.contents().last();
@@ -126,8 +116,7 @@ void CardStore::ShowLastCard()
     refreshView(displaySet_.contents());
 }
 
-void CardStore::ClearFilters()
-{
+void CardStore::ClearFilters() {
     for (TableView* view : {&workingSet_.sources(), &workingSet_.contents()}) {
         view->close();
         view->clearFilter();
@@ -138,21 +127,18 @@ void CardStore::ClearFilters()
     emit filtersCleared();
 }
 
-QString CardStore::SelectedCardIdx() const
-{
+QString CardStore::SelectedCardIdx() const {
     const auto idx = const_cast<CardStore*>(this)->displaySet_.contents().currentIdx();
     return idx ? QString::number(*idx) : QString();
 }
 
-QString CardStore::SelectedSourceIdx() const
-{
+QString CardStore::SelectedSourceIdx() const {
     const auto idx = const_cast<CardStore*>(this)->displaySet_.sources().currentIdx();
     return idx ? QString::number(*idx) : QString();
 }
 
 namespace {
-std::optional<CardRow> locateIn(TableView& view, const QString& idxText)
-{
+std::optional<CardRow> locateIn(TableView& view, const QString& idxText) {
     bool ok = false;
     const qint64 idx = idxText.trimmed().toLongLong(&ok);
     if (!ok)
@@ -164,18 +150,15 @@ std::optional<CardRow> locateIn(TableView& view, const QString& idxText)
 }
 } // namespace
 
-std::optional<CardRow> CardStore::LocateSelectedCard()
-{
+std::optional<CardRow> CardStore::LocateSelectedCard() {
     return locateIn(workingSet_.contents(), SelectedCardIdx());
 }
 
-std::optional<CardRow> CardStore::LocateSelectedSource()
-{
+std::optional<CardRow> CardStore::LocateSelectedSource() {
     return locateIn(workingSet_.sources(), SelectedSourceIdx());
 }
 
-bool CardStore::AddSourceIfAbsent(const QString& source)
-{
+bool CardStore::AddSourceIfAbsent(const QString& source) {
     SqliteConnection& db = workingSet_.connection();
     SqliteStatement find(db, "SELECT idx FROM sources WHERE source = ?1 COLLATE BINARY LIMIT 1");
     find.bindText(1, source);
@@ -196,8 +179,7 @@ bool CardStore::AddSourceIfAbsent(const QString& source)
     return true;
 }
 
-bool CardStore::run(const char* sql, std::initializer_list<QStringView> texts, std::optional<qint64> idx)
-{
+bool CardStore::run(const char* sql, std::initializer_list<QStringView> texts, std::optional<qint64> idx) {
     SqliteStatement stmt(workingSet_.connection(), sql);
     int index = 1;
     for (QStringView text : texts)
@@ -211,8 +193,7 @@ bool CardStore::run(const char* sql, std::initializer_list<QStringView> texts, s
     return true;
 }
 
-bool CardStore::parseIdx(const QString& text, qint64& idx)
-{
+bool CardStore::parseIdx(const QString& text, qint64& idx) {
     // The idx text of the selection stands in the statement as it is: anything but an integer makes
     // the statement fail, as such a statement would.
     bool ok = false;
@@ -224,26 +205,23 @@ bool CardStore::parseIdx(const QString& text, qint64& idx)
     return true;
 }
 
-bool CardStore::InsertCard(const QString& citation, const QString& source)
-{
+bool CardStore::InsertCard(const QString& citation, const QString& source) {
     if (!run("INSERT INTO contents(citation, source) VALUES(?1, ?2)", {citation, source}))
         return false;
     noteCard(workingSet_.connection().lastInsertRowId(), 1);
     return true;
 }
 
-bool CardStore::UpdateCard(const QString& idx, const QString& citation, const QString& source)
-{
+bool CardStore::UpdateCard(const QString& idx, const QString& citation, const QString& source) {
     qint64 key = 0;
-    if (!parseIdx(idx, key)
-        || !run("UPDATE contents SET citation = ?1, source = ?2 WHERE idx = ?3", {citation, source}, key))
+    if (!parseIdx(idx, key) ||
+        !run("UPDATE contents SET citation = ?1, source = ?2 WHERE idx = ?3", {citation, source}, key))
         return false;
     noteCard(key, 0);
     return true;
 }
 
-bool CardStore::UpdateCardSource(const QString& idx, const QString& source)
-{
+bool CardStore::UpdateCardSource(const QString& idx, const QString& source) {
     qint64 key = 0;
     if (!parseIdx(idx, key) || !run("UPDATE contents SET source = ?1 WHERE idx = ?2", {source}, key))
         return false;
@@ -251,8 +229,7 @@ bool CardStore::UpdateCardSource(const QString& idx, const QString& source)
     return true;
 }
 
-bool CardStore::DeleteCard(const QString& idx)
-{
+bool CardStore::DeleteCard(const QString& idx) {
     qint64 key = 0;
     if (!parseIdx(idx, key) || !run("DELETE FROM contents WHERE idx = ?1", {}, key))
         return false;
@@ -260,26 +237,22 @@ bool CardStore::DeleteCard(const QString& idx)
     return true;
 }
 
-bool CardStore::RenameSourceInCards(const QString& oldSource, const QString& newSource)
-{
+bool CardStore::RenameSourceInCards(const QString& oldSource, const QString& newSource) {
     noteAllCards();
     return run("UPDATE contents SET source = ?1 WHERE source = ?2 COLLATE BINARY", {newSource, oldSource});
 }
 
-bool CardStore::RenameSourceInList(const QString& oldSource, const QString& newSource)
-{
+bool CardStore::RenameSourceInList(const QString& oldSource, const QString& newSource) {
     noteAllSources();
     return run("UPDATE sources SET source = ?1 WHERE source = ?2 COLLATE BINARY", {newSource, oldSource});
 }
 
-bool CardStore::ClearSourceRows()
-{
+bool CardStore::ClearSourceRows() {
     noteAllSources();
     return run("DELETE FROM sources", {});
 }
 
-bool CardStore::emptyTable(const char* deleteSql, const char* sequenceSql)
-{
+bool CardStore::emptyTable(const char* deleteSql, const char* sequenceSql) {
     // Each step commits on its own; a failure leaves the steps before it done.
     if (!run(deleteSql, {}) || !run(sequenceSql, {}))
         return false;
@@ -290,14 +263,12 @@ bool CardStore::emptyTable(const char* deleteSql, const char* sequenceSql)
     return true;
 }
 
-bool CardStore::EmptyCards()
-{
+bool CardStore::EmptyCards() {
     noteAllCards();
     return emptyTable("DELETE FROM contents", "UPDATE sqlite_sequence SET seq = 0 WHERE name = 'contents'");
 }
 
-bool CardStore::EmptySources()
-{
+bool CardStore::EmptySources() {
     noteAllSources();
     return emptyTable("DELETE FROM sources", "UPDATE sqlite_sequence SET seq = 0 WHERE name = 'sources'");
 }

@@ -4,7 +4,6 @@
 
 #include <QObject>
 #include <QString>
-
 #include <memory>
 #include <optional>
 
@@ -75,7 +74,8 @@ signals:
     void viewFailed(const QString& text);
 
 private:
-    bool run(const char* sql, std::initializer_list<QStringView> texts, std::optional<qint64> idx = std::nullopt);
+    bool run(const char* sql, std::initializer_list<QStringView> texts,
+             std::optional<qint64> idx = std::nullopt);
     bool parseIdx(const QString& text, qint64& idx);
     bool emptyTable(const char* deleteSql, const char* sequenceSql);
     void refreshView(TableView& view);

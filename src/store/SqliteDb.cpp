@@ -1,30 +1,27 @@
 #include "store/SqliteDb.h"
 
 #include <sqlite3.h>
-
 #include <utility>
 
 namespace quotarium {
 
 namespace {
-QString engineText(sqlite3* db)
-{
+QString engineText(sqlite3* db) {
     return db ? QString::fromUtf8(sqlite3_errmsg(db)) : QStringLiteral("out of memory");
 }
 } // namespace
 
-SqliteConnection::~SqliteConnection()
-{
+SqliteConnection::~SqliteConnection() {
     close();
 }
 
-bool SqliteConnection::open(const QString& databaseFile)
-{
+bool SqliteConnection::open(const QString& databaseFile) {
     close();
     fileName_ = databaseFile;
     const QByteArray path = databaseFile.toUtf8();
     sqlite3* db = nullptr;
-    const int rc = sqlite3_open_v2(path.constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    const int rc =
+        sqlite3_open_v2(path.constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
     if (rc != SQLITE_OK) {
         error_ = engineText(db);
         sqlite3_close(db);
@@ -36,8 +33,8 @@ bool SqliteConnection::open(const QString& databaseFile)
     sqlite3_busy_timeout(db_, 10000);
     // Touching the schema makes the engine open the file for real, so a missing folder or an
     // unreadable file fails here and not at the first statement.
-    if (!execute("PRAGMA encoding = 'UTF-8'") || !execute("PRAGMA synchronous = FULL")
-        || !execute("PRAGMA locking_mode = NORMAL") || !execute("SELECT count(*) FROM sqlite_master")) {
+    if (!execute("PRAGMA encoding = 'UTF-8'") || !execute("PRAGMA synchronous = FULL") ||
+        !execute("PRAGMA locking_mode = NORMAL") || !execute("SELECT count(*) FROM sqlite_master")) {
         const QString reason = error_;
         close();
         error_ = reason;
@@ -46,16 +43,14 @@ bool SqliteConnection::open(const QString& databaseFile)
     return true;
 }
 
-void SqliteConnection::close()
-{
+void SqliteConnection::close() {
     if (db_) {
         sqlite3_close_v2(db_);
         db_ = nullptr;
     }
 }
 
-bool SqliteConnection::execute(const char* sql)
-{
+bool SqliteConnection::execute(const char* sql) {
     if (!db_) {
         error_ = QStringLiteral("database is not open");
         return false;
@@ -69,57 +64,52 @@ bool SqliteConnection::execute(const char* sql)
     return true;
 }
 
-qint64 SqliteConnection::changes() const
-{
+qint64 SqliteConnection::changes() const {
     return db_ ? sqlite3_changes64(db_) : 0;
 }
 
-qint64 SqliteConnection::lastInsertRowId() const
-{
+qint64 SqliteConnection::lastInsertRowId() const {
     return db_ ? sqlite3_last_insert_rowid(db_) : 0;
 }
 
-qint64 SqliteConnection::dataVersion()
-{
+qint64 SqliteConnection::dataVersion() {
     if (!db_)
         return -1;
     sqlite3_stmt* stmt = nullptr;
     qint64 version = -1;
-    if (sqlite3_prepare_v2(db_, "PRAGMA data_version", -1, &stmt, nullptr) == SQLITE_OK && sqlite3_step(stmt) == SQLITE_ROW)
+    if (sqlite3_prepare_v2(db_, "PRAGMA data_version", -1, &stmt, nullptr) == SQLITE_OK &&
+        sqlite3_step(stmt) == SQLITE_ROW)
         version = sqlite3_column_int64(stmt, 0);
     sqlite3_finalize(stmt);
     return version;
 }
 
 SqliteStatement::SqliteStatement(SqliteConnection& connection, const char* sql)
-    : connection_(&connection)
-{
+    : connection_(&connection) {
     if (!connection.isOpen()) {
         error_ = QStringLiteral("database is not open");
         connection.setErrorText(error_);
         return;
     }
-    if (sqlite3_prepare_v3(connection.handle(), sql, -1, SQLITE_PREPARE_PERSISTENT, &stmt_, nullptr) != SQLITE_OK) {
+    if (sqlite3_prepare_v3(connection.handle(), sql, -1, SQLITE_PREPARE_PERSISTENT, &stmt_, nullptr) !=
+        SQLITE_OK) {
         recordError();
         sqlite3_finalize(stmt_);
         stmt_ = nullptr;
     }
 }
 
-SqliteStatement::~SqliteStatement()
-{
+SqliteStatement::~SqliteStatement() {
     finalize();
 }
 
 SqliteStatement::SqliteStatement(SqliteStatement&& other) noexcept
     : connection_(std::exchange(other.connection_, nullptr))
     , stmt_(std::exchange(other.stmt_, nullptr))
-    , error_(std::move(other.error_))
-{
+    , error_(std::move(other.error_)) {
 }
 
-SqliteStatement& SqliteStatement::operator=(SqliteStatement&& other) noexcept
-{
+SqliteStatement& SqliteStatement::operator=(SqliteStatement&& other) noexcept {
     if (this != &other) {
         finalize();
         connection_ = std::exchange(other.connection_, nullptr);
@@ -129,39 +119,35 @@ SqliteStatement& SqliteStatement::operator=(SqliteStatement&& other) noexcept
     return *this;
 }
 
-void SqliteStatement::finalize()
-{
+void SqliteStatement::finalize() {
     if (stmt_) {
         sqlite3_finalize(stmt_);
         stmt_ = nullptr;
     }
 }
 
-void SqliteStatement::recordError()
-{
+void SqliteStatement::recordError() {
     error_ = connection_ ? engineText(connection_->handle()) : QStringLiteral("no connection");
     if (connection_)
         connection_->setErrorText(error_);
 }
 
-void SqliteStatement::bindText(int index, QStringView text)
-{
+void SqliteStatement::bindText(int index, QStringView text) {
     if (!stmt_)
         return;
     // An empty text must be '' rather than NULL: give the engine a valid pointer even for length 0.
     static const char16_t empty[1] = {u'\0'};
-    const void* data = text.isEmpty() ? static_cast<const void*>(empty) : static_cast<const void*>(text.utf16());
+    const void* data =
+        text.isEmpty() ? static_cast<const void*>(empty) : static_cast<const void*>(text.utf16());
     sqlite3_bind_text16(stmt_, index, data, int(text.size() * 2), SQLITE_TRANSIENT);
 }
 
-void SqliteStatement::bindInt64(int index, qint64 value)
-{
+void SqliteStatement::bindInt64(int index, qint64 value) {
     if (stmt_)
         sqlite3_bind_int64(stmt_, index, value);
 }
 
-SqliteStatement::Step SqliteStatement::step()
-{
+SqliteStatement::Step SqliteStatement::step() {
     if (!stmt_) {
         if (error_.isEmpty())
             error_ = QStringLiteral("statement is not prepared");
@@ -177,8 +163,7 @@ SqliteStatement::Step SqliteStatement::step()
     return Step::Error;
 }
 
-bool SqliteStatement::run()
-{
+bool SqliteStatement::run() {
     Step s;
     while ((s = step()) == Step::Row) {
     }
@@ -187,21 +172,18 @@ bool SqliteStatement::run()
     return ok;
 }
 
-void SqliteStatement::reset()
-{
+void SqliteStatement::reset() {
     if (stmt_) {
         sqlite3_reset(stmt_);
         sqlite3_clear_bindings(stmt_);
     }
 }
 
-qint64 SqliteStatement::columnInt64(int column) const
-{
+qint64 SqliteStatement::columnInt64(int column) const {
     return stmt_ ? sqlite3_column_int64(stmt_, column) : 0;
 }
 
-QString SqliteStatement::columnText(int column) const
-{
+QString SqliteStatement::columnText(int column) const {
     if (!stmt_)
         return {};
     const void* data = sqlite3_column_text16(stmt_, column);
@@ -211,25 +193,21 @@ QString SqliteStatement::columnText(int column) const
     return QString(reinterpret_cast<const QChar*>(data), bytes / 2);
 }
 
-bool SqliteStatement::columnIsNull(int column) const
-{
+bool SqliteStatement::columnIsNull(int column) const {
     return !stmt_ || sqlite3_column_type(stmt_, column) == SQLITE_NULL;
 }
 
 SqliteTransaction::SqliteTransaction(SqliteConnection& connection)
-    : connection_(connection)
-{
+    : connection_(connection) {
     active_ = connection_.execute("BEGIN IMMEDIATE");
 }
 
-SqliteTransaction::~SqliteTransaction()
-{
+SqliteTransaction::~SqliteTransaction() {
     if (active_)
         connection_.execute("ROLLBACK");
 }
 
-bool SqliteTransaction::commit()
-{
+bool SqliteTransaction::commit() {
     if (!active_)
         return false;
     active_ = false;

@@ -7,13 +7,12 @@ namespace quotarium {
 
 StoreCommands::StoreCommands(CardStore& store, Screen& screen)
     : store_(store)
-    , screen_(screen)
-{
+    , screen_(screen) {
 }
 
-void StoreCommands::emptyCards()
-{
-    if (!screen_.askYesNo(QStringLiteral("확인"), QStringLiteral("Quotarium의 모든 인용구 목록을 지금 비우시겠습니까?"),
+void StoreCommands::emptyCards() {
+    if (!screen_.askYesNo(QStringLiteral("확인"),
+                          QStringLiteral("Quotarium의 모든 인용구 목록을 지금 비우시겠습니까?"),
                           Screen::Icon::Question))
         return;
     if (!store_.EmptyCards()) {
@@ -23,9 +22,9 @@ void StoreCommands::emptyCards()
     store_.ClearFilters();
 }
 
-void StoreCommands::emptySources()
-{
-    if (!screen_.askYesNo(QStringLiteral("확인"), QStringLiteral("Quotarium의 모든 출처 목록을 지금 비우시겠습니까?"),
+void StoreCommands::emptySources() {
+    if (!screen_.askYesNo(QStringLiteral("확인"),
+                          QStringLiteral("Quotarium의 모든 출처 목록을 지금 비우시겠습니까?"),
                           Screen::Icon::Question))
         return;
     if (!store_.EmptySources()) {

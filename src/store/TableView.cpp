@@ -1,19 +1,16 @@
 #include "store/TableView.h"
 
 #include <QStringList>
-
 #include <algorithm>
 
 namespace quotarium {
 
 namespace {
-QString tableName(TableView::Table table)
-{
+QString tableName(TableView::Table table) {
     return table == TableView::Table::Contents ? QStringLiteral("contents") : QStringLiteral("sources");
 }
 
-QString rowColumns(TableView::Table table)
-{
+QString rowColumns(TableView::Table table) {
     return table == TableView::Table::Contents ? QStringLiteral("idx, citation, source")
                                                : QStringLiteral("idx, source");
 }
@@ -23,14 +20,12 @@ TableView::TableView(SqliteConnection& connection, Table table, Rows rows, QObje
     : QObject(parent)
     , connection_(connection)
     , table_(table)
-    , rows_(rows)
-{
+    , rows_(rows) {
 }
 
 TableView::~TableView() = default;
 
-QString TableView::whereClause(const QString& condition) const
-{
+QString TableView::whereClause(const QString& condition) const {
     QStringList parts;
     if (!condition.isEmpty())
         parts << condition;
@@ -39,15 +34,13 @@ QString TableView::whereClause(const QString& condition) const
     return parts.isEmpty() ? QString() : QStringLiteral(" WHERE ") + parts.join(QStringLiteral(" AND "));
 }
 
-SqliteStatement& TableView::prepared(SqliteStatement& slot, const QString& sql)
-{
+SqliteStatement& TableView::prepared(SqliteStatement& slot, const QString& sql) {
     if (!slot.isValid())
         slot = SqliteStatement(connection_, sql.toUtf8().constData());
     return slot;
 }
 
-void TableView::finalizeStatements()
-{
+void TableView::finalizeStatements() {
     readStmt_ = SqliteStatement();
     firstStmt_ = SqliteStatement();
     nextStmt_ = SqliteStatement();
@@ -56,8 +49,7 @@ void TableView::finalizeStatements()
     passesStmt_ = SqliteStatement();
 }
 
-bool TableView::open()
-{
+bool TableView::open() {
     if (open_)
         return true;
     if (!connection_.isOpen()) {
@@ -65,8 +57,9 @@ bool TableView::open()
         return false;
     }
     // Preparing the row reader checks that the table and its columns exist.
-    SqliteStatement& read = prepared(readStmt_, QStringLiteral("SELECT %1 FROM %2 WHERE idx = ?1")
-                                                    .arg(rowColumns(table_), tableName(table_)));
+    SqliteStatement& read = prepared(
+        readStmt_,
+        QStringLiteral("SELECT %1 FROM %2 WHERE idx = ?1").arg(rowColumns(table_), tableName(table_)));
     if (!read.isValid()) {
         error_ = read.errorText();
         finalizeStatements();
@@ -82,8 +75,7 @@ bool TableView::open()
     return true;
 }
 
-void TableView::close()
-{
+void TableView::close() {
     if (!open_)
         return;
     emit aboutToReset();
@@ -98,8 +90,7 @@ void TableView::close()
     emit currentChanged();
 }
 
-bool TableView::refresh()
-{
+bool TableView::refresh() {
     if (!open_)
         return false;
     if (pendingAll_)
@@ -113,8 +104,7 @@ bool TableView::refresh()
     return true;
 }
 
-void TableView::noteChanged(qint64 idx, qint64 countDelta)
-{
+void TableView::noteChanged(qint64 idx, qint64 countDelta) {
     if (pendingAll_)
         return;
     pendingRows_.push_back(idx);
@@ -124,8 +114,7 @@ void TableView::noteChanged(qint64 idx, qint64 countDelta)
         pendingAll_ = true;
 }
 
-bool TableView::applyChanges(const std::vector<qint64>& touched, qint64 countDelta)
-{
+bool TableView::applyChanges(const std::vector<qint64>& touched, qint64 countDelta) {
     if (!open_)
         return false;
     const std::optional<qint64> keep = current_;
@@ -138,8 +127,9 @@ bool TableView::applyChanges(const std::vector<qint64>& touched, qint64 countDel
     }
 
     std::vector<qint64> keys = keys_;
-    SqliteStatement& passes = prepared(passesStmt_, QStringLiteral("SELECT idx FROM %1%2")
-                                                        .arg(tableName(table_), whereClause(QStringLiteral("idx = ?2"))));
+    SqliteStatement& passes =
+        prepared(passesStmt_, QStringLiteral("SELECT idx FROM %1%2")
+                                  .arg(tableName(table_), whereClause(QStringLiteral("idx = ?2"))));
     for (qint64 idx : touched) {
         std::optional<qint64> found;
         if (!queryOne(passes, idx, found))
@@ -160,8 +150,7 @@ bool TableView::applyChanges(const std::vector<qint64>& touched, qint64 countDel
     return true;
 }
 
-void TableView::keepCurrentNear(std::optional<qint64> keep)
-{
+void TableView::keepCurrentNear(std::optional<qint64> keep) {
     current_.reset();
     if (keep && !keys_.empty()) {
         const auto it = std::lower_bound(keys_.begin(), keys_.end(), *keep);
@@ -169,8 +158,7 @@ void TableView::keepCurrentNear(std::optional<qint64> keep)
     }
 }
 
-void TableView::setFilter(const QString& likePattern)
-{
+void TableView::setFilter(const QString& likePattern) {
     filter_ = likePattern;
     pendingAll_ = true;
     passesStmt_ = SqliteStatement();
@@ -180,8 +168,7 @@ void TableView::setFilter(const QString& likePattern)
     existsStmt_ = SqliteStatement();
 }
 
-void TableView::clearFilter()
-{
+void TableView::clearFilter() {
     filter_.reset();
     pendingAll_ = true;
     passesStmt_ = SqliteStatement();
@@ -191,8 +178,7 @@ void TableView::clearFilter()
     existsStmt_ = SqliteStatement();
 }
 
-bool TableView::load(std::optional<qint64> keep)
-{
+bool TableView::load(std::optional<qint64> keep) {
     pendingAll_ = false;
     pendingRows_.clear();
     pendingDelta_ = 0;
@@ -223,10 +209,9 @@ bool TableView::load(std::optional<qint64> keep)
         return true;
     }
 
-    SqliteStatement countStmt(connection_, QStringLiteral("SELECT count(*) FROM %1%2")
-                                               .arg(tableName(table_), where)
-                                               .toUtf8()
-                                               .constData());
+    SqliteStatement countStmt(
+        connection_,
+        QStringLiteral("SELECT count(*) FROM %1%2").arg(tableName(table_), where).toUtf8().constData());
     if (filter_)
         countStmt.bindText(1, *filter_);
     if (countStmt.step() != SqliteStatement::Step::Row) {
@@ -242,8 +227,7 @@ bool TableView::load(std::optional<qint64> keep)
     return true;
 }
 
-bool TableView::findNear(qint64 keep, std::optional<qint64>& out)
-{
+bool TableView::findNear(qint64 keep, std::optional<qint64>& out) {
     // The row itself while it exists, else the next row, else the last one.
     if (!queryOne(prepared(nextStmt_, QStringLiteral("SELECT idx FROM %1%2 ORDER BY idx LIMIT 1")
                                           .arg(tableName(table_), whereClause(QStringLiteral("idx > ?2")))),
@@ -256,8 +240,7 @@ bool TableView::findNear(qint64 keep, std::optional<qint64>& out)
                     std::nullopt, out);
 }
 
-bool TableView::queryOne(SqliteStatement& stmt, std::optional<qint64> bound, std::optional<qint64>& out)
-{
+bool TableView::queryOne(SqliteStatement& stmt, std::optional<qint64> bound, std::optional<qint64>& out) {
     out.reset();
     if (!stmt.isValid()) {
         error_ = stmt.errorText();
@@ -279,44 +262,38 @@ bool TableView::queryOne(SqliteStatement& stmt, std::optional<qint64> bound, std
     return true;
 }
 
-int TableView::currentRow() const
-{
+int TableView::currentRow() const {
     if (!current_ || rows_ != Rows::InMemory)
         return -1;
     return rowOf(*current_);
 }
 
-int TableView::rowOf(qint64 idx) const
-{
+int TableView::rowOf(qint64 idx) const {
     const auto it = std::lower_bound(keys_.begin(), keys_.end(), idx);
     if (it == keys_.end() || *it != idx)
         return -1;
     return int(it - keys_.begin());
 }
 
-void TableView::setCurrent(std::optional<qint64> idx)
-{
+void TableView::setCurrent(std::optional<qint64> idx) {
     if (idx == current_)
         return;
     current_ = idx;
     emit currentChanged();
 }
 
-void TableView::setCurrentRow(int row)
-{
+void TableView::setCurrentRow(int row) {
     if (row < 0 || row >= rowCount())
         setCurrent(std::nullopt);
     else
         setCurrent(keys_[size_t(row)]);
 }
 
-bool TableView::first()
-{
+bool TableView::first() {
     return moveToEnd(false);
 }
 
-bool TableView::next()
-{
+bool TableView::next() {
     if (!open_ || !current_)
         return false;
     if (rows_ == Rows::InMemory) {
@@ -337,13 +314,11 @@ bool TableView::next()
     return true;
 }
 
-bool TableView::last()
-{
+bool TableView::last() {
     return moveToEnd(true);
 }
 
-bool TableView::moveToEnd(bool toLast)
-{
+bool TableView::moveToEnd(bool toLast) {
     if (!open_)
         return false;
     if (rows_ == Rows::InMemory) {
@@ -364,8 +339,7 @@ bool TableView::moveToEnd(bool toLast)
     return found.has_value();
 }
 
-bool TableView::locate(qint64 idx)
-{
+bool TableView::locate(qint64 idx) {
     if (!open_)
         return false;
     if (rows_ == Rows::InMemory) {
@@ -385,15 +359,13 @@ bool TableView::locate(qint64 idx)
     return true;
 }
 
-std::optional<CardRow> TableView::readCurrent()
-{
+std::optional<CardRow> TableView::readCurrent() {
     if (!current_)
         return std::nullopt;
     return readRow(*current_);
 }
 
-std::optional<CardRow> TableView::readRow(qint64 idx)
-{
+std::optional<CardRow> TableView::readRow(qint64 idx) {
     if (!open_ || !readStmt_.isValid())
         return std::nullopt;
     readStmt_.bindInt64(1, idx);

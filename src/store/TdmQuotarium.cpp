@@ -7,17 +7,14 @@ namespace quotarium {
 TdmQuotarium::TdmQuotarium(TableView::Rows rows, QObject* parent)
     : QObject(parent)
     , sources_(connection_, TableView::Table::Sources, rows)
-    , contents_(connection_, TableView::Table::Contents, rows)
-{
+    , contents_(connection_, TableView::Table::Contents, rows) {
 }
 
-TdmQuotarium::~TdmQuotarium()
-{
+TdmQuotarium::~TdmQuotarium() {
     disconnect();
 }
 
-bool TdmQuotarium::connectTo(const QString& databaseFile)
-{
+bool TdmQuotarium::connectTo(const QString& databaseFile) {
     disconnect();
     if (!connection_.open(databaseFile))
         return false;
@@ -25,8 +22,7 @@ bool TdmQuotarium::connectTo(const QString& databaseFile)
     return true;
 }
 
-void TdmQuotarium::disconnect()
-{
+void TdmQuotarium::disconnect() {
     sources_.close();
     contents_.close();
     connection_.close();

@@ -21,9 +21,10 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSignalSpy>
 #include <QTabWidget>
 #include <QTemporaryDir>
-#include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
@@ -42,8 +43,7 @@ struct Folder {
     QString path() const { return dir.path(); }
 
     explicit Folder(bool showSource = true, const QList<std::pair<QString, QString>>& cards = defaultCards(),
-                    const QStringList& sources = {u"A"_qs, u"B"_qs, u"C"_qs})
-    {
+                    const QStringList& sources = {u"A"_qs, u"B"_qs, u"C"_qs}) {
         LayOutPortableFolder(dir.path(), QString());
         SettingsRecord settings = FirstStartSettings();
         settings.setShowSourceInContents(showSource);
@@ -51,14 +51,15 @@ struct Folder {
         CreateTestDatabase(dir.filePath(u"data/quotarium.db"_qs), cards, sources);
     }
 
-    static QList<std::pair<QString, QString>> defaultCards()
-    {
-        return {{u"사랑은 오래 참고"_qs, u"A"_qs}, {u"second"_qs, u"B"_qs}, {u"third"_qs, u"C"_qs}, {u"fourth"_qs, u"A"_qs}};
+    static QList<std::pair<QString, QString>> defaultCards() {
+        return {{u"사랑은 오래 참고"_qs, u"A"_qs},
+                {u"second"_qs, u"B"_qs},
+                {u"third"_qs, u"C"_qs},
+                {u"fourth"_qs, u"A"_qs}};
     }
 };
 
-QRgb pixelOf(DataGrid* grid, int row, int column)
-{
+QRgb pixelOf(DataGrid* grid, int row, int column) {
     const QRect cell = grid->visualRect(grid->model()->index(row, column));
     const QImage image = grid->viewport()->grab().toImage();
     return image.pixel(cell.right() - 2, cell.center().y());
@@ -88,6 +89,8 @@ private slots:
     void addAndModifyThroughTheRealWindow();
     void searchBySourceItemDoesNothing();
     void escapeInCardListShowsAllCards();
+    void searchBarKeysAndColour();
+    void sourceDoubleClickListsItsCards();
     void emptyCardsThroughMenu();
     void modelsAreSound();
     void footerShown();
@@ -98,23 +101,21 @@ private:
     QList<bool> answers_;
 };
 
-void TestMainWindow::init()
-{
+void TestMainWindow::init() {
     boxes_.clear();
     answers_.clear();
-    TfrmQuotariumMain::setBoxHandler([this](TfrmQuotariumMain::BoxKind kind, const QString&, const QString& text) {
-        boxes_.append({kind, text});
-        return answers_.isEmpty() ? false : answers_.takeFirst();
-    });
+    TfrmQuotariumMain::setBoxHandler(
+        [this](TfrmQuotariumMain::BoxKind kind, const QString&, const QString& text) {
+            boxes_.append({kind, text});
+            return answers_.isEmpty() ? false : answers_.takeFirst();
+        });
 }
 
-void TestMainWindow::cleanup()
-{
+void TestMainWindow::cleanup() {
     TfrmQuotariumMain::setBoxHandler({});
 }
 
-std::unique_ptr<TfrmQuotariumMain> TestMainWindow::open(const QString& folder)
-{
+std::unique_ptr<TfrmQuotariumMain> TestMainWindow::open(const QString& folder) {
     auto window = std::make_unique<TfrmQuotariumMain>(folder);
     window->show();
     window->FormActivate();
@@ -122,8 +123,7 @@ std::unique_ptr<TfrmQuotariumMain> TestMainWindow::open(const QString& folder)
     return window;
 }
 
-void TestMainWindow::startsWithListsCountsAndLastCard()
-{
+void TestMainWindow::startsWithListsCountsAndLastCard() {
     Folder folder;
     auto window = open(folder.path());
     QVERIFY(boxes_.isEmpty());
@@ -155,8 +155,7 @@ void TestMainWindow::startsWithListsCountsAndLastCard()
     QVERIFY(window->findChild<QTabWidget*>(u"PageControlSources"_qs)->isVisible());
 }
 
-void TestMainWindow::menuItems_data()
-{
+void TestMainWindow::menuItems_data() {
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("caption");
     QTest::addColumn<QKeySequence>("shortcut");
@@ -176,7 +175,8 @@ void TestMainWindow::menuItems_data()
     row(u"mmShowAllSources", u"출처 모두 보기 (출처 목록에서 ESC)");
     row(u"mmSearch", u"검색", QKeySequence(Qt::Key_F7));
     row(u"mmAddNewCitation", u"새 인용구 추가");
-    row(u"mmAddNewDataWithSource", u"선택한 인용 카드의 출처로 새 인용 카드 추가", QKeySequence(Qt::Key_Insert));
+    row(u"mmAddNewDataWithSource", u"선택한 인용 카드의 출처로 새 인용 카드 추가",
+        QKeySequence(Qt::Key_Insert));
     row(u"mmModifyCitation", u"수정 (더블클릭)");
     row(u"mmDeleteCitation", u"삭제");
     row(u"mmCopySource", u"[출처] 복사");
@@ -185,7 +185,8 @@ void TestMainWindow::menuItems_data()
     row(u"mmPasteAsSource", u"선택한 카드의 [출처]에 붙여넣기");
     row(u"mmChangeSourceBatch", u"[출처] 일괄 변경하기");
     row(u"mmRemakeSourceList", u"<출처 목록> 지우고 다시 만들기");
-    row(u"mmViewAllInListToBrowser", u"보이는 인용구를 모두 브라우저로 보기", QKeySequence(Qt::CTRL | Qt::Key_F5));
+    row(u"mmViewAllInListToBrowser", u"보이는 인용구를 모두 브라우저로 보기",
+        QKeySequence(Qt::CTRL | Qt::Key_F5));
     row(u"mmViewToBrowseBySource", u"이 출처의 인용구만 브라우저로 보기");
     row(u"mmSaveAsText", u"이 출처의 인용구를 목록으로 저장하기 (Text)");
     row(u"mmSaveHTMLCSSCitation", u"이 출처의 인용구를 티스토리 인용 카드로 저장하기 (HTML)");
@@ -228,8 +229,7 @@ void TestMainWindow::menuItems_data()
     row(u"pmCopySourceSources", u"[출처] 복사");
 }
 
-void TestMainWindow::menuItems()
-{
+void TestMainWindow::menuItems() {
     QFETCH(QString, name);
     QFETCH(QString, caption);
     QFETCH(QKeySequence, shortcut);
@@ -242,14 +242,14 @@ void TestMainWindow::menuItems()
     QCOMPARE(item->shortcut(), shortcut);
 }
 
-void TestMainWindow::menuStructure()
-{
+void TestMainWindow::menuStructure() {
     Folder folder;
     TfrmQuotariumMain window(folder.path());
     QStringList top;
     for (QAction* menu : window.menuBar()->actions())
         top << menu->text();
-    QCOMPARE(top, (QStringList{u"프로그램"_qs, u"설정"_qs, u"출처"_qs, u"인용구"_qs, u"사이트"_qs, u"기타"_qs}));
+    QCOMPARE(top,
+             (QStringList{u"프로그램"_qs, u"설정"_qs, u"출처"_qs, u"인용구"_qs, u"사이트"_qs, u"기타"_qs}));
 
     // Separators stand where the tables put them.
     const auto layoutOf = [](QMenu* menu) {
@@ -259,8 +259,9 @@ void TestMainWindow::menuStructure()
         return items;
     };
     QMenu* program = window.menuBar()->actions().at(0)->menu();
-    QCOMPARE(layoutOf(program), (QStringList{u"mmAboutQuotarium"_qs, u"mmAboutOstra"_qs, u"-"_qs, u"mmHideSourcesPanel"_qs,
-                                             u"-"_qs, u"mmAlwaysOntop"_qs, u"-"_qs, u"mmTerminate"_qs}));
+    QCOMPARE(layoutOf(program),
+             (QStringList{u"mmAboutQuotarium"_qs, u"mmAboutOstra"_qs, u"-"_qs, u"mmHideSourcesPanel"_qs,
+                          u"-"_qs, u"mmAlwaysOntop"_qs, u"-"_qs, u"mmTerminate"_qs}));
     QMenu* other = window.menuBar()->actions().at(5)->menu();
     QCOMPARE(layoutOf(other), (QStringList{u"N32"_qs, u"N33"_qs, u"-"_qs, u"특수 기능"_qs}));
     QMenu* special = other->actions().last()->menu();
@@ -272,8 +273,7 @@ void TestMainWindow::menuStructure()
     QCOMPARE(layoutOf(cards).count(u"-"_qs), 9);
 }
 
-void TestMainWindow::toolbarButtonsHaveHintsAndPictures()
-{
+void TestMainWindow::toolbarButtonsHaveHintsAndPictures() {
     Folder folder;
     TfrmQuotariumMain window(folder.path());
     const QList<std::pair<QString, QString>> buttons{
@@ -303,8 +303,7 @@ void TestMainWindow::toolbarButtonsHaveHintsAndPictures()
     QCOMPARE(footer->toolTip(), u"메모장에서 편집하고 저장하세요."_qs);
 }
 
-void TestMainWindow::cellColours()
-{
+void TestMainWindow::cellColours() {
     Folder folder;
     auto window = open(folder.path());
     auto* cards = window->findChild<DataGrid*>(u"DBGridContents"_qs);
@@ -326,8 +325,7 @@ void TestMainWindow::cellColours()
     QCOMPARE(DataGrid::cellColors(DataGrid::Kind::Sources, true, false, white).text, QColor(Qt::black));
 }
 
-void TestMainWindow::emptyAreaColours()
-{
+void TestMainWindow::emptyAreaColours() {
     Folder folder;
     TfrmQuotariumMain window(folder.path());
     auto* cards = window.findChild<DataGrid*>(u"DBGridContents"_qs);
@@ -340,16 +338,14 @@ void TestMainWindow::emptyAreaColours()
     QCOMPARE(sources->emptyAreaColor(), DataGrid::WindowColor());
 }
 
-void TestMainWindow::resizeColumns_data()
-{
+void TestMainWindow::resizeColumns_data() {
     QTest::addColumn<bool>("showSource");
     QTest::addColumn<int>("sourceWidth");
     QTest::newRow("source column shown") << true << 150;
     QTest::newRow("source column hidden") << false << 1;
 }
 
-void TestMainWindow::resizeColumns()
-{
+void TestMainWindow::resizeColumns() {
     QFETCH(bool, showSource);
     QFETCH(int, sourceWidth);
     Folder folder(showSource);
@@ -364,8 +360,7 @@ void TestMainWindow::resizeColumns()
     QCOMPARE(cards->columnWidth(1), cards->width() - 60 - sourceWidth - 24);
 }
 
-void TestMainWindow::sourcesPanelToggle()
-{
+void TestMainWindow::sourcesPanelToggle() {
     Folder folder;
     auto window = open(folder.path());
     auto* cards = window->findChild<DataGrid*>(u"DBGridContents"_qs);
@@ -388,8 +383,7 @@ void TestMainWindow::sourcesPanelToggle()
     QCOMPARE(cards->columnWidth(1), before);
 }
 
-void TestMainWindow::alwaysOnTopToggle()
-{
+void TestMainWindow::alwaysOnTopToggle() {
     Folder folder;
     auto window = open(folder.path());
     QVERIFY(!window->isAlwaysOnTop());
@@ -402,8 +396,7 @@ void TestMainWindow::alwaysOnTopToggle()
     QVERIFY(!window->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
 }
 
-void TestMainWindow::startFailures_data()
-{
+void TestMainWindow::startFailures_data() {
     QTest::addColumn<QString>("damage");
     QTest::addColumn<QString>("message");
     QTest::newRow("no data folder") << u"data"_qs << u"Error : DB Connection"_qs;
@@ -411,8 +404,7 @@ void TestMainWindow::startFailures_data()
     QTest::newRow("no contents table") << u"contents"_qs << u"Error : contents DB Connection"_qs;
 }
 
-void TestMainWindow::startFailures()
-{
+void TestMainWindow::startFailures() {
     QFETCH(QString, damage);
     QFETCH(QString, message);
     Folder folder;
@@ -437,8 +429,7 @@ void TestMainWindow::startFailures()
     QCOMPARE(window.findChild<QLabel*>(u"lbTotalCitation"_qs)->text(), u"Items"_qs);
 }
 
-void TestMainWindow::missingSettingsFileGoesOn()
-{
+void TestMainWindow::missingSettingsFileGoesOn() {
     Folder folder;
     QVERIFY(QFile::remove(folder.dir.filePath(u"quotarium.ini"_qs)));
     auto window = open(folder.path());
@@ -451,8 +442,7 @@ void TestMainWindow::missingSettingsFileGoesOn()
     QCOMPARE(window->findChild<DataGrid*>(u"DBGridContents"_qs)->model()->rowCount(), 4);
 }
 
-void TestMainWindow::insertKeyRunsAddWithSourceOnce()
-{
+void TestMainWindow::insertKeyRunsAddWithSourceOnce() {
     Folder folder;
     auto window = open(folder.path());
     window->activateWindow();
@@ -480,8 +470,7 @@ void TestMainWindow::insertKeyRunsAddWithSourceOnce()
     QCOMPARE(seen, (QStringList{u"새 인용 카드"_qs, u"C"_qs}));
 }
 
-void TestMainWindow::addAndModifyThroughTheRealWindow()
-{
+void TestMainWindow::addAndModifyThroughTheRealWindow() {
     Folder folder;
     auto window = open(folder.path());
     auto* cards = window->findChild<DataGrid*>(u"DBGridContents"_qs);
@@ -526,8 +515,7 @@ void TestMainWindow::addAndModifyThroughTheRealWindow()
     QCOMPARE(cards->model()->rowCount(), 5);
 }
 
-void TestMainWindow::searchBySourceItemDoesNothing()
-{
+void TestMainWindow::searchBySourceItemDoesNothing() {
     Folder folder;
     auto window = open(folder.path());
     window->action(u"pmSearchBySourceSelected"_qs)->trigger();
@@ -536,8 +524,7 @@ void TestMainWindow::searchBySourceItemDoesNothing()
     QCOMPARE(window->findChild<DataGrid*>(u"DBGridContents"_qs)->model()->rowCount(), 4);
 }
 
-void TestMainWindow::escapeInCardListShowsAllCards()
-{
+void TestMainWindow::escapeInCardListShowsAllCards() {
     Folder folder;
     auto window = open(folder.path());
     window->setSearchText(u"second"_qs);
@@ -554,8 +541,69 @@ void TestMainWindow::escapeInCardListShowsAllCards()
     QVERIFY(window->searchText().isEmpty());
 }
 
-void TestMainWindow::emptyCardsThroughMenu()
-{
+void TestMainWindow::searchBarKeysAndColour() {
+    Folder folder;
+    auto window = open(folder.path());
+    window->activateWindow();
+    auto* box = window->findChild<QLineEdit*>(u"edSearch"_qs);
+    auto* cards = window->findChild<DataGrid*>(u"DBGridContents"_qs);
+    auto* pages = window->findChild<QTabWidget*>(u"PageControlContents"_qs);
+    pages->setCurrentIndex(1);
+    cards->setFocus();
+    // F7 selects the card page, empties the box and puts the focus there.
+    box->setText(u"old"_qs);
+    QTest::keyClick(window.get(), Qt::Key_F7);
+    QCOMPARE(pages->currentIndex(), 0);
+    QVERIFY(box->text().isEmpty());
+    QTRY_VERIFY(box->hasFocus());
+    QCOMPARE(box->palette().color(QPalette::Base), QColor(0xDF, 0xEF, 0xFF));
+
+    box->setText(u"  사랑 "_qs);
+    QTest::keyClick(box, Qt::Key_Return);
+    QCOMPARE(cards->model()->rowCount(), 1);
+    QVERIFY(window->searchActive());
+    QCOMPARE(window->findChild<QLabel*>(u"StatusPanel1"_qs)->text(), u"검색 결과입니다."_qs);
+    // The counts keep the totals of the whole store.
+    QCOMPARE(window->findChild<QLabel*>(u"lbTotalCitation"_qs)->text(), u"4 인용구"_qs);
+
+    // Esc in the box and the clear picture empty it and keep the filter.
+    QTest::keyClick(box, Qt::Key_Escape);
+    QVERIFY(box->text().isEmpty());
+    QCOMPARE(cards->model()->rowCount(), 1);
+    box->setText(u"x"_qs);
+    QTest::mouseClick(window->findChild<QLabel*>(u"imgClear"_qs), Qt::LeftButton);
+    QVERIFY(box->text().isEmpty());
+    QCOMPARE(cards->model()->rowCount(), 1);
+
+    // A blank search is refused and the list keeps its state.
+    QTest::mouseClick(window->findChild<QPushButton*>(u"sbtnDoSearch"_qs), Qt::LeftButton);
+    QCOMPARE(boxes_.size(), 1);
+    QCOMPARE(boxes_[0].text, u"검색할 출처나 인용구를 입력하세요!"_qs);
+    QCOMPARE(cards->model()->rowCount(), 1);
+
+    cards->setFocus();
+    QTRY_VERIFY(!box->hasFocus());
+    QCOMPARE(box->palette().color(QPalette::Base), DataGrid::WindowColor());
+    QTest::mouseClick(window->findChild<QToolButton*>(u"sbtnViewAllContents"_qs), Qt::LeftButton);
+    QCOMPARE(cards->model()->rowCount(), 4);
+    QVERIFY(!window->searchActive());
+}
+
+void TestMainWindow::sourceDoubleClickListsItsCards() {
+    Folder folder(true, {{u"A는 시작"_qs, u"B"_qs}, {u"둘"_qs, u"A"_qs}, {u"셋"_qs, u"C"_qs}});
+    auto window = open(folder.path());
+    auto* sources = window->findChild<DataGrid*>(u"DBGridSources"_qs);
+    auto* cards = window->findChild<DataGrid*>(u"DBGridContents"_qs);
+    const QRect cell = sources->visualRect(sources->model()->index(0, 1));
+    QTest::mouseDClick(sources->viewport(), Qt::LeftButton, {}, cell.center());
+    // The ordinary search: a quotation containing the source text comes too.
+    QCOMPARE(cards->model()->rowCount(), 2);
+    QCOMPARE(window->searchText(), u"A"_qs);
+    QCOMPARE(window->findChild<QLabel*>(u"StatusPanel1"_qs)->text(), u"<A>의 인용구 모음입니다."_qs);
+    QCOMPARE(QColor(pixelOf(cards, 0, 1)), QColor(0xDF, 0xEF, 0xFF));
+}
+
+void TestMainWindow::emptyCardsThroughMenu() {
     Folder folder;
     auto window = open(folder.path());
     answers_ << true;
@@ -567,17 +615,19 @@ void TestMainWindow::emptyCardsThroughMenu()
     QCOMPARE(window->findChild<QLabel*>(u"lbTotalSource"_qs)->text(), u"3 출처"_qs);
     QVERIFY(window->store().InsertCard(u"new"_qs, u"N"_qs));
     window->store().RefreshLists();
-    QCOMPARE(window->findChild<DataGrid*>(u"DBGridContents"_qs)->model()->index(0, 0).data().toString(), u"1"_qs);
+    QCOMPARE(window->findChild<DataGrid*>(u"DBGridContents"_qs)->model()->index(0, 0).data().toString(),
+             u"1"_qs);
 }
 
-void TestMainWindow::modelsAreSound()
-{
+void TestMainWindow::modelsAreSound() {
     Folder folder;
     auto window = open(folder.path());
     auto* cards = window->findChild<DataGrid*>(u"DBGridContents"_qs);
     auto* sources = window->findChild<DataGrid*>(u"DBGridSources"_qs);
-    QAbstractItemModelTester cardTester(cards->model(), QAbstractItemModelTester::FailureReportingMode::QtTest);
-    QAbstractItemModelTester sourceTester(sources->model(), QAbstractItemModelTester::FailureReportingMode::QtTest);
+    QAbstractItemModelTester cardTester(cards->model(),
+                                        QAbstractItemModelTester::FailureReportingMode::QtTest);
+    QAbstractItemModelTester sourceTester(sources->model(),
+                                          QAbstractItemModelTester::FailureReportingMode::QtTest);
     QVERIFY(window->store().InsertCard(u"multi\nline"_qs, u"D"_qs));
     QVERIFY(window->store().AddSourceIfAbsent(u"D"_qs));
     window->store().RefreshLists();
@@ -593,8 +643,7 @@ void TestMainWindow::modelsAreSound()
     QCOMPARE(sources->model()->rowCount(), 4);
 }
 
-void TestMainWindow::footerShown()
-{
+void TestMainWindow::footerShown() {
     Folder folder;
     QFile footer(folder.dir.filePath(u"data/quotarium_foot.txt"_qs));
     QVERIFY(footer.open(QIODevice::WriteOnly));

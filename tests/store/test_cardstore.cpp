@@ -10,7 +10,6 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QThread>
-
 #include <thread>
 
 using namespace quotarium;
@@ -18,15 +17,13 @@ using namespace quotarium;
 namespace {
 using Cards = QList<std::pair<QString, QString>>;
 
-QString dbIn(const QTemporaryDir& dir)
-{
+QString dbIn(const QTemporaryDir& dir) {
     QDir(dir.path()).mkpath(QStringLiteral("data"));
     return dir.filePath(QStringLiteral("data/quotarium.db"));
 }
 
 // Reads a table straight from the file, as another program would see it.
-QList<CardRow> readTable(const QString& file, const char* table)
-{
+QList<CardRow> readTable(const QString& file, const char* table) {
     SqliteConnection db;
     if (!db.open(file))
         return {};
@@ -48,16 +45,14 @@ QList<CardRow> readTable(const QString& file, const char* table)
     return rows;
 }
 
-QStringList sourcesOf(const QList<CardRow>& rows)
-{
+QStringList sourcesOf(const QList<CardRow>& rows) {
     QStringList out;
     for (const CardRow& r : rows)
         out << r.source;
     return out;
 }
 
-QList<qint64> displayedIdx(CardStore& store)
-{
+QList<qint64> displayedIdx(CardStore& store) {
     QList<qint64> out;
     TableView& view = store.displaySet().contents();
     for (int i = 0; i < view.rowCount(); ++i)
@@ -92,8 +87,7 @@ private slots:
     void secondCopyDoesNotFailAtOnce();
 };
 
-void TestCardStore::opensAndShowsRowsInIdxOrder()
-{
+void TestCardStore::opensAndShowsRowsInIdxOrder() {
     QTemporaryDir dir;
     const QString file = dbIn(dir);
     QVERIFY(CreateTestDatabase(file, {{u"첫째"_qs, u"A"_qs}, {u"둘째"_qs, u"B"_qs}, {u"셋째"_qs, u"A"_qs}},
@@ -111,8 +105,7 @@ void TestCardStore::opensAndShowsRowsInIdxOrder()
     QCOMPARE(store.SelectedSourceIdx(), u"1"_qs);
 }
 
-void TestCardStore::openFailures_data()
-{
+void TestCardStore::openFailures_data() {
     QTest::addColumn<QString>("setup");
     QTest::addColumn<QString>("message");
     QTest::addColumn<bool>("fileLeft");
@@ -123,8 +116,7 @@ void TestCardStore::openFailures_data()
     QTest::newRow("not a database") << u"garbage"_qs << u"Error : DB Connection"_qs << true;
 }
 
-void TestCardStore::openFailures()
-{
+void TestCardStore::openFailures() {
     QFETCH(QString, setup);
     QFETCH(QString, message);
     QFETCH(bool, fileLeft);
@@ -135,10 +127,11 @@ void TestCardStore::openFailures()
     if (setup == u"nocontents"_qs || setup == u"nosources"_qs) {
         SqliteConnection db;
         QVERIFY(db.open(file));
-        QVERIFY(db.execute(setup == u"nocontents"_qs
-                               ? "CREATE TABLE sources (idx INTEGER PRIMARY KEY AUTOINCREMENT, source TEXT)"
-                               : "CREATE TABLE contents (idx INTEGER PRIMARY KEY AUTOINCREMENT, citation TEXT, "
-                                 "source TEXT)"));
+        QVERIFY(
+            db.execute(setup == u"nocontents"_qs
+                           ? "CREATE TABLE sources (idx INTEGER PRIMARY KEY AUTOINCREMENT, source TEXT)"
+                           : "CREATE TABLE contents (idx INTEGER PRIMARY KEY AUTOINCREMENT, citation TEXT, "
+                             "source TEXT)"));
     } else if (setup == u"garbage"_qs) {
         QFile f(file);
         QVERIFY(f.open(QIODevice::WriteOnly));
@@ -151,15 +144,15 @@ void TestCardStore::openFailures()
     QCOMPARE(store.displaySet().contents().rowCount(), 0);
 }
 
-void TestCardStore::opensTablesOfOtherTools()
-{
+void TestCardStore::opensTablesOfOtherTools() {
     QTemporaryDir dir;
     const QString file = dbIn(dir);
     SqliteConnection db;
     QVERIFY(db.open(file));
     QVERIFY(db.execute("CREATE TABLE contents (idx INTEGER PRIMARY KEY AUTOINCREMENT, extra INTEGER, "
                        "citation MEMO, source VARCHAR(60), added DATETIME)"));
-    QVERIFY(db.execute("CREATE TABLE sources (idx INTEGER PRIMARY KEY AUTOINCREMENT, source VARCHAR(60), note TEXT)"));
+    QVERIFY(db.execute(
+        "CREATE TABLE sources (idx INTEGER PRIMARY KEY AUTOINCREMENT, source VARCHAR(60), note TEXT)"));
     QVERIFY(db.execute("INSERT INTO contents(extra, citation, source) VALUES(7, 'q', 's')"));
     db.close();
     CardStore store(file);
@@ -175,8 +168,7 @@ void TestCardStore::opensTablesOfOtherTools()
     QCOMPARE(sourcesOf(readTable(file, "sources")), QStringList{u"s2"_qs});
 }
 
-void TestCardStore::textsRoundTripExactly_data()
-{
+void TestCardStore::textsRoundTripExactly_data() {
     QTest::addColumn<QString>("text");
     QTest::newRow("apostrophe") << u"it's"_qs;
     QTest::newRow("quotes and semicolon") << u"\"a\"; DROP TABLE contents; --"_qs;
@@ -188,8 +180,7 @@ void TestCardStore::textsRoundTripExactly_data()
     QTest::newRow("long") << QString(2048, u'가');
 }
 
-void TestCardStore::textsRoundTripExactly()
-{
+void TestCardStore::textsRoundTripExactly() {
     QFETCH(QString, text);
     QTemporaryDir dir;
     const QString file = dbIn(dir);
@@ -220,8 +211,7 @@ void TestCardStore::textsRoundTripExactly()
     QCOMPARE(nulls.columnInt64(0), 0);
 }
 
-void TestCardStore::idxTextMustBeAnInteger_data()
-{
+void TestCardStore::idxTextMustBeAnInteger_data() {
     QTest::addColumn<QString>("idx");
     QTest::newRow("empty") << QString();
     QTest::newRow("blank") << u"  "_qs;
@@ -230,8 +220,7 @@ void TestCardStore::idxTextMustBeAnInteger_data()
     QTest::newRow("decimal") << u"1.5"_qs;
 }
 
-void TestCardStore::idxTextMustBeAnInteger()
-{
+void TestCardStore::idxTextMustBeAnInteger() {
     QFETCH(QString, idx);
     QTemporaryDir dir;
     const QString file = dbIn(dir);
@@ -248,8 +237,7 @@ void TestCardStore::idxTextMustBeAnInteger()
     QCOMPARE(cards[1].source, u"s"_qs);
 }
 
-void TestCardStore::statementsChangeTheRightRows()
-{
+void TestCardStore::statementsChangeTheRightRows() {
     QTemporaryDir dir;
     const QString file = dbIn(dir);
     QVERIFY(CreateTestDatabase(file, {{u"a"_qs, u"S1"_qs}, {u"b"_qs, u"S2"_qs}, {u"c"_qs, u"S1"_qs}},
@@ -272,12 +260,12 @@ void TestCardStore::statementsChangeTheRightRows()
     QCOMPARE(readTable(file, "sources").first().idx, 3);
 }
 
-void TestCardStore::renamesCompareWholeTextExactly()
-{
+void TestCardStore::renamesCompareWholeTextExactly() {
     QTemporaryDir dir;
     const QString file = dbIn(dir);
-    QVERIFY(CreateTestDatabase(file, {{u"a"_qs, u"A"_qs}, {u"b"_qs, u"a"_qs}, {u"c"_qs, u"AB"_qs}, {u"d"_qs, u"A "_qs}},
-                               {u"A"_qs, u"a"_qs}));
+    QVERIFY(CreateTestDatabase(
+        file, {{u"a"_qs, u"A"_qs}, {u"b"_qs, u"a"_qs}, {u"c"_qs, u"AB"_qs}, {u"d"_qs, u"A "_qs}},
+        {u"A"_qs, u"a"_qs}));
     CardStore store(file);
     QCOMPARE(store.OpenCardStore(), std::nullopt);
     QVERIFY(store.RenameSourceInCards(u"A"_qs, u"B"_qs));
@@ -286,8 +274,7 @@ void TestCardStore::renamesCompareWholeTextExactly()
     QCOMPARE(sourcesOf(readTable(file, "sources")), (QStringList{u"B"_qs, u"a"_qs}));
 }
 
-void TestCardStore::emptyingRestartsNumbering()
-{
+void TestCardStore::emptyingRestartsNumbering() {
     QTemporaryDir dir;
     const QString file = dbIn(dir);
     QVERIFY(CreateTestDatabase(file, {{u"a"_qs, u"A"_qs}, {u"b"_qs, u"B"_qs}}, {u"A"_qs, u"B"_qs}));
@@ -301,8 +288,7 @@ void TestCardStore::emptyingRestartsNumbering()
     QCOMPARE(readTable(file, "sources").first().idx, 1);
 }
 
-void TestCardStore::emptyingStopsAtTheFailingStep()
-{
+void TestCardStore::emptyingStopsAtTheFailingStep() {
     // Tables made without AUTOINCREMENT have no sqlite_sequence: the counter step fails after the
     // rows are gone.
     QTemporaryDir dir;
@@ -323,11 +309,11 @@ void TestCardStore::emptyingStopsAtTheFailingStep()
     QVERIFY(readTable(file, "contents").isEmpty());
 }
 
-void TestCardStore::refreshKeepsOrReplacesCurrentRow()
-{
+void TestCardStore::refreshKeepsOrReplacesCurrentRow() {
     QTemporaryDir dir;
     const QString file = dbIn(dir);
-    QVERIFY(CreateTestDatabase(file, {{u"1"_qs, u"s"_qs}, {u"2"_qs, u"s"_qs}, {u"3"_qs, u"s"_qs}, {u"4"_qs, u"s"_qs}}));
+    QVERIFY(CreateTestDatabase(
+        file, {{u"1"_qs, u"s"_qs}, {u"2"_qs, u"s"_qs}, {u"3"_qs, u"s"_qs}, {u"4"_qs, u"s"_qs}}));
     CardStore store(file);
     QCOMPARE(store.OpenCardStore(), std::nullopt);
     store.ClearFilters();
@@ -357,12 +343,13 @@ void TestCardStore::refreshKeepsOrReplacesCurrentRow()
     QVERIFY(!store.LocateSelectedCard());
 }
 
-void TestCardStore::filterSurvivesRefreshAndClearFilters()
-{
+void TestCardStore::filterSurvivesRefreshAndClearFilters() {
     QTemporaryDir dir;
     const QString file = dbIn(dir);
-    QVERIFY(CreateTestDatabase(file, {{u"사랑은 오래 참고"_qs, u"성경"_qs}, {u"other"_qs, u"x"_qs},
-                                      {u"y"_qs, u"사랑의 기술"_qs}, {u"z"_qs, u"z"_qs}}));
+    QVERIFY(CreateTestDatabase(file, {{u"사랑은 오래 참고"_qs, u"성경"_qs},
+                                      {u"other"_qs, u"x"_qs},
+                                      {u"y"_qs, u"사랑의 기술"_qs},
+                                      {u"z"_qs, u"z"_qs}}));
     CardStore store(file);
     QCOMPARE(store.OpenCardStore(), std::nullopt);
     store.ClearFilters();
@@ -384,11 +371,11 @@ void TestCardStore::filterSurvivesRefreshAndClearFilters()
     QVERIFY(!store.workingSet().contents().isFiltered());
 }
 
-void TestCardStore::countsAreTotalsOfWholeStore()
-{
+void TestCardStore::countsAreTotalsOfWholeStore() {
     QTemporaryDir dir;
     const QString file = dbIn(dir);
-    QVERIFY(CreateTestDatabase(file, {{u"a"_qs, u"s"_qs}, {u"b"_qs, u"s"_qs}, {u"c"_qs, u"t"_qs}}, {u"s"_qs, u"t"_qs}));
+    QVERIFY(CreateTestDatabase(file, {{u"a"_qs, u"s"_qs}, {u"b"_qs, u"s"_qs}, {u"c"_qs, u"t"_qs}},
+                               {u"s"_qs, u"t"_qs}));
     CardStore store(file);
     QCOMPARE(store.OpenCardStore(), std::nullopt);
     store.displaySet().contents().setFilter(u"%c%"_qs);
@@ -402,11 +389,11 @@ void TestCardStore::countsAreTotalsOfWholeStore()
     QCOMPARE(counts.last().at(1).toLongLong(), 2);
 }
 
-void TestCardStore::locateFindsSelectionWhateverWorkingRow()
-{
+void TestCardStore::locateFindsSelectionWhateverWorkingRow() {
     QTemporaryDir dir;
     const QString file = dbIn(dir);
-    QVERIFY(CreateTestDatabase(file, {{u"a"_qs, u"A"_qs}, {u"b"_qs, u"B"_qs}, {u"c"_qs, u"C"_qs}}, {u"A"_qs, u"B"_qs}));
+    QVERIFY(CreateTestDatabase(file, {{u"a"_qs, u"A"_qs}, {u"b"_qs, u"B"_qs}, {u"c"_qs, u"C"_qs}},
+                               {u"A"_qs, u"B"_qs}));
     CardStore store(file);
     QCOMPARE(store.OpenCardStore(), std::nullopt);
     store.ClearFilters();
@@ -425,8 +412,7 @@ void TestCardStore::locateFindsSelectionWhateverWorkingRow()
     QCOMPARE(source->source, u"B"_qs);
 }
 
-void TestCardStore::addSourceIfAbsentIsCaseSensitive()
-{
+void TestCardStore::addSourceIfAbsentIsCaseSensitive() {
     QTemporaryDir dir;
     const QString file = dbIn(dir);
     QVERIFY(CreateTestDatabase(file, {}, {u"Book"_qs}));
@@ -437,11 +423,11 @@ void TestCardStore::addSourceIfAbsentIsCaseSensitive()
     QVERIFY(store.AddSourceIfAbsent(u"Book "_qs));
     QVERIFY(store.AddSourceIfAbsent(QString()));
     QVERIFY(store.AddSourceIfAbsent(QString()));
-    QCOMPARE(sourcesOf(readTable(file, "sources")), (QStringList{u"Book"_qs, u"book"_qs, u"Book "_qs, QString()}));
+    QCOMPARE(sourcesOf(readTable(file, "sources")),
+             (QStringList{u"Book"_qs, u"book"_qs, u"Book "_qs, QString()}));
 }
 
-void TestCardStore::workingSetWalksInIdxOrder()
-{
+void TestCardStore::workingSetWalksInIdxOrder() {
     QTemporaryDir dir;
     const QString file = dbIn(dir);
     QVERIFY(CreateTestDatabase(file, {{u"a"_qs, u"1"_qs}, {u"b"_qs, u"2"_qs}, {u"c"_qs, u"3"_qs}}));
@@ -455,8 +441,7 @@ void TestCardStore::workingSetWalksInIdxOrder()
     QCOMPARE(walked, (QStringList{u"1"_qs, u"3"_qs}));
 }
 
-void TestCardStore::emptyCommandsAsk_data()
-{
+void TestCardStore::emptyCommandsAsk_data() {
     QTest::addColumn<bool>("cards");
     QTest::addColumn<bool>("answer");
     QTest::newRow("cards, yes") << true << true;
@@ -465,8 +450,7 @@ void TestCardStore::emptyCommandsAsk_data()
     QTest::newRow("sources, no") << false << false;
 }
 
-void TestCardStore::emptyCommandsAsk()
-{
+void TestCardStore::emptyCommandsAsk() {
     QFETCH(bool, cards);
     QFETCH(bool, answer);
     QTemporaryDir dir;
@@ -491,8 +475,7 @@ void TestCardStore::emptyCommandsAsk()
     QCOMPARE(cleared.size(), answer ? 1 : 0);
 }
 
-void TestCardStore::secondCopyDoesNotFailAtOnce()
-{
+void TestCardStore::secondCopyDoesNotFailAtOnce() {
     // Another connection holds a write lock briefly: the statement waits instead of failing.
     QTemporaryDir dir;
     const QString file = dbIn(dir);

@@ -4,7 +4,6 @@
 
 #include <QQueue>
 #include <QStringList>
-
 #include <functional>
 
 namespace quotarium {

@@ -11,14 +11,12 @@
 using namespace quotarium;
 
 namespace {
-QByteArray readAll(const QString& file)
-{
+QByteArray readAll(const QString& file) {
     QFile f(file);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
-bool writeFile(const QString& file, const QByteArray& bytes)
-{
+bool writeFile(const QString& file, const QByteArray& bytes) {
     QFile f(file);
     return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
 }
@@ -32,16 +30,15 @@ private slots:
     void firstStartSettingsAreInsideDialogRanges();
 };
 
-void TestPortableLayout::freshFolderOpensAsAnEmptyStore()
-{
+void TestPortableLayout::freshFolderOpensAsAnEmptyStore() {
     QTemporaryDir dir;
     const QString folder = dir.filePath(u"새 폴더"_qs);
     const QString program = dir.filePath(u"program-file"_qs);
     QVERIFY(writeFile(program, "binary"));
     const auto result = LayOutPortableFolder(folder, program);
     QVERIFY2(result.ok, qPrintable(result.errorText));
-    QCOMPARE(result.created, (QStringList{u"data/"_qs, u"images/"_qs, u"quotarium.ini"_qs, u"data/quotarium.db"_qs,
-                                          u"data/quotarium_foot.txt"_qs}));
+    QCOMPARE(result.created, (QStringList{u"data/"_qs, u"images/"_qs, u"quotarium.ini"_qs,
+                                          u"data/quotarium.db"_qs, u"data/quotarium_foot.txt"_qs}));
     QCOMPARE(readAll(folder + u"/quotarium"_qs), QByteArray("binary"));
     QVERIFY(QFile::permissions(folder + u"/quotarium"_qs) & QFileDevice::ExeOwner);
     QCOMPARE(readAll(folder + u"/data/quotarium_foot.txt"_qs), QByteArray("\xEF\xBB\xBF"));
@@ -58,8 +55,7 @@ void TestPortableLayout::freshFolderOpensAsAnEmptyStore()
     QVERIFY(!QFile::exists(folder + u"/data/quotarium.db.new"_qs));
 }
 
-void TestPortableLayout::existingFilesAreNeverReplaced()
-{
+void TestPortableLayout::existingFilesAreNeverReplaced() {
     QTemporaryDir dir;
     QVERIFY(LayOutPortableFolder(dir.path(), QString()).ok);
     const QString db = dir.filePath(u"data/quotarium.db"_qs);
@@ -90,8 +86,7 @@ void TestPortableLayout::existingFilesAreNeverReplaced()
     QCOMPARE(store.OpenCardStore(), std::nullopt);
 }
 
-void TestPortableLayout::firstStartSettingsAreInsideDialogRanges()
-{
+void TestPortableLayout::firstStartSettingsAreInsideDialogRanges() {
     QTemporaryDir dir;
     QVERIFY(LayOutPortableFolder(dir.path(), QString()).ok);
     SettingsRecord s;

@@ -11,8 +11,7 @@
 
 namespace quotarium {
 
-SettingsRecord FirstStartSettings()
-{
+SettingsRecord FirstStartSettings() {
     SettingsRecord s;
     s.setMaximizeAtStart(false);
     s.setAppendFooter(true);
@@ -35,17 +34,17 @@ SettingsRecord FirstStartSettings()
 }
 
 namespace {
-bool createDatabase(const QString& file, QString& error)
-{
+bool createDatabase(const QString& file, QString& error) {
     // Built under a temporary name and moved into place, so an interrupted install leaves no
     // database without its tables.
     const QString partial = file + QStringLiteral(".new");
     QFile::remove(partial);
     {
         SqliteConnection db;
-        if (!db.open(partial)
-            || !db.execute("CREATE TABLE contents (idx INTEGER PRIMARY KEY AUTOINCREMENT, citation TEXT, source TEXT)")
-            || !db.execute("CREATE TABLE sources (idx INTEGER PRIMARY KEY AUTOINCREMENT, source TEXT)")) {
+        if (!db.open(partial) ||
+            !db.execute("CREATE TABLE contents (idx INTEGER PRIMARY KEY AUTOINCREMENT, citation TEXT, source "
+                        "TEXT)") ||
+            !db.execute("CREATE TABLE sources (idx INTEGER PRIMARY KEY AUTOINCREMENT, source TEXT)")) {
             error = db.errorText();
             db.close();
             QFile::remove(partial);
@@ -60,8 +59,7 @@ bool createDatabase(const QString& file, QString& error)
     return true;
 }
 
-bool writeNew(const QString& file, const QByteArray& bytes, QString& error)
-{
+bool writeNew(const QString& file, const QByteArray& bytes, QString& error) {
     QSaveFile out(file);
     if (!out.open(QIODevice::WriteOnly) || out.write(bytes) != bytes.size() || !out.commit()) {
         error = QStringLiteral("%1: %2").arg(file, out.errorString());
@@ -71,8 +69,7 @@ bool writeNew(const QString& file, const QByteArray& bytes, QString& error)
 }
 } // namespace
 
-PortableLayoutResult LayOutPortableFolder(const QString& folder, const QString& programFile)
-{
+PortableLayoutResult LayOutPortableFolder(const QString& folder, const QString& programFile) {
     PortableLayoutResult result;
     const auto fail = [&result](const QString& text) {
         result.ok = false;
@@ -98,8 +95,8 @@ PortableLayoutResult LayOutPortableFolder(const QString& folder, const QString& 
         QString error;
         if (!writeNew(target, source.readAll(), error))
             return fail(error);
-        QFile::setPermissions(target, QFile::permissions(target) | QFileDevice::ExeOwner | QFileDevice::ExeGroup
-                                          | QFileDevice::ExeOther);
+        QFile::setPermissions(target, QFile::permissions(target) | QFileDevice::ExeOwner |
+                                          QFileDevice::ExeGroup | QFileDevice::ExeOther);
     }
 
     const QString settings = dir.filePath(QStringLiteral("quotarium.ini"));

@@ -19,15 +19,14 @@ class CellDelegate : public QStyledItemDelegate {
 public:
     explicit CellDelegate(DataGrid* grid)
         : QStyledItemDelegate(grid)
-        , grid_(grid)
-    {
-    }
+        , grid_(grid) {}
 
-    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override
-    {
-        const bool selected = option.state.testFlag(QStyle::State_Selected)
-                              || (grid_->currentIndex().isValid() && grid_->currentIndex().row() == index.row());
-        const auto colors = DataGrid::cellColors(grid_->kind(), selected, grid_->searchActive(), DataGrid::WindowColor());
+    void paint(QPainter* painter, const QStyleOptionViewItem& option,
+               const QModelIndex& index) const override {
+        const bool selected = option.state.testFlag(QStyle::State_Selected) ||
+                              (grid_->currentIndex().isValid() && grid_->currentIndex().row() == index.row());
+        const auto colors =
+            DataGrid::cellColors(grid_->kind(), selected, grid_->searchActive(), DataGrid::WindowColor());
         painter->fillRect(option.rect, colors.background);
         QStyleOptionViewItem plain(option);
         initStyleOption(&plain, index);
@@ -43,18 +42,15 @@ private:
 };
 } // namespace
 
-QColor DataGrid::WindowColor()
-{
+QColor DataGrid::WindowColor() {
     return QGuiApplication::palette().color(QPalette::Active, QPalette::Base);
 }
 
-QColor DataGrid::ButtonFaceColor()
-{
+QColor DataGrid::ButtonFaceColor() {
     return QGuiApplication::palette().color(QPalette::Active, QPalette::Button);
 }
 
-DataGrid::CellColors DataGrid::cellColors(Kind kind, bool selected, bool searchActive, const QColor& window)
-{
+DataGrid::CellColors DataGrid::cellColors(Kind kind, bool selected, bool searchActive, const QColor& window) {
     if (kind == Kind::Cards) {
         if (selected)
             return {SelectedCardBackground, Qt::white};
@@ -67,8 +63,7 @@ DataGrid::DataGrid(Kind kind, TableViewModel* model, QWidget* parent)
     : QTableView(parent)
     , kind_(kind)
     , model_(model)
-    , view_(model->view())
-{
+    , view_(model->view()) {
     setModel(model_);
     setItemDelegate(new CellDelegate(this));
     setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -92,17 +87,17 @@ DataGrid::DataGrid(Kind kind, TableViewModel* model, QWidget* parent)
         horizontalHeader()->setMouseTracking(true);
     setAutoFillBackground(true);
 
-    connect(selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this](const QModelIndex& current) {
-        if (syncing_ || !current.isValid())
-            return;
-        view_.setCurrentRow(current.row());
-    });
+    connect(selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+            [this](const QModelIndex& current) {
+                if (syncing_ || !current.isValid())
+                    return;
+                view_.setCurrentRow(current.row());
+            });
     connect(&view_, &TableView::currentChanged, this, &DataGrid::showViewCurrent);
     connect(&view_, &TableView::resetDone, this, &DataGrid::showViewCurrent);
 }
 
-void DataGrid::showViewCurrent()
-{
+void DataGrid::showViewCurrent() {
     const int row = view_.currentRow();
     const QModelIndex current = currentIndex();
     if (row < 0) {
@@ -122,29 +117,25 @@ void DataGrid::showViewCurrent()
     scrollTo(index);
 }
 
-void DataGrid::setSearchActive(bool active)
-{
+void DataGrid::setSearchActive(bool active) {
     if (searchActive_ == active)
         return;
     searchActive_ = active;
     viewport()->update();
 }
 
-void DataGrid::setEmptyAreaColor(const QColor& color)
-{
+void DataGrid::setEmptyAreaColor(const QColor& color) {
     QPalette p = palette();
     for (auto group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled})
         p.setColor(group, QPalette::Base, color);
     setPalette(p);
 }
 
-QColor DataGrid::emptyAreaColor() const
-{
+QColor DataGrid::emptyAreaColor() const {
     return palette().color(QPalette::Active, QPalette::Base);
 }
 
-void DataGrid::keyPressEvent(QKeyEvent* event)
-{
+void DataGrid::keyPressEvent(QKeyEvent* event) {
     if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
         emit escapePressed();
         event->accept();
@@ -153,8 +144,7 @@ void DataGrid::keyPressEvent(QKeyEvent* event)
     QTableView::keyPressEvent(event);
 }
 
-void DataGrid::mouseDoubleClickEvent(QMouseEvent* event)
-{
+void DataGrid::mouseDoubleClickEvent(QMouseEvent* event) {
     QTableView::mouseDoubleClickEvent(event);
     if (indexAt(event->position().toPoint()).isValid())
         emit rowDoubleClicked();

@@ -7,8 +7,7 @@
 namespace quotarium {
 
 namespace {
-QStyle::StandardPixmap fallbackFor(const QString& name)
-{
+QStyle::StandardPixmap fallbackFor(const QString& name) {
     static const QHash<QString, QStyle::StandardPixmap> map{
         {QStringLiteral("help-about"), QStyle::SP_MessageBoxInformation},
         {QStringLiteral("application-exit"), QStyle::SP_DialogCloseButton},
@@ -43,8 +42,7 @@ QStyle::StandardPixmap fallbackFor(const QString& name)
 }
 } // namespace
 
-QIcon ThemeIcon(const char* name)
-{
+QIcon ThemeIcon(const char* name) {
     const QString themeName = QString::fromLatin1(name);
     QIcon icon = QIcon::fromTheme(themeName);
     if (icon.isNull() || icon.availableSizes().isEmpty() && icon.name().isEmpty())

@@ -13,9 +13,9 @@
 #include <QAbstractButton>
 #include <QAction>
 #include <QCheckBox>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QKeyEvent>
 #include <QMouseEvent>
 
 namespace quotarium {
@@ -27,14 +27,12 @@ class EventHook : public QObject {
 public:
     EventHook(QObject* target, std::function<bool(QEvent*)> handle)
         : QObject(target)
-        , handle_(std::move(handle))
-    {
+        , handle_(std::move(handle)) {
         target->installEventFilter(this);
     }
 
 protected:
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
+    bool eventFilter(QObject* watched, QEvent* event) override {
         return handle_(event) || QObject::eventFilter(watched, event);
     }
 
@@ -42,13 +40,12 @@ private:
     std::function<bool(QEvent*)> handle_;
 };
 
-bool isLeftClick(QEvent* event)
-{
-    return event->type() == QEvent::MouseButtonRelease && static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton;
+bool isLeftClick(QEvent* event) {
+    return event->type() == QEvent::MouseButtonRelease &&
+           static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton;
 }
 
-bool isEscape(QEvent* event)
-{
+bool isEscape(QEvent* event) {
     return event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape;
 }
 } // namespace
@@ -59,12 +56,13 @@ MainCommands::MainCommands(TfrmQuotariumMain& window)
     , store_(std::make_unique<StoreCommands>(window.store(), window))
     , cards_(std::make_unique<CardCommands>(window.store(), window, window.settings()))
     , sources_(std::make_unique<SourceCommands>(window.store(), window))
-    , search_(std::make_unique<SearchCommands>(window.store(), window))
-{
+    , search_(std::make_unique<SearchCommands>(window.store(), window)) {
     const auto button = [&window](const char* name) {
         return window.findChild<QAbstractButton*>(QString::fromLatin1(name));
     };
-    const auto grid = [&window](const char* name) { return window.findChild<DataGrid*>(QString::fromLatin1(name)); };
+    const auto grid = [&window](const char* name) {
+        return window.findChild<DataGrid*>(QString::fromLatin1(name));
+    };
 
     // Program and menu commands of the store.
     connectAction("mmAboutQuotarium", &MainCommands::showAboutBox);
@@ -91,8 +89,10 @@ MainCommands::MainCommands(TfrmQuotariumMain& window)
         connectAction(name, cards, &CardCommands::pasteAsSource);
     connect(button("sbtnAddCitationWithSourceSelected"), &QAbstractButton::clicked, &cards,
             &CardCommands::addWithSelectedSource);
-    connect(button("sbtnModifyCitationSelected"), &QAbstractButton::clicked, &cards, &CardCommands::modifySelected);
-    connect(button("ckbContinurousInput"), &QAbstractButton::clicked, &cards, &CardCommands::setContinuousInput);
+    connect(button("sbtnModifyCitationSelected"), &QAbstractButton::clicked, &cards,
+            &CardCommands::modifySelected);
+    connect(button("ckbContinurousInput"), &QAbstractButton::clicked, &cards,
+            &CardCommands::setContinuousInput);
     connect(grid("DBGridContents"), &DataGrid::rowDoubleClicked, &cards, &CardCommands::modifySelected);
 
     // Source list commands.
@@ -112,10 +112,12 @@ MainCommands::MainCommands(TfrmQuotariumMain& window)
     for (const char* name : {"mmFindThisSource", "pmFindSourceSources"})
         connectAction(name, search, &SearchCommands::showSelectedSourceCards);
     connectAction("mmShowAllContents", search, &SearchCommands::showAllCards);
-    connect(button("sbtnViewAllContents"), &QAbstractButton::clicked, this, [&search] { search.showAllCards(); });
+    connect(button("sbtnViewAllContents"), &QAbstractButton::clicked, this,
+            [&search] { search.showAllCards(); });
     connect(button("sbtnDoSearch"), &QAbstractButton::clicked, this, [&search] { search.search(); });
     connect(grid("DBGridContents"), &DataGrid::escapePressed, this, [&search] { search.showAllCards(); });
-    connect(grid("DBGridSources"), &DataGrid::rowDoubleClicked, this, [&search] { search.showSelectedSourceCards(); });
+    connect(grid("DBGridSources"), &DataGrid::rowDoubleClicked, this,
+            [&search] { search.showSelectedSourceCards(); });
     auto* box = window.findChild<QLineEdit*>(QStringLiteral("edSearch"));
     connect(box, &QLineEdit::returnPressed, this, [&search] { search.search(); });
     new EventHook(box, [&search](QEvent* event) {
@@ -134,26 +136,23 @@ MainCommands::MainCommands(TfrmQuotariumMain& window)
 
 MainCommands::~MainCommands() = default;
 
-void MainCommands::connectAction(const char* name, void (MainCommands::*slot)())
-{
+void MainCommands::connectAction(const char* name, void (MainCommands::*slot)()) {
     connect(window_.action(QString::fromLatin1(name)), &QAction::triggered, this, slot);
 }
 
 template <typename Command>
-void MainCommands::connectAction(const char* name, Command& command, void (Command::*run)())
-{
-    connect(window_.action(QString::fromLatin1(name)), &QAction::triggered, this, [&command, run] { (command.*run)(); });
+void MainCommands::connectAction(const char* name, Command& command, void (Command::*run)()) {
+    connect(window_.action(QString::fromLatin1(name)), &QAction::triggered, this,
+            [&command, run] { (command.*run)(); });
 }
 
-void MainCommands::showAboutBox()
-{
+void MainCommands::showAboutBox() {
     window_.leaveAlwaysOnTop();
     TfrmAboutQuotariumApp box(&window_);
     box.exec();
 }
 
-void MainCommands::showProductFamilyAbout()
-{
+void MainCommands::showProductFamilyAbout() {
     window_.leaveAlwaysOnTop();
     TfrmAboutProjectOstra box(&window_);
     box.exec();

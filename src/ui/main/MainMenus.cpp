@@ -23,13 +23,11 @@ struct Item {
 
 const Item Separator{u"", u"", {}};
 
-QKeySequence key(int k)
-{
+QKeySequence key(int k) {
     return QKeySequence(k);
 }
 
-void fill(QMenu* top, const std::initializer_list<Item>& items, MainMenus& menus, QObject* owner)
-{
+void fill(QMenu* top, const std::initializer_list<Item>& items, MainMenus& menus, QObject* owner) {
     QList<QMenu*> stack{top};
     for (const Item& item : items) {
         stack.resize(item.depth + 1);
@@ -56,8 +54,7 @@ void fill(QMenu* top, const std::initializer_list<Item>& items, MainMenus& menus
 }
 } // namespace
 
-void MainMenus::build(QMenuBar* menuBar, QObject* owner)
-{
+void MainMenus::build(QMenuBar* menuBar, QObject* owner) {
     QMenu* program = menuBar->addMenu(QStringLiteral("프로그램"));
     fill(program,
          {
@@ -94,7 +91,8 @@ void MainMenus::build(QMenuBar* menuBar, QObject* owner)
              {u"mmSearch", u"검색", key(Qt::Key_F7), "edit-find"},
              Separator,
              {u"mmAddNewCitation", u"새 인용구 추가", {}, "document-new"},
-             {u"mmAddNewDataWithSource", u"선택한 인용 카드의 출처로 새 인용 카드 추가", key(Qt::Key_Insert), "list-add"},
+             {u"mmAddNewDataWithSource", u"선택한 인용 카드의 출처로 새 인용 카드 추가", key(Qt::Key_Insert),
+              "list-add"},
              {u"mmModifyCitation", u"수정 (더블클릭)", {}, "document-edit"},
              {u"mmDeleteCitation", u"삭제", {}, "edit-delete"},
              Separator,
@@ -107,12 +105,19 @@ void MainMenus::build(QMenuBar* menuBar, QObject* owner)
              {u"mmChangeSourceBatch", u"[출처] 일괄 변경하기", {}, "edit-find-replace"},
              {u"mmRemakeSourceList", u"<출처 목록> 지우고 다시 만들기", {}, "view-refresh"},
              Separator,
-             {u"mmViewAllInListToBrowser", u"보이는 인용구를 모두 브라우저로 보기", key(Qt::CTRL | Qt::Key_F5), "internet-web-browser"},
+             {u"mmViewAllInListToBrowser", u"보이는 인용구를 모두 브라우저로 보기",
+              key(Qt::CTRL | Qt::Key_F5), "internet-web-browser"},
              {u"mmViewToBrowseBySource", u"이 출처의 인용구만 브라우저로 보기", {}, "internet-web-browser"},
              Separator,
              {u"mmSaveAsText", u"이 출처의 인용구를 목록으로 저장하기 (Text)", {}, "text-x-generic"},
-             {u"mmSaveHTMLCSSCitation", u"이 출처의 인용구를 티스토리 인용 카드로 저장하기 (HTML)", {}, "text-html"},
-             {u"mmSaveThisCitationToImage", u"선택한 인용 카드를 이미지로 저장하기 (JPG)", {}, "image-x-generic"},
+             {u"mmSaveHTMLCSSCitation",
+              u"이 출처의 인용구를 티스토리 인용 카드로 저장하기 (HTML)",
+              {},
+              "text-html"},
+             {u"mmSaveThisCitationToImage",
+              u"선택한 인용 카드를 이미지로 저장하기 (JPG)",
+              {},
+              "image-x-generic"},
              Separator,
              {u"mmShowAllContents", u"인용구 모두 보기 (인용구 목록에서 ESC)", {}, "view-list-details"},
              Separator,
@@ -174,12 +179,16 @@ void MainMenus::build(QMenuBar* menuBar, QObject* owner)
              {u"N18", u"[출처] 일괄 변경하기", {}, "edit-find-replace"},
              {u"c1", u"<출처 목록> 다시 만들기", {}, "view-refresh"},
              Separator,
-             {u"N40", u"보이는 인용구를 모두 브러우저로 보기", key(Qt::CTRL | Qt::Key_F5), "internet-web-browser"},
+             {u"N40", u"보이는 인용구를 모두 브러우저로 보기", key(Qt::CTRL | Qt::Key_F5),
+              "internet-web-browser"},
              {u"pmBrowserViewer", u"이 출처의 인용구만 브라우저로 보기", {}, "internet-web-browser"},
              Separator,
              {u"N28", u"이 출처의 인용구를 목록으로 저장하기 (Text)", {}, "text-x-generic"},
              {u"d1", u"이 출처의 인용구를 티스토리 인용 카드로 저장하기 (HTML)", {}, "text-html"},
-             {u"pmSaveCitationImageSelected", u"선택한 인용구를 이미지로 저장하기 (JPG)", {}, "image-x-generic"},
+             {u"pmSaveCitationImageSelected",
+              u"선택한 인용구를 이미지로 저장하기 (JPG)",
+              {},
+              "image-x-generic"},
              Separator,
              {u"pmSaveDataNow", u"자료 저장하기", key(Qt::ALT | Qt::Key_S), "document-save"},
          },
@@ -201,8 +210,7 @@ void MainMenus::build(QMenuBar* menuBar, QObject* owner)
     action(QStringLiteral("mmAlwaysOntop"))->setCheckable(true);
 }
 
-QAction* MainMenus::action(const QString& name) const
-{
+QAction* MainMenus::action(const QString& name) const {
     return actions.value(name);
 }
 

@@ -6,8 +6,7 @@ namespace {
 constexpr int CachedRows = 512;
 
 // A list row shows a quotation on one line; the stored text keeps its line breaks.
-QString oneLine(const QString& text)
-{
+QString oneLine(const QString& text) {
     if (!text.contains(u'\n') && !text.contains(u'\r'))
         return text;
     QString line = text;
@@ -22,8 +21,7 @@ TableViewModel::TableViewModel(TableView& view, QList<Column> columns, QObject* 
     : QAbstractTableModel(parent)
     , view_(view)
     , columns_(std::move(columns))
-    , cache_(CachedRows)
-{
+    , cache_(CachedRows) {
     connect(&view_, &TableView::aboutToReset, this, [this] {
         beginResetModel();
         cache_.clear();
@@ -31,18 +29,15 @@ TableViewModel::TableViewModel(TableView& view, QList<Column> columns, QObject* 
     connect(&view_, &TableView::resetDone, this, [this] { endResetModel(); });
 }
 
-int TableViewModel::rowCount(const QModelIndex& parent) const
-{
+int TableViewModel::rowCount(const QModelIndex& parent) const {
     return parent.isValid() ? 0 : view_.rowCount();
 }
 
-int TableViewModel::columnCount(const QModelIndex& parent) const
-{
+int TableViewModel::columnCount(const QModelIndex& parent) const {
     return parent.isValid() ? 0 : int(columns_.size());
 }
 
-const CardRow* TableViewModel::rowAt(int row) const
-{
+const CardRow* TableViewModel::rowAt(int row) const {
     if (row < 0 || row >= view_.rowCount())
         return nullptr;
     const qint64 idx = view_.idxAt(row);
@@ -56,8 +51,7 @@ const CardRow* TableViewModel::rowAt(int row) const
     return entry;
 }
 
-QVariant TableViewModel::data(const QModelIndex& index, int role) const
-{
+QVariant TableViewModel::data(const QModelIndex& index, int role) const {
     if (!index.isValid() || index.column() >= columns_.size())
         return {};
     if (role != Qt::DisplayRole && role != Qt::ToolTipRole && role != Qt::AccessibleTextRole)
@@ -74,15 +68,13 @@ QVariant TableViewModel::data(const QModelIndex& index, int role) const
     return oneLine(text);
 }
 
-QVariant TableViewModel::headerData(int section, Qt::Orientation orientation, int role) const
-{
+QVariant TableViewModel::headerData(int section, Qt::Orientation orientation, int role) const {
     if (orientation != Qt::Horizontal || role != Qt::DisplayRole || section < 0 || section >= columns_.size())
         return QAbstractTableModel::headerData(section, orientation, role);
     return columns_[section].title;
 }
 
-Qt::ItemFlags TableViewModel::flags(const QModelIndex& index) const
-{
+Qt::ItemFlags TableViewModel::flags(const QModelIndex& index) const {
     // Read-only: every change goes through a command.
     return index.isValid() ? Qt::ItemIsEnabled | Qt::ItemIsSelectable : Qt::NoItemFlags;
 }

@@ -35,16 +35,14 @@
 namespace quotarium {
 
 namespace {
-TfrmQuotariumMain::BoxHandler& boxHandler()
-{
+TfrmQuotariumMain::BoxHandler& boxHandler() {
     static TfrmQuotariumMain::BoxHandler handler;
     return handler;
 }
 
 const QColor SearchBoxFocusColor(0xDF, 0xEF, 0xFF);
 
-QWidget* panel(const char* name, int height, QBoxLayout* layout)
-{
+QWidget* panel(const char* name, int height, QBoxLayout* layout) {
     auto* widget = new QWidget;
     widget->setObjectName(QString::fromLatin1(name));
     widget->setFixedHeight(height);
@@ -55,8 +53,7 @@ QWidget* panel(const char* name, int height, QBoxLayout* layout)
 }
 
 // A flat toolbar button; one that shows only a picture carries its hint as its accessible name.
-QToolButton* toolButton(const char* name, const QString& hint, const char* icon, int width)
-{
+QToolButton* toolButton(const char* name, const QString& hint, const char* icon, int width) {
     auto* button = new QToolButton;
     button->setObjectName(QString::fromLatin1(name));
     button->setAutoRaise(true);
@@ -71,8 +68,7 @@ QToolButton* toolButton(const char* name, const QString& hint, const char* icon,
     return button;
 }
 
-QFrame* divider(int width)
-{
+QFrame* divider(int width) {
     auto* line = new QFrame;
     line->setFrameShape(QFrame::VLine);
     line->setFrameShadow(QFrame::Sunken);
@@ -81,15 +77,13 @@ QFrame* divider(int width)
 }
 } // namespace
 
-void TfrmQuotariumMain::setBoxHandler(BoxHandler handler)
-{
+void TfrmQuotariumMain::setBoxHandler(BoxHandler handler) {
     boxHandler() = std::move(handler);
 }
 
 TfrmQuotariumMain::TfrmQuotariumMain(const QString& programDir, QWidget* parent)
     : QMainWindow(parent)
-    , menus_(std::make_unique<MainMenus>())
-{
+    , menus_(std::make_unique<MainMenus>()) {
     setObjectName(QStringLiteral("frmQuotariumMain"));
     setWindowTitle(QStringLiteral("Quotarium - 인용 카드 관리"));
     setMinimumSize(540, 480);
@@ -153,14 +147,12 @@ TfrmQuotariumMain::TfrmQuotariumMain(const QString& programDir, QWidget* parent)
         move(screen->availableGeometry().center() - rect().center());
 }
 
-TfrmQuotariumMain::~TfrmQuotariumMain()
-{
+TfrmQuotariumMain::~TfrmQuotariumMain() {
     delete menus_->cardsPopup;
     delete menus_->sourcesPopup;
 }
 
-void TfrmQuotariumMain::buildWidgets()
-{
+void TfrmQuotariumMain::buildWidgets() {
     menus_->build(menuBar(), this);
 
     statusFirst_ = new QLabel;
@@ -196,8 +188,7 @@ void TfrmQuotariumMain::buildWidgets()
     setCentralWidget(central);
 }
 
-QWidget* TfrmQuotariumMain::buildSourcesPage()
-{
+QWidget* TfrmQuotariumMain::buildSourcesPage() {
     auto* page = new QWidget;
     page->setObjectName(QStringLiteral("TabSheetSources"));
     auto* layout = new QVBoxLayout(page);
@@ -206,7 +197,8 @@ QWidget* TfrmQuotariumMain::buildSourcesPage()
 
     auto* topLayout = new QHBoxLayout;
     QWidget* top = panel("pnSourcesTop", 48, topLayout);
-    sbtnHideSourcesList = toolButton("sbtnHideSourcesList", QStringLiteral("출처 목록 감추기"), "go-previous", 48);
+    sbtnHideSourcesList =
+        toolButton("sbtnHideSourcesList", QStringLiteral("출처 목록 감추기"), "go-previous", 48);
     topLayout->addStretch(1);
     topLayout->addWidget(sbtnHideSourcesList);
     layout->addWidget(top);
@@ -222,8 +214,7 @@ QWidget* TfrmQuotariumMain::buildSourcesPage()
     return page;
 }
 
-QWidget* TfrmQuotariumMain::buildCardsPage()
-{
+QWidget* TfrmQuotariumMain::buildCardsPage() {
     auto* page = new QWidget;
     page->setObjectName(QStringLiteral("TabSheetAllData"));
     auto* layout = new QVBoxLayout(page);
@@ -232,14 +223,16 @@ QWidget* TfrmQuotariumMain::buildCardsPage()
 
     auto* topLayout = new QHBoxLayout;
     QWidget* top = panel("panelContentsTop", 48, topLayout);
-    sbtnShowSourcesList = toolButton("sbtnShowSourcesList", QStringLiteral("출처 목록 보이기"), "go-next", 48);
+    sbtnShowSourcesList =
+        toolButton("sbtnShowSourcesList", QStringLiteral("출처 목록 보이기"), "go-next", 48);
     sbtnViewAllContents = toolButton("sbtnViewAllContents", QStringLiteral("전체 인용구 보기"), nullptr, 52);
     sbtnViewAllContents->setText(QStringLiteral("전체"));
-    sbtnViewInBrowser =
-        toolButton("sbtnViewInBrowser", QStringLiteral("보이는 인용구를 브라우저로 보기"), "internet-web-browser", 52);
-    stbnSaveToCitation =
-        toolButton("stbnSaveToCitation", QStringLiteral("티스토리 인용 카드로 저장하기 (HTML)"), "text-html", 52);
-    sbtnSaveToImage = toolButton("sbtnSaveToImage", QStringLiteral("이미지로 저장하기"), "image-x-generic", 52);
+    sbtnViewInBrowser = toolButton("sbtnViewInBrowser", QStringLiteral("보이는 인용구를 브라우저로 보기"),
+                                   "internet-web-browser", 52);
+    stbnSaveToCitation = toolButton("stbnSaveToCitation",
+                                    QStringLiteral("티스토리 인용 카드로 저장하기 (HTML)"), "text-html", 52);
+    sbtnSaveToImage =
+        toolButton("sbtnSaveToImage", QStringLiteral("이미지로 저장하기"), "image-x-generic", 52);
     ckbContinurousInput = new QCheckBox;
     ckbContinurousInput->setObjectName(QStringLiteral("ckbContinurousInput"));
     ckbContinurousInput->setFixedWidth(24);
@@ -305,8 +298,7 @@ QWidget* TfrmQuotariumMain::buildCardsPage()
     return page;
 }
 
-QWidget* TfrmQuotariumMain::buildFooterPage()
-{
+QWidget* TfrmQuotariumMain::buildFooterPage() {
     auto* page = new QWidget;
     page->setObjectName(QStringLiteral("TabSheetHTMLTail"));
     auto* layout = new QVBoxLayout(page);
@@ -332,24 +324,22 @@ QWidget* TfrmQuotariumMain::buildFooterPage()
     return page;
 }
 
-void TfrmQuotariumMain::loadFooter()
-{
+void TfrmQuotariumMain::loadFooter() {
     QFile file(paths_.footerFile);
     if (!file.open(QIODevice::ReadOnly)) {
-        showPlatformError(QStringLiteral("Cannot open file \"%1\". %2").arg(paths_.footerFile, file.errorString()));
+        showPlatformError(
+            QStringLiteral("Cannot open file \"%1\". %2").arg(paths_.footerFile, file.errorString()));
         return;
     }
     QStringDecoder decoder(QStringDecoder::Utf8); // skips a leading byte order mark
     memoFoot->setPlainText(decoder.decode(file.readAll()));
 }
 
-QAction* TfrmQuotariumMain::action(const QString& name) const
-{
+QAction* TfrmQuotariumMain::action(const QString& name) const {
     return menus_->action(name);
 }
 
-void TfrmQuotariumMain::connectCommands()
-{
+void TfrmQuotariumMain::connectCommands() {
     const auto on = [this](const char* name, auto slot) {
         connect(action(QString::fromLatin1(name)), &QAction::triggered, this, slot);
     };
@@ -360,24 +350,25 @@ void TfrmQuotariumMain::connectCommands()
     connect(sbtnHideSourcesList, &QToolButton::clicked, this, [this] { ToggleSourcesPanel(); });
     connect(sbtnShowSourcesList, &QToolButton::clicked, this, [this] { ToggleSourcesPanel(); });
 
-    connect(DBGridContents, &QWidget::customContextMenuRequested, this,
-            [this](const QPoint& pos) { menus_->cardsPopup->popup(DBGridContents->viewport()->mapToGlobal(pos)); });
-    connect(DBGridSources, &QWidget::customContextMenuRequested, this,
-            [this](const QPoint& pos) { menus_->sourcesPopup->popup(DBGridSources->viewport()->mapToGlobal(pos)); });
+    connect(DBGridContents, &QWidget::customContextMenuRequested, this, [this](const QPoint& pos) {
+        menus_->cardsPopup->popup(DBGridContents->viewport()->mapToGlobal(pos));
+    });
+    connect(DBGridSources, &QWidget::customContextMenuRequested, this, [this](const QPoint& pos) {
+        menus_->sourcesPopup->popup(DBGridSources->viewport()->mapToGlobal(pos));
+    });
 }
 
-void TfrmQuotariumMain::showEvent(QShowEvent* event)
-{
+void TfrmQuotariumMain::showEvent(QShowEvent* event) {
     QMainWindow::showEvent(event);
     if (!activated_) {
         activated_ = true;
         // The activation runs once the window is on screen and the event loop is running.
-        QMetaObject::invokeMethod(this, [this] { FormActivate(); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this, [this] { FormActivate(); }, Qt::QueuedConnection);
     }
 }
 
-bool TfrmQuotariumMain::FormActivate()
-{
+bool TfrmQuotariumMain::FormActivate() {
     activated_ = true;
     action(QStringLiteral("mmHideSourcesPanel"))->setChecked(true);
     ToggleSourcesPanel();
@@ -396,48 +387,45 @@ bool TfrmQuotariumMain::FormActivate()
     return true;
 }
 
-bool TfrmQuotariumMain::eventFilter(QObject* watched, QEvent* event)
-{
+bool TfrmQuotariumMain::eventFilter(QObject* watched, QEvent* event) {
     if (watched == DBGridContents && event->type() == QEvent::Resize) {
         ResizeColumns();
-    } else if (watched == edSearch && (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut)) {
+    } else if (watched == edSearch &&
+               (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut)) {
         QPalette p = edSearch->palette();
-        p.setColor(QPalette::Base, event->type() == QEvent::FocusIn ? SearchBoxFocusColor : DataGrid::WindowColor());
+        p.setColor(QPalette::Base,
+                   event->type() == QEvent::FocusIn ? SearchBoxFocusColor : DataGrid::WindowColor());
         edSearch->setPalette(p);
     }
     return QMainWindow::eventFilter(watched, event);
 }
 
-void TfrmQuotariumMain::ShowStatus(const QString& text)
-{
+void TfrmQuotariumMain::ShowStatus(const QString& text) {
     statusSecond_->setText(text);
 }
 
-void TfrmQuotariumMain::UpdateCounts(qint64 sources, qint64 cards)
-{
+void TfrmQuotariumMain::UpdateCounts(qint64 sources, qint64 cards) {
     lbTotalSource->setText(QString::number(sources) + QStringLiteral(" 출처"));
     lbTotalCitation->setText(QString::number(cards) + QStringLiteral(" 인용구"));
 }
 
-void TfrmQuotariumMain::ResizeColumns()
-{
+void TfrmQuotariumMain::ResizeColumns() {
     if (!DBGridContents)
         return;
     DBGridContents->setColumnWidth(0, 60);
     DBGridContents->setColumnWidth(2, settings_.showSourceInContents() ? 150 : 1);
-    const int citation = DBGridContents->width() - DBGridContents->columnWidth(0) - DBGridContents->columnWidth(2) - 24;
+    const int citation =
+        DBGridContents->width() - DBGridContents->columnWidth(0) - DBGridContents->columnWidth(2) - 24;
     DBGridContents->setColumnWidth(1, std::max(0, citation));
 }
 
-void TfrmQuotariumMain::ToggleSourcesPanel()
-{
+void TfrmQuotariumMain::ToggleSourcesPanel() {
     QAction* item = action(QStringLiteral("mmHideSourcesPanel"));
     item->setChecked(!item->isChecked());
     applySourcesPanelMark();
 }
 
-void TfrmQuotariumMain::applySourcesPanelMark()
-{
+void TfrmQuotariumMain::applySourcesPanelMark() {
     const bool hidden = action(QStringLiteral("mmHideSourcesPanel"))->isChecked();
     PageControlSources->setVisible(!hidden);
     sbtnHideSourcesList->setVisible(!hidden);
@@ -447,15 +435,13 @@ void TfrmQuotariumMain::applySourcesPanelMark()
     ResizeColumns();
 }
 
-void TfrmQuotariumMain::ToggleAlwaysOnTop()
-{
+void TfrmQuotariumMain::ToggleAlwaysOnTop() {
     QAction* item = action(QStringLiteral("mmAlwaysOntop"));
     item->setChecked(!item->isChecked());
     applyAlwaysOnTopMark();
 }
 
-void TfrmQuotariumMain::applyAlwaysOnTopMark()
-{
+void TfrmQuotariumMain::applyAlwaysOnTopMark() {
     const bool onTop = action(QStringLiteral("mmAlwaysOntop"))->isChecked();
     const bool wasVisible = isVisible();
     setWindowFlag(Qt::WindowStaysOnTopHint, onTop);
@@ -463,13 +449,11 @@ void TfrmQuotariumMain::applyAlwaysOnTopMark()
         show();
 }
 
-bool TfrmQuotariumMain::isAlwaysOnTop() const
-{
+bool TfrmQuotariumMain::isAlwaysOnTop() const {
     return action(QStringLiteral("mmAlwaysOntop"))->isChecked();
 }
 
-bool TfrmQuotariumMain::askYesNo(const QString& caption, const QString& text, Icon icon)
-{
+bool TfrmQuotariumMain::askYesNo(const QString& caption, const QString& text, Icon icon) {
     if (boxHandler())
         return boxHandler()(BoxKind::Question, caption, text);
     QMessageBox box(icon == Icon::Question ? QMessageBox::Question : QMessageBox::Information, caption, text,
@@ -478,8 +462,7 @@ bool TfrmQuotariumMain::askYesNo(const QString& caption, const QString& text, Ic
     return box.exec() == QMessageBox::Yes;
 }
 
-void TfrmQuotariumMain::showMessage(const QString& text)
-{
+void TfrmQuotariumMain::showMessage(const QString& text) {
     if (boxHandler()) {
         boxHandler()(BoxKind::Message, QStringLiteral("Quotarium"), text);
         return;
@@ -488,8 +471,7 @@ void TfrmQuotariumMain::showMessage(const QString& text)
     box.exec();
 }
 
-void TfrmQuotariumMain::showPlatformError(const QString& text)
-{
+void TfrmQuotariumMain::showPlatformError(const QString& text) {
     if (boxHandler()) {
         boxHandler()(BoxKind::PlatformError, QStringLiteral("Quotarium"), text);
         return;
@@ -498,54 +480,44 @@ void TfrmQuotariumMain::showPlatformError(const QString& text)
     box.exec();
 }
 
-void TfrmQuotariumMain::setClipboardText(const QString& text)
-{
+void TfrmQuotariumMain::setClipboardText(const QString& text) {
     QGuiApplication::clipboard()->setText(text);
 }
 
-QString TfrmQuotariumMain::clipboardText() const
-{
+QString TfrmQuotariumMain::clipboardText() const {
     return QGuiApplication::clipboard()->text();
 }
 
-void TfrmQuotariumMain::processEvents()
-{
+void TfrmQuotariumMain::processEvents() {
     QCoreApplication::processEvents();
 }
 
-void TfrmQuotariumMain::selectCardPage()
-{
+void TfrmQuotariumMain::selectCardPage() {
     PageControlContents->setCurrentWidget(TabSheetAllData);
 }
 
-bool TfrmQuotariumMain::continuousInputChecked() const
-{
+bool TfrmQuotariumMain::continuousInputChecked() const {
     return ckbContinurousInput->isChecked();
 }
 
-QString TfrmQuotariumMain::searchText() const
-{
+QString TfrmQuotariumMain::searchText() const {
     return edSearch->text();
 }
 
-void TfrmQuotariumMain::setSearchText(const QString& text)
-{
+void TfrmQuotariumMain::setSearchText(const QString& text) {
     edSearch->setText(text);
 }
 
-void TfrmQuotariumMain::focusSearchBox()
-{
+void TfrmQuotariumMain::focusSearchBox() {
     edSearch->setFocus(Qt::ShortcutFocusReason);
 }
 
-void TfrmQuotariumMain::setSearchActive(bool active)
-{
+void TfrmQuotariumMain::setSearchActive(bool active) {
     searchActive_ = active;
     DBGridContents->setSearchActive(active);
 }
 
-void TfrmQuotariumMain::runCardEditor(EditorExchange& exchange)
-{
+void TfrmQuotariumMain::runCardEditor(EditorExchange& exchange) {
     if (!editor_)
         editor_ = new TfrmAddModifyCitation(this);
     editor_->setExchange(&exchange);
@@ -553,13 +525,11 @@ void TfrmQuotariumMain::runCardEditor(EditorExchange& exchange)
     editor_->setExchange(nullptr);
 }
 
-void TfrmQuotariumMain::runSourceChange(SourceChangeExchange& exchange)
-{
+void TfrmQuotariumMain::runSourceChange(SourceChangeExchange& exchange) {
     ShowSourceChange(this, exchange);
 }
 
-void TfrmQuotariumMain::runLineInput(LineInputExchange& exchange)
-{
+void TfrmQuotariumMain::runLineInput(LineInputExchange& exchange) {
     ShowLineInput(this, exchange);
 }
 
