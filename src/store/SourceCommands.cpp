@@ -10,7 +10,6 @@
 #include <QSet>
 #include <QStringList>
 #include <limits>
-#include <sqlite3.h>
 #include <vector>
 
 namespace quotarium {
@@ -36,15 +35,6 @@ constexpr qint64 FlushIntervalMs = 250;
 // Cards read with one statement: reading them one by one would lock the file for every card.
 constexpr int BatchSize = 512;
 
-// Changes whenever the database file changes through this connection, and when another connection's
-// change becomes visible to it (at its next read).
-unsigned dataVersion(SqliteConnection& connection) {
-    unsigned version = 0;
-    if (connection.isOpen())
-        sqlite3_file_control(connection.handle(), "main", SQLITE_FCNTL_DATA_VERSION, &version);
-    return version;
-}
-
 } // namespace
 
 // Walks the cards in idx order, letting the window handle its events after each card, and adds each
@@ -65,7 +55,7 @@ void SourceCommands::walkCards() {
     QHash<QString, int> pendingCards;
     QElapsedTimer sinceFlush;
     sinceFlush.start();
-    unsigned version = dataVersion(db);
+    unsigned version = db.fileVersion();
 
     const auto flush = [&] {
         QStringList failed;
@@ -83,7 +73,7 @@ void SourceCommands::walkCards() {
                     listed.remove(source);
             }
         }
-        version = dataVersion(db);
+        version = db.fileVersion();
         sinceFlush.restart();
         // One message for every card whose source could not be saved, as when each card adds its own;
         // a later card with the same source tries again.
@@ -117,12 +107,12 @@ void SourceCommands::walkCards() {
 
         for (const Card& card : cards) {
             screen_.processEvents();
-            const bool changed = dataVersion(db) != version;
+            const bool changed = db.fileVersion() != version;
             if (changed) {
                 if (!pending.isEmpty())
                     flush();
                 listed.clear();
-                version = dataVersion(db);
+                version = db.fileVersion();
             }
 
             if (!listed.contains(card.source)) {

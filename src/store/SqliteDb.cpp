@@ -84,6 +84,13 @@ qint64 SqliteConnection::dataVersion() {
     return version;
 }
 
+unsigned SqliteConnection::fileVersion() const {
+    unsigned version = 0;
+    if (db_)
+        sqlite3_file_control(db_, "main", SQLITE_FCNTL_DATA_VERSION, &version);
+    return version;
+}
+
 SqliteStatement::SqliteStatement(SqliteConnection& connection, const char* sql)
     : connection_(&connection) {
     if (!connection.isOpen()) {

@@ -28,6 +28,8 @@ public:
     qint64 lastInsertRowId() const;
     // Changes whenever another connection has committed to the file since the last call.
     qint64 dataVersion();
+    // Changes whenever the file changes, through this connection or (seen at its next read) another.
+    unsigned fileVersion() const;
 
     // The engine's text for the last failure on this connection.
     const QString& errorText() const { return error_; }
