@@ -1,10 +1,8 @@
+#include "ui/main/QtTranslations.h"
 #include "ui/main/TfrmQuotariumMain.h"
 
 #include <QApplication>
 #include <QIcon>
-#include <QLibraryInfo>
-#include <QLocale>
-#include <QTranslator>
 
 int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
@@ -14,16 +12,10 @@ int main(int argc, char* argv[]) {
     // Outside a desktop session no icon theme is set; the toolbar pictures then come from Adwaita.
     if (QIcon::themeName().isEmpty() || QIcon::themeName() == u"hicolor")
         QIcon::setThemeName(QStringLiteral("Adwaita"));
-
-    // Qt's own buttons (예/아니요/확인/취소) in Korean, like every other text of the program.
-    QTranslator qtTranslator;
-    const QString translations = QLibraryInfo::path(QLibraryInfo::TranslationsPath);
-    if (qtTranslator.load(QLocale::system(), QStringLiteral("qtbase"), QStringLiteral("_"), translations) ||
-        qtTranslator.load(QLocale(QLocale::Korean, QLocale::SouthKorea), QStringLiteral("qtbase"),
-                          QStringLiteral("_"), translations))
-        QApplication::installTranslator(&qtTranslator);
+    quotarium::InstallKoreanQtTranslations(app);
 
     quotarium::TfrmQuotariumMain window(QCoreApplication::applicationDirPath());
+    // A store that does not open ends the program once the activation has returned.
     QObject::connect(
         &window, &quotarium::TfrmQuotariumMain::storeOpenFailed, &app, [] { QCoreApplication::exit(1); },
         Qt::QueuedConnection);

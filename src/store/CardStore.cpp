@@ -128,12 +128,12 @@ void CardStore::ClearFilters() {
 }
 
 QString CardStore::SelectedCardIdx() const {
-    const auto idx = const_cast<CardStore*>(this)->displaySet_.contents().currentIdx();
+    const auto idx = displaySet_.contents().currentIdx();
     return idx ? QString::number(*idx) : QString();
 }
 
 QString CardStore::SelectedSourceIdx() const {
-    const auto idx = const_cast<CardStore*>(this)->displaySet_.sources().currentIdx();
+    const auto idx = displaySet_.sources().currentIdx();
     return idx ? QString::number(*idx) : QString();
 }
 

@@ -42,6 +42,10 @@ SqliteStatement& TableView::prepared(SqliteStatement& slot, const QString& sql) 
 
 void TableView::finalizeStatements() {
     readStmt_ = SqliteStatement();
+    finalizeFilteredStatements();
+}
+
+void TableView::finalizeFilteredStatements() {
     firstStmt_ = SqliteStatement();
     nextStmt_ = SqliteStatement();
     lastStmt_ = SqliteStatement();
@@ -161,21 +165,15 @@ void TableView::keepCurrentNear(std::optional<qint64> keep) {
 void TableView::setFilter(const QString& likePattern) {
     filter_ = likePattern;
     pendingAll_ = true;
-    passesStmt_ = SqliteStatement();
-    firstStmt_ = SqliteStatement();
-    nextStmt_ = SqliteStatement();
-    lastStmt_ = SqliteStatement();
-    existsStmt_ = SqliteStatement();
+    // The statements that carry the filter are prepared again with the new one.
+    finalizeFilteredStatements();
 }
 
 void TableView::clearFilter() {
     filter_.reset();
     pendingAll_ = true;
-    passesStmt_ = SqliteStatement();
-    firstStmt_ = SqliteStatement();
-    nextStmt_ = SqliteStatement();
-    lastStmt_ = SqliteStatement();
-    existsStmt_ = SqliteStatement();
+    // The statements that carry the filter are prepared again with the new one.
+    finalizeFilteredStatements();
 }
 
 bool TableView::load(std::optional<qint64> keep) {

@@ -92,6 +92,7 @@ private:
     bool findNear(qint64 keep, std::optional<qint64>& out);
     bool applyChanges(const std::vector<qint64>& touched, qint64 countDelta);
     void finalizeStatements();
+    void finalizeFilteredStatements();
 
     SqliteConnection& connection_;
     const Table table_;

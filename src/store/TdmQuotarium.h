@@ -19,6 +19,8 @@ public:
     SqliteConnection& connection() { return connection_; }
     TableView& sources() { return sources_; }
     TableView& contents() { return contents_; }
+    const TableView& sources() const { return sources_; }
+    const TableView& contents() const { return contents_; }
 
     // Opens the connection to the file, closing the views and an open connection first.
     bool connectTo(const QString& databaseFile);

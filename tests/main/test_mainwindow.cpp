@@ -6,6 +6,7 @@
 #include "support/TestDatabase.h"
 #include "ui/editor/CardEditorDialog.h"
 #include "ui/main/DataGrid.h"
+#include "ui/main/QtTranslations.h"
 #include "ui/main/TableViewModel.h"
 #include "ui/main/TfrmQuotariumMain.h"
 
@@ -20,6 +21,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -94,6 +96,7 @@ private slots:
     void emptyCardsThroughMenu();
     void modelsAreSound();
     void footerShown();
+    void qtButtonsSpeakKorean();
 
 private:
     std::unique_ptr<TfrmQuotariumMain> open(const QString& folder);
@@ -654,6 +657,13 @@ void TestMainWindow::footerShown() {
     QVERIFY(memo->isReadOnly());
     QCOMPARE(memo->toPlainText(), u"<p>꼬리말 첫 줄</p>\n"_qs);
     QVERIFY(boxes_.isEmpty());
+}
+
+void TestMainWindow::qtButtonsSpeakKorean() {
+    QVERIFY(InstallKoreanQtTranslations(*QCoreApplication::instance()));
+    QMessageBox box(QMessageBox::Question, u"확인"_qs, u"?"_qs, QMessageBox::Yes | QMessageBox::No);
+    QVERIFY(box.button(QMessageBox::Yes)->text().startsWith(u"예"_qs));
+    QVERIFY(box.button(QMessageBox::No)->text().startsWith(u"아니요"_qs));
 }
 
 QTEST_MAIN(TestMainWindow)
