@@ -162,7 +162,10 @@ void CardCommands::copySelected(CopyWhat what) {
 }
 
 void CardCommands::pasteAsSource() {
-    const QString source = TrimControl(screen_.clipboardText()).left(SourceMaxLength);
+    QString source = TrimControl(screen_.clipboardText()).left(SourceMaxLength);
+    // Never keep half of a character that takes two UTF-16 units (an emoji at the cut).
+    if (!source.isEmpty() && source.back().isHighSurrogate())
+        source.chop(1);
     // No selection test: without a selected card the statement has no idx and fails with its message.
     if (!store_.UpdateCardSource(store_.SelectedCardIdx(), source))
         screen_.showMessage(CardStore::UpdateCardSourceFailed);

@@ -13,6 +13,7 @@
 #include <QAbstractItemModelTester>
 #include <QAction>
 #include <QApplication>
+#include <QCheckBox>
 #include <QDir>
 #include <QFile>
 #include <QHeaderView>
@@ -89,6 +90,7 @@ private slots:
     void missingSettingsFileGoesOn();
     void insertKeyRunsAddWithSourceOnce();
     void addAndModifyThroughTheRealWindow();
+    void continuousInputReopensEditorUntilCancelled();
     void searchBySourceItemDoesNothing();
     void escapeInCardListShowsAllCards();
     void searchBarKeysAndColour();
@@ -516,6 +518,44 @@ void TestMainWindow::addAndModifyThroughTheRealWindow() {
     QCOMPARE(seen.last(), u"인용 카드 수정"_qs);
     QCOMPARE(cards->model()->index(4, 1).data().toString(), u"추가 아는 것이 힘이다"_qs);
     QCOMPARE(cards->model()->rowCount(), 5);
+}
+
+void TestMainWindow::continuousInputReopensEditorUntilCancelled() {
+    Folder folder;
+    auto window = open(folder.path());
+    QStringList log;
+    int openings = 0;
+    // Each opening of the editor: save the first two cards, then cancel with Esc.
+    std::function<void()> watch = [&] {
+        auto* editor = qobject_cast<TfrmAddModifyCitation*>(QApplication::activeModalWidget());
+        if (editor && editor->isVisible()) {
+            ++openings;
+            log << editor->findChild<QPushButton*>(u"btnAddModify"_qs)->text();
+            QWidget* memo = editor->findChild<QWidget*>(u"memoCitation"_qs);
+            if (openings <= 2) {
+                QKeyEvent typed(QEvent::KeyPress, 0, Qt::NoModifier, QStringLiteral("연속 %1").arg(openings));
+                QApplication::sendEvent(memo, &typed);
+                QTest::keyClick(memo, Qt::Key_F4);
+            } else {
+                QTest::keyClick(memo, Qt::Key_Escape);
+            }
+        }
+        if (openings < 3)
+            QTimer::singleShot(20, watch);
+    };
+    QTimer::singleShot(20, watch);
+    window->findChild<QCheckBox*>(u"ckbContinurousInput"_qs)->click();
+    window->findChild<QToolButton*>(u"sbtnAddCitationWithSourceSelected"_qs)->click();
+    // The next editor opens within two seconds of each save, until one is cancelled.
+    QTRY_COMPARE_WITH_TIMEOUT(openings, 3, 10000);
+    QTest::qWait(2500);
+    QCOMPARE(openings, 3);
+    QCOMPARE(log, QStringList(3, u"추가하고 연속 입력 (F4)"_qs));
+    auto* cards = window->findChild<DataGrid*>(u"DBGridContents"_qs);
+    QCOMPARE(cards->model()->rowCount(), 6);
+    QCOMPARE(cards->model()->index(5, 1).data().toString(), u"연속 2"_qs);
+    // Each new card took the source of the card selected before it: the last card's, "A".
+    QCOMPARE(cards->model()->index(5, 2).data().toString(), u"A"_qs);
 }
 
 void TestMainWindow::searchBySourceItemDoesNothing() {
