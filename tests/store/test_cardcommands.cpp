@@ -1,13 +1,11 @@
 #include "app/SettingsRecord.h"
 #include "store/CardCommands.h"
 #include "store/CardStore.h"
-#include "store/SqliteDb.h"
 #include "support/FakeScreen.h"
+#include "support/StoreFixture.h"
 #include "support/TestDatabase.h"
 
-#include <QDir>
 #include <QSignalSpy>
-#include <QTemporaryDir>
 #include <QTest>
 #include <memory>
 
@@ -31,54 +29,16 @@ public:
     }
 };
 
-// Reads a table straight from the file, as another program would see it.
-Cards readCards(const QString& file) {
-    SqliteConnection db;
-    if (!db.open(file))
-        return {};
-    SqliteStatement stmt(db, "SELECT citation, source FROM contents ORDER BY idx");
-    Cards rows;
-    while (stmt.step() == SqliteStatement::Step::Row)
-        rows << std::pair{stmt.columnText(0), stmt.columnText(1)};
-    return rows;
-}
-
-QStringList readSources(const QString& file) {
-    SqliteConnection db;
-    if (!db.open(file))
-        return {};
-    SqliteStatement stmt(db, "SELECT source FROM sources ORDER BY idx");
-    QStringList rows;
-    while (stmt.step() == SqliteStatement::Step::Row)
-        rows << stmt.columnText(0);
-    return rows;
-}
-
-bool executeOn(const QString& file, const char* sql) {
-    SqliteConnection db;
-    return db.open(file) && db.execute(sql);
-}
-
 // A database with cards and sources, opened as the main window opens it, and the commands over it.
-struct Fixture {
-    QTemporaryDir dir;
-    QString file;
-    std::unique_ptr<CardStore> store;
+struct Fixture : StoreFixture {
     TestScreen screen;
     SettingsRecord settings;
     std::unique_ptr<CardCommands> commands;
     std::unique_ptr<QSignalSpy> refreshes;
 
     bool open(const Cards& cards = {}, const QStringList& sources = {}) {
-        if (!dir.isValid() || !QDir(dir.path()).mkpath(u"data"_qs))
+        if (!StoreFixture::open(cards, sources))
             return false;
-        file = dir.filePath(u"data/quotarium.db"_qs);
-        if (!CreateTestDatabase(file, cards, sources))
-            return false;
-        store = std::make_unique<CardStore>(file);
-        if (store->OpenCardStore())
-            return false;
-        store->ClearFilters();
         settings.setCitationEditFontName(EditorFont);
         settings.setCitationEditFontSize(EditorFontSize);
         commands = std::make_unique<CardCommands>(*store, screen, settings);
@@ -231,7 +191,7 @@ void TestCardCommands::editorExchangeIsFilled() {
     QVERIFY(!f.screen.alwaysOnTop);
     QCOMPARE(f.screen.log, onTop ? QStringList({u"ontop:off"_qs, u"editor"_qs}) : QStringList{u"editor"_qs});
     // Nothing was saved, so nothing was written or refreshed.
-    QCOMPARE(readCards(f.file).size(), emptyList ? 0 : 3);
+    QCOMPARE(ReadCards(f.file).size(), emptyList ? 0 : 3);
     QCOMPARE(f.refreshes->size(), 0);
 }
 
@@ -271,7 +231,7 @@ void TestCardCommands::noSelectionShowsMessage() {
 
     QCOMPARE(f.screen.log, log);
     QCOMPARE(f.screen.clipboard, u"before"_qs);
-    QCOMPARE(readCards(f.file).size(), emptyList ? 0 : 3);
+    QCOMPARE(ReadCards(f.file).size(), emptyList ? 0 : 3);
     QCOMPARE(f.refreshes->size(), 0);
     QVERIFY(!f.commands->inputPaused());
 }
@@ -291,13 +251,13 @@ void TestCardCommands::selectedCardGoneDoesNothing() {
     QVERIFY(f.open(ThreeCards, ThreeSources));
     f.select(1);
     // Another program removed the card; the list still shows it.
-    QVERIFY(executeOn(f.file, "DELETE FROM contents WHERE idx = 2"));
+    QVERIFY(ExecuteOn(f.file, "DELETE FROM contents WHERE idx = 2"));
     QCOMPARE(f.selected(), u"2"_qs);
     f.run(command);
 
     QCOMPARE(f.screen.log, QStringList());
     QVERIFY(!f.commands->inputPaused());
-    QCOMPARE(readCards(f.file).size(), 2);
+    QCOMPARE(ReadCards(f.file).size(), 2);
 }
 
 void TestCardCommands::deleteAsksBeforeAnything() {
@@ -309,7 +269,7 @@ void TestCardCommands::deleteAsksBeforeAnything() {
 
     QCOMPARE(f.screen.log, QStringList{DeleteQuestion});
     QCOMPARE(f.screen.askedIcons, QList<Screen::Icon>{Screen::Icon::Information});
-    QCOMPARE(readCards(f.file), ThreeCards);
+    QCOMPARE(ReadCards(f.file), ThreeCards);
     QCOMPARE(f.refreshes->size(), 0);
     QCOMPARE(f.selected(), u"2"_qs);
 }
@@ -322,12 +282,12 @@ void TestCardCommands::deleteSelectsTheCardThatTookItsPlace() {
     f.commands->deleteSelected();
 
     QCOMPARE(f.screen.log, QStringList{DeleteQuestion});
-    QCOMPARE(readCards(f.file), (Cards{ThreeCards[0], ThreeCards[2]}));
+    QCOMPARE(ReadCards(f.file), (Cards{ThreeCards[0], ThreeCards[2]}));
     QCOMPARE(f.refreshes->size(), 1);
     QCOMPARE(f.listedCards(), 2);
     QCOMPARE(f.selected(), u"3"_qs);
     // The card's source stays in the source list.
-    QCOMPARE(readSources(f.file), ThreeSources);
+    QCOMPARE(ReadSourceList(f.file), ThreeSources);
 
     // Deleting the last card selects the new last one.
     f.screen.answers << true;
@@ -358,12 +318,12 @@ void TestCardCommands::savedCardAppearsLastAndSelected() {
     f.commands->addWithSelectedSource();
 
     QCOMPARE(f.screen.log, QStringList{u"editor"_qs});
-    const Cards cards = readCards(f.file);
+    const Cards cards = ReadCards(f.file);
     QCOMPARE(cards.size(), 4);
     QCOMPARE(cards.last(), std::pair(u"새 인용구"_qs, u"새 출처"_qs));
     QCOMPARE(f.listedCards(), 4);
     QCOMPARE(f.selected(), u"4"_qs);
-    QCOMPARE(readSources(f.file), (QStringList{u"고린도전서"_qs, u"새 출처"_qs}));
+    QCOMPARE(ReadSourceList(f.file), (QStringList{u"고린도전서"_qs, u"새 출처"_qs}));
     QCOMPARE(f.listedSources(), 2);
     QCOMPARE(f.refreshes->size(), 1);
     QCOMPARE(f.refreshes->last().at(0).toLongLong(), 2);
@@ -399,8 +359,8 @@ void TestCardCommands::sourceListAfterAdd() {
     f.commands->addCard();
 
     QCOMPARE(f.screen.log, QStringList{u"editor"_qs});
-    QCOMPARE(readCards(f.file), (Cards{{u"인용구"_qs, source}}));
-    QCOMPARE(readSources(f.file), expected);
+    QCOMPARE(ReadCards(f.file), (Cards{{u"인용구"_qs, source}}));
+    QCOMPARE(ReadSourceList(f.file), expected);
     QCOMPARE(f.listedSources(), expected.size());
 }
 
@@ -418,7 +378,7 @@ void TestCardCommands::plainAddKeepsSelection() {
     f.commands->addCard();
 
     QCOMPARE(offered, QString());
-    QCOMPARE(readCards(f.file).size(), 4);
+    QCOMPARE(ReadCards(f.file).size(), 4);
     QCOMPARE(f.listedCards(), 4);
     QCOMPARE(f.selected(), u"1"_qs);
 }
@@ -441,8 +401,8 @@ void TestCardCommands::cancelledEditorChangesNothing() {
     f.run(command);
 
     QCOMPARE(f.screen.log, QStringList{u"editor"_qs});
-    QCOMPARE(readCards(f.file), ThreeCards);
-    QCOMPARE(readSources(f.file), ThreeSources);
+    QCOMPARE(ReadCards(f.file), ThreeCards);
+    QCOMPARE(ReadSourceList(f.file), ThreeSources);
     QCOMPARE(f.refreshes->size(), 0);
     QVERIFY(f.commands->inputPaused());
 }
@@ -455,8 +415,8 @@ void TestCardCommands::modifyStoresCardButNotItsSource() {
     f.commands->modifySelected();
 
     QCOMPARE(f.screen.log, QStringList{u"editor"_qs});
-    QCOMPARE(readCards(f.file), (Cards{ThreeCards[0], {u"지식은 힘이다"_qs, u"새 출처"_qs}, ThreeCards[2]}));
-    QCOMPARE(readSources(f.file), ThreeSources);
+    QCOMPARE(ReadCards(f.file), (Cards{ThreeCards[0], {u"지식은 힘이다"_qs, u"새 출처"_qs}, ThreeCards[2]}));
+    QCOMPARE(ReadSourceList(f.file), ThreeSources);
     QCOMPARE(f.refreshes->size(), 1);
     QCOMPARE(f.selected(), u"2"_qs);
     QVERIFY(!f.screen.cardPageSelected);
@@ -518,18 +478,18 @@ void TestCardCommands::failingStatements() {
     f.screen.answers << true;
     f.screen.clipboard = u"붙여넣을 출처"_qs;
     f.editorSaves(u"인용구"_qs, u"새 출처"_qs);
-    QVERIFY(executeOn(f.file, trigger.constData()));
+    QVERIFY(ExecuteOn(f.file, trigger.constData()));
     f.run(command);
 
     QCOMPARE(f.screen.log, log);
     QCOMPARE(f.refreshes->size(), refreshes);
     QCOMPARE(f.commands->inputPaused(), paused);
-    QCOMPARE(readSources(f.file).size(), sources);
+    QCOMPARE(ReadSourceList(f.file).size(), sources);
     if (cards)
-        QCOMPARE(readCards(f.file).size(), cards);
+        QCOMPARE(ReadCards(f.file).size(), cards);
     // A failed statement changed nothing of the card.
     if (command != u"addCard" || cards == 4)
-        QCOMPARE(readCards(f.file).value(1), ThreeCards[1]);
+        QCOMPARE(ReadCards(f.file).value(1), ThreeCards[1]);
 }
 
 void TestCardCommands::pasteStoresTrimmedFirst60_data() {
@@ -547,6 +507,10 @@ void TestCardCommands::pasteStoresTrimmedFirst60_data() {
     QTest::newRow("apostrophe") << u"it's"_qs << u"it's"_qs;
     QTest::newRow("blank clipboard") << u" \r\n"_qs << QString();
     QTest::newRow("60 after trimming") << u"\n"_qs + QString(60, u'a') + u" "_qs << QString(60, u'a');
+    // An emoji takes two UTF-16 units: one standing across the cut is dropped whole, never halved.
+    QTest::newRow("emoji across the cut") << QString(59, u'a') + u"🙂 tail"_qs << QString(59, u'a');
+    QTest::newRow("emoji before the cut")
+        << QString(58, u'a') + u"🙂 tail"_qs << QString(58, u'a') + u"🙂"_qs;
 }
 
 void TestCardCommands::pasteStoresTrimmedFirst60() {
@@ -560,9 +524,9 @@ void TestCardCommands::pasteStoresTrimmedFirst60() {
     f.commands->pasteAsSource();
 
     QCOMPARE(f.screen.log, QStringList());
-    QCOMPARE(readCards(f.file), (Cards{ThreeCards[0], {ThreeCards[1].first, stored}, ThreeCards[2]}));
+    QCOMPARE(ReadCards(f.file), (Cards{ThreeCards[0], {ThreeCards[1].first, stored}, ThreeCards[2]}));
     // The pasted source does not enter the source list.
-    QCOMPARE(readSources(f.file), ThreeSources);
+    QCOMPARE(ReadSourceList(f.file), ThreeSources);
     QCOMPARE(f.refreshes->size(), 1);
     QCOMPARE(f.selected(), u"2"_qs);
 }
@@ -575,7 +539,7 @@ void TestCardCommands::pasteWithoutSelectionFails() {
     f.commands->pasteAsSource();
 
     QCOMPARE(f.screen.log, QStringList{u"message:"_qs + CardStore::UpdateCardSourceFailed});
-    QCOMPARE(readCards(f.file), ThreeCards);
+    QCOMPARE(ReadCards(f.file), ThreeCards);
     QCOMPARE(f.refreshes->size(), 1);
 }
 
@@ -629,8 +593,8 @@ void TestCardCommands::textsSurviveAddModifyCopy() {
     f.select(0);
     f.editorSaves(citation, source);
     f.commands->addWithSelectedSource();
-    QCOMPARE(readCards(f.file).last(), std::pair(citation, source));
-    QCOMPARE(readSources(f.file).last(), source);
+    QCOMPARE(ReadCards(f.file).last(), std::pair(citation, source));
+    QCOMPARE(ReadSourceList(f.file).last(), source);
     QCOMPARE(f.selected(), u"4"_qs);
 
     f.commands->copyCitation();
@@ -650,8 +614,8 @@ void TestCardCommands::textsSurviveAddModifyCopy() {
     QVERIFY(offered);
     QCOMPARE(offered->citation, citation);
     QCOMPARE(offered->source, source);
-    QCOMPARE(readCards(f.file).last(), std::pair(changed, source));
-    QCOMPARE(readCards(f.file).size(), 4);
+    QCOMPARE(ReadCards(f.file).last(), std::pair(changed, source));
+    QCOMPARE(ReadCards(f.file).size(), 4);
     QCOMPARE(f.screen.entries(u"message:"_qs), QStringList());
 }
 
@@ -687,7 +651,7 @@ void TestCardCommands::continuousInputCycle() {
     QCOMPARE(offered, QStringList{u"연속 출처"_qs});
     QVERIFY(!f.commands->inputPaused());
     QCOMPARE(f.selected(), u"5"_qs);
-    QCOMPARE(readCards(f.file).last(), std::pair(u"둘째 카드"_qs, u"연속 출처"_qs));
+    QCOMPARE(ReadCards(f.file).last(), std::pair(u"둘째 카드"_qs, u"연속 출처"_qs));
     QVERIFY(f.screen.cardPageSelected);
 
     // Cancelling the editor ends the cycle: ticks do nothing.

@@ -2,12 +2,11 @@
 #include "store/SqliteDb.h"
 #include "store/StoreCommands.h"
 #include "support/FakeScreen.h"
+#include "support/StoreFixture.h"
 #include "support/TestDatabase.h"
 
-#include <QDir>
 #include <QFile>
 #include <QSignalSpy>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QThread>
 #include <thread>
@@ -15,43 +14,6 @@
 using namespace quotarium;
 
 namespace {
-using Cards = QList<std::pair<QString, QString>>;
-
-QString dbIn(const QTemporaryDir& dir) {
-    QDir(dir.path()).mkpath(QStringLiteral("data"));
-    return dir.filePath(QStringLiteral("data/quotarium.db"));
-}
-
-// Reads a table straight from the file, as another program would see it.
-QList<CardRow> readTable(const QString& file, const char* table) {
-    SqliteConnection db;
-    if (!db.open(file))
-        return {};
-    const bool contents = QByteArray(table) == "contents";
-    SqliteStatement stmt(db, contents ? "SELECT idx, citation, source FROM contents ORDER BY idx"
-                                      : "SELECT idx, source FROM sources ORDER BY idx");
-    QList<CardRow> rows;
-    while (stmt.step() == SqliteStatement::Step::Row) {
-        CardRow row;
-        row.idx = stmt.columnInt64(0);
-        if (contents) {
-            row.citation = stmt.columnText(1);
-            row.source = stmt.columnText(2);
-        } else {
-            row.source = stmt.columnText(1);
-        }
-        rows << row;
-    }
-    return rows;
-}
-
-QStringList sourcesOf(const QList<CardRow>& rows) {
-    QStringList out;
-    for (const CardRow& r : rows)
-        out << r.source;
-    return out;
-}
-
 QList<qint64> displayedIdx(CardStore& store) {
     QList<qint64> out;
     TableView& view = store.displaySet().contents();
@@ -88,11 +50,10 @@ private slots:
 };
 
 void TestCardStore::opensAndShowsRowsInIdxOrder() {
-    QTemporaryDir dir;
-    const QString file = dbIn(dir);
-    QVERIFY(CreateTestDatabase(file, {{u"첫째"_qs, u"A"_qs}, {u"둘째"_qs, u"B"_qs}, {u"셋째"_qs, u"A"_qs}},
-                               {u"A"_qs, u"B"_qs}));
-    CardStore store(file);
+    StoreFixture f;
+    QVERIFY(
+        f.create({{u"첫째"_qs, u"A"_qs}, {u"둘째"_qs, u"B"_qs}, {u"셋째"_qs, u"A"_qs}}, {u"A"_qs, u"B"_qs}));
+    CardStore& store = f.makeStore();
     QSignalSpy counts(&store, &CardStore::countsChanged);
     QCOMPARE(store.OpenCardStore(), std::nullopt);
     store.ClearFilters();
@@ -120,42 +81,41 @@ void TestCardStore::openFailures() {
     QFETCH(QString, setup);
     QFETCH(QString, message);
     QFETCH(bool, fileLeft);
-    QTemporaryDir dir;
-    QString file = dir.filePath(QStringLiteral("data/quotarium.db"));
+    StoreFixture f;
     if (setup != u"nodata"_qs)
-        file = dbIn(dir);
+        f.makeDataFolder();
     if (setup == u"nocontents"_qs || setup == u"nosources"_qs) {
         SqliteConnection db;
-        QVERIFY(db.open(file));
+        QVERIFY(db.open(f.file));
         QVERIFY(
             db.execute(setup == u"nocontents"_qs
                            ? "CREATE TABLE sources (idx INTEGER PRIMARY KEY AUTOINCREMENT, source TEXT)"
                            : "CREATE TABLE contents (idx INTEGER PRIMARY KEY AUTOINCREMENT, citation TEXT, "
                              "source TEXT)"));
     } else if (setup == u"garbage"_qs) {
-        QFile f(file);
-        QVERIFY(f.open(QIODevice::WriteOnly));
-        f.write(QByteArray(4096, 'x'));
+        QFile out(f.file);
+        QVERIFY(out.open(QIODevice::WriteOnly));
+        out.write(QByteArray(4096, 'x'));
     }
-    CardStore store(file);
+    CardStore& store = f.makeStore();
     QCOMPARE(store.OpenCardStore(), std::optional<QString>(message));
-    QCOMPARE(QFile::exists(file), fileLeft);
+    QCOMPARE(QFile::exists(f.file), fileLeft);
     // A store that did not open lists nothing.
     QCOMPARE(store.displaySet().contents().rowCount(), 0);
 }
 
 void TestCardStore::opensTablesOfOtherTools() {
-    QTemporaryDir dir;
-    const QString file = dbIn(dir);
+    StoreFixture f;
+    f.makeDataFolder();
     SqliteConnection db;
-    QVERIFY(db.open(file));
+    QVERIFY(db.open(f.file));
     QVERIFY(db.execute("CREATE TABLE contents (idx INTEGER PRIMARY KEY AUTOINCREMENT, extra INTEGER, "
                        "citation MEMO, source VARCHAR(60), added DATETIME)"));
     QVERIFY(db.execute(
         "CREATE TABLE sources (idx INTEGER PRIMARY KEY AUTOINCREMENT, source VARCHAR(60), note TEXT)"));
     QVERIFY(db.execute("INSERT INTO contents(extra, citation, source) VALUES(7, 'q', 's')"));
     db.close();
-    CardStore store(file);
+    CardStore& store = f.makeStore();
     QCOMPARE(store.OpenCardStore(), std::nullopt);
     store.ClearFilters();
     store.ShowLastCard();
@@ -165,7 +125,7 @@ void TestCardStore::opensTablesOfOtherTools() {
     QCOMPARE(row->source, u"s"_qs);
     QVERIFY(store.InsertCard(u"q2"_qs, u"s2"_qs));
     QVERIFY(store.AddSourceIfAbsent(u"s2"_qs));
-    QCOMPARE(sourcesOf(readTable(file, "sources")), QStringList{u"s2"_qs});
+    QCOMPARE(ReadSourceList(f.file), QStringList{u"s2"_qs});
 }
 
 void TestCardStore::textsRoundTripExactly_data() {
@@ -182,30 +142,29 @@ void TestCardStore::textsRoundTripExactly_data() {
 
 void TestCardStore::textsRoundTripExactly() {
     QFETCH(QString, text);
-    QTemporaryDir dir;
-    const QString file = dbIn(dir);
-    QVERIFY(CreateTestDatabase(file));
-    CardStore store(file);
+    StoreFixture f;
+    QVERIFY(f.create());
+    CardStore& store = f.makeStore();
     QCOMPARE(store.OpenCardStore(), std::nullopt);
     QVERIFY(store.InsertCard(text, text));
     QVERIFY(store.AddSourceIfAbsent(text));
-    auto cards = readTable(file, "contents");
+    auto cards = ReadContentRows(f.file);
     QCOMPARE(cards.size(), 1);
     QCOMPARE(cards[0].citation, text);
     QCOMPARE(cards[0].source, text);
-    QCOMPARE(sourcesOf(readTable(file, "sources")), QStringList{text});
+    QCOMPARE(ReadSourceList(f.file), QStringList{text});
 
     QVERIFY(store.UpdateCard(u"1"_qs, text + text, text));
     QVERIFY(store.RenameSourceInCards(text, u"x"_qs + text));
-    cards = readTable(file, "contents");
+    cards = ReadContentRows(f.file);
     QCOMPARE(cards[0].citation, text + text);
     QCOMPARE(cards[0].source, u"x"_qs + text);
     // The second AddSourceIfAbsent with the same text finds it.
     QVERIFY(store.AddSourceIfAbsent(text));
-    QCOMPARE(readTable(file, "sources").size(), 1);
+    QCOMPARE(ReadSourceRows(f.file).size(), 1);
     // An empty text is stored as '' and never as NULL.
     SqliteConnection db;
-    QVERIFY(db.open(file));
+    QVERIFY(db.open(f.file));
     SqliteStatement nulls(db, "SELECT count(*) FROM contents WHERE citation IS NULL OR source IS NULL");
     QCOMPARE(nulls.step(), SqliteStatement::Step::Row);
     QCOMPARE(nulls.columnInt64(0), 0);
@@ -222,99 +181,91 @@ void TestCardStore::idxTextMustBeAnInteger_data() {
 
 void TestCardStore::idxTextMustBeAnInteger() {
     QFETCH(QString, idx);
-    QTemporaryDir dir;
-    const QString file = dbIn(dir);
-    QVERIFY(CreateTestDatabase(file, {{u"a"_qs, u"s"_qs}, {u"b"_qs, u"s"_qs}}));
-    CardStore store(file);
+    StoreFixture f;
+    QVERIFY(f.create({{u"a"_qs, u"s"_qs}, {u"b"_qs, u"s"_qs}}));
+    CardStore& store = f.makeStore();
     QCOMPARE(store.OpenCardStore(), std::nullopt);
     QVERIFY(!store.UpdateCard(idx, u"x"_qs, u"y"_qs));
     QVERIFY(!store.UpdateCardSource(idx, u"y"_qs));
     QVERIFY(!store.DeleteCard(idx));
     QVERIFY(!store.errorText().isEmpty());
-    const auto cards = readTable(file, "contents");
+    const auto cards = ReadContentRows(f.file);
     QCOMPARE(cards.size(), 2);
     QCOMPARE(cards[0].citation, u"a"_qs);
     QCOMPARE(cards[1].source, u"s"_qs);
 }
 
 void TestCardStore::statementsChangeTheRightRows() {
-    QTemporaryDir dir;
-    const QString file = dbIn(dir);
-    QVERIFY(CreateTestDatabase(file, {{u"a"_qs, u"S1"_qs}, {u"b"_qs, u"S2"_qs}, {u"c"_qs, u"S1"_qs}},
-                               {u"S1"_qs, u"S2"_qs}));
-    CardStore store(file);
+    StoreFixture f;
+    QVERIFY(f.create({{u"a"_qs, u"S1"_qs}, {u"b"_qs, u"S2"_qs}, {u"c"_qs, u"S1"_qs}}, {u"S1"_qs, u"S2"_qs}));
+    CardStore& store = f.makeStore();
     QCOMPARE(store.OpenCardStore(), std::nullopt);
     QVERIFY(store.UpdateCard(u"2"_qs, u"b2"_qs, u"S3"_qs));
     QVERIFY(store.UpdateCardSource(u"3"_qs, u"S4"_qs));
     QVERIFY(store.DeleteCard(u"1"_qs));
-    auto cards = readTable(file, "contents");
+    auto cards = ReadContentRows(f.file);
     QCOMPARE(cards.size(), 2);
     QCOMPARE(cards[0].idx, 2);
     QCOMPARE(cards[0].citation, u"b2"_qs);
     QCOMPARE(cards[0].source, u"S3"_qs);
     QCOMPARE(cards[1].source, u"S4"_qs);
     QVERIFY(store.ClearSourceRows());
-    QVERIFY(readTable(file, "sources").isEmpty());
+    QVERIFY(ReadSourceRows(f.file).isEmpty());
     // The counter of sources is not reset by clearing the rows.
     QVERIFY(store.AddSourceIfAbsent(u"S9"_qs));
-    QCOMPARE(readTable(file, "sources").first().idx, 3);
+    QCOMPARE(ReadSourceRows(f.file).first().idx, 3);
 }
 
 void TestCardStore::renamesCompareWholeTextExactly() {
-    QTemporaryDir dir;
-    const QString file = dbIn(dir);
-    QVERIFY(CreateTestDatabase(
-        file, {{u"a"_qs, u"A"_qs}, {u"b"_qs, u"a"_qs}, {u"c"_qs, u"AB"_qs}, {u"d"_qs, u"A "_qs}},
-        {u"A"_qs, u"a"_qs}));
-    CardStore store(file);
+    StoreFixture f;
+    QVERIFY(f.create({{u"a"_qs, u"A"_qs}, {u"b"_qs, u"a"_qs}, {u"c"_qs, u"AB"_qs}, {u"d"_qs, u"A "_qs}},
+                     {u"A"_qs, u"a"_qs}));
+    CardStore& store = f.makeStore();
     QCOMPARE(store.OpenCardStore(), std::nullopt);
     QVERIFY(store.RenameSourceInCards(u"A"_qs, u"B"_qs));
     QVERIFY(store.RenameSourceInList(u"A"_qs, u"B"_qs));
-    QCOMPARE(sourcesOf(readTable(file, "contents")), (QStringList{u"B"_qs, u"a"_qs, u"AB"_qs, u"A "_qs}));
-    QCOMPARE(sourcesOf(readTable(file, "sources")), (QStringList{u"B"_qs, u"a"_qs}));
+    QCOMPARE(ReadCardSources(f.file), (QStringList{u"B"_qs, u"a"_qs, u"AB"_qs, u"A "_qs}));
+    QCOMPARE(ReadSourceList(f.file), (QStringList{u"B"_qs, u"a"_qs}));
 }
 
 void TestCardStore::emptyingRestartsNumbering() {
-    QTemporaryDir dir;
-    const QString file = dbIn(dir);
-    QVERIFY(CreateTestDatabase(file, {{u"a"_qs, u"A"_qs}, {u"b"_qs, u"B"_qs}}, {u"A"_qs, u"B"_qs}));
-    CardStore store(file);
+    StoreFixture f;
+    QVERIFY(f.create({{u"a"_qs, u"A"_qs}, {u"b"_qs, u"B"_qs}}, {u"A"_qs, u"B"_qs}));
+    CardStore& store = f.makeStore();
     QCOMPARE(store.OpenCardStore(), std::nullopt);
     QVERIFY(store.EmptyCards());
     QVERIFY(store.InsertCard(u"new"_qs, u"N"_qs));
-    QCOMPARE(readTable(file, "contents").first().idx, 1);
+    QCOMPARE(ReadContentRows(f.file).first().idx, 1);
     QVERIFY(store.EmptySources());
     QVERIFY(store.AddSourceIfAbsent(u"N"_qs));
-    QCOMPARE(readTable(file, "sources").first().idx, 1);
+    QCOMPARE(ReadSourceRows(f.file).first().idx, 1);
 }
 
 void TestCardStore::emptyingStopsAtTheFailingStep() {
     // Tables made without AUTOINCREMENT have no sqlite_sequence: the counter step fails after the
     // rows are gone.
-    QTemporaryDir dir;
-    const QString file = dbIn(dir);
+    StoreFixture f;
+    f.makeDataFolder();
     SqliteConnection db;
-    QVERIFY(db.open(file));
+    QVERIFY(db.open(f.file));
     QVERIFY(db.execute("CREATE TABLE contents (idx INTEGER PRIMARY KEY, citation TEXT, source TEXT)"));
     QVERIFY(db.execute("CREATE TABLE sources (idx INTEGER PRIMARY KEY, source TEXT)"));
     QVERIFY(db.execute("INSERT INTO contents(citation, source) VALUES('a', 'b')"));
     db.close();
-    CardStore store(file);
+    CardStore& store = f.makeStore();
     QCOMPARE(store.OpenCardStore(), std::nullopt);
     FakeScreen screen;
     screen.answers << true;
     StoreCommands commands(store, screen);
     commands.emptyCards();
     QCOMPARE(screen.entries(u"message:"_qs), QStringList{u"Error : 인용구 목록을 비우지 못했습니다!"_qs});
-    QVERIFY(readTable(file, "contents").isEmpty());
+    QVERIFY(ReadContentRows(f.file).isEmpty());
 }
 
 void TestCardStore::refreshKeepsOrReplacesCurrentRow() {
-    QTemporaryDir dir;
-    const QString file = dbIn(dir);
-    QVERIFY(CreateTestDatabase(
-        file, {{u"1"_qs, u"s"_qs}, {u"2"_qs, u"s"_qs}, {u"3"_qs, u"s"_qs}, {u"4"_qs, u"s"_qs}}));
-    CardStore store(file);
+    StoreFixture f;
+    QVERIFY(f.create({{u"1"_qs, u"s"_qs}, {u"2"_qs, u"s"_qs}, {u"3"_qs, u"s"_qs}, {u"4"_qs, u"s"_qs}}));
+    CardStore& store = f.makeStore();
     QCOMPARE(store.OpenCardStore(), std::nullopt);
     store.ClearFilters();
     TableView& list = store.displaySet().contents();
@@ -344,13 +295,12 @@ void TestCardStore::refreshKeepsOrReplacesCurrentRow() {
 }
 
 void TestCardStore::filterSurvivesRefreshAndClearFilters() {
-    QTemporaryDir dir;
-    const QString file = dbIn(dir);
-    QVERIFY(CreateTestDatabase(file, {{u"사랑은 오래 참고"_qs, u"성경"_qs},
-                                      {u"other"_qs, u"x"_qs},
-                                      {u"y"_qs, u"사랑의 기술"_qs},
-                                      {u"z"_qs, u"z"_qs}}));
-    CardStore store(file);
+    StoreFixture f;
+    QVERIFY(f.create({{u"사랑은 오래 참고"_qs, u"성경"_qs},
+                      {u"other"_qs, u"x"_qs},
+                      {u"y"_qs, u"사랑의 기술"_qs},
+                      {u"z"_qs, u"z"_qs}}));
+    CardStore& store = f.makeStore();
     QCOMPARE(store.OpenCardStore(), std::nullopt);
     store.ClearFilters();
     TableView& list = store.displaySet().contents();
@@ -372,11 +322,9 @@ void TestCardStore::filterSurvivesRefreshAndClearFilters() {
 }
 
 void TestCardStore::countsAreTotalsOfWholeStore() {
-    QTemporaryDir dir;
-    const QString file = dbIn(dir);
-    QVERIFY(CreateTestDatabase(file, {{u"a"_qs, u"s"_qs}, {u"b"_qs, u"s"_qs}, {u"c"_qs, u"t"_qs}},
-                               {u"s"_qs, u"t"_qs}));
-    CardStore store(file);
+    StoreFixture f;
+    QVERIFY(f.create({{u"a"_qs, u"s"_qs}, {u"b"_qs, u"s"_qs}, {u"c"_qs, u"t"_qs}}, {u"s"_qs, u"t"_qs}));
+    CardStore& store = f.makeStore();
     QCOMPARE(store.OpenCardStore(), std::nullopt);
     store.displaySet().contents().setFilter(u"%c%"_qs);
     QSignalSpy counts(&store, &CardStore::countsChanged);
@@ -390,11 +338,9 @@ void TestCardStore::countsAreTotalsOfWholeStore() {
 }
 
 void TestCardStore::locateFindsSelectionWhateverWorkingRow() {
-    QTemporaryDir dir;
-    const QString file = dbIn(dir);
-    QVERIFY(CreateTestDatabase(file, {{u"a"_qs, u"A"_qs}, {u"b"_qs, u"B"_qs}, {u"c"_qs, u"C"_qs}},
-                               {u"A"_qs, u"B"_qs}));
-    CardStore store(file);
+    StoreFixture f;
+    QVERIFY(f.create({{u"a"_qs, u"A"_qs}, {u"b"_qs, u"B"_qs}, {u"c"_qs, u"C"_qs}}, {u"A"_qs, u"B"_qs}));
+    CardStore& store = f.makeStore();
     QCOMPARE(store.OpenCardStore(), std::nullopt);
     store.ClearFilters();
     store.displaySet().contents().setCurrentRow(1);
@@ -413,25 +359,22 @@ void TestCardStore::locateFindsSelectionWhateverWorkingRow() {
 }
 
 void TestCardStore::addSourceIfAbsentIsCaseSensitive() {
-    QTemporaryDir dir;
-    const QString file = dbIn(dir);
-    QVERIFY(CreateTestDatabase(file, {}, {u"Book"_qs}));
-    CardStore store(file);
+    StoreFixture f;
+    QVERIFY(f.create({}, {u"Book"_qs}));
+    CardStore& store = f.makeStore();
     QCOMPARE(store.OpenCardStore(), std::nullopt);
     QVERIFY(store.AddSourceIfAbsent(u"Book"_qs));
     QVERIFY(store.AddSourceIfAbsent(u"book"_qs));
     QVERIFY(store.AddSourceIfAbsent(u"Book "_qs));
     QVERIFY(store.AddSourceIfAbsent(QString()));
     QVERIFY(store.AddSourceIfAbsent(QString()));
-    QCOMPARE(sourcesOf(readTable(file, "sources")),
-             (QStringList{u"Book"_qs, u"book"_qs, u"Book "_qs, QString()}));
+    QCOMPARE(ReadSourceList(f.file), (QStringList{u"Book"_qs, u"book"_qs, u"Book "_qs, QString()}));
 }
 
 void TestCardStore::workingSetWalksInIdxOrder() {
-    QTemporaryDir dir;
-    const QString file = dbIn(dir);
-    QVERIFY(CreateTestDatabase(file, {{u"a"_qs, u"1"_qs}, {u"b"_qs, u"2"_qs}, {u"c"_qs, u"3"_qs}}));
-    CardStore store(file);
+    StoreFixture f;
+    QVERIFY(f.create({{u"a"_qs, u"1"_qs}, {u"b"_qs, u"2"_qs}, {u"c"_qs, u"3"_qs}}));
+    CardStore& store = f.makeStore();
     QCOMPARE(store.OpenCardStore(), std::nullopt);
     QVERIFY(store.DeleteCard(u"2"_qs));
     TableView& cards = store.workingSet().contents();
@@ -453,10 +396,9 @@ void TestCardStore::emptyCommandsAsk_data() {
 void TestCardStore::emptyCommandsAsk() {
     QFETCH(bool, cards);
     QFETCH(bool, answer);
-    QTemporaryDir dir;
-    const QString file = dbIn(dir);
-    QVERIFY(CreateTestDatabase(file, {{u"a"_qs, u"A"_qs}}, {u"A"_qs}));
-    CardStore store(file);
+    StoreFixture f;
+    QVERIFY(f.create({{u"a"_qs, u"A"_qs}}, {u"A"_qs}));
+    CardStore& store = f.makeStore();
     QCOMPARE(store.OpenCardStore(), std::nullopt);
     QSignalSpy cleared(&store, &CardStore::filtersCleared);
     FakeScreen screen;
@@ -470,20 +412,19 @@ void TestCardStore::emptyCommandsAsk() {
                                    : u"Quotarium의 모든 출처 목록을 지금 비우시겠습니까?"_qs;
     QCOMPARE(screen.log, QStringList{u"ask:확인:"_qs + question});
     QCOMPARE(screen.askedIcons, QList<Screen::Icon>{Screen::Icon::Question});
-    QCOMPARE(readTable(file, "contents").isEmpty(), cards && answer);
-    QCOMPARE(readTable(file, "sources").isEmpty(), !cards && answer);
+    QCOMPARE(ReadContentRows(f.file).isEmpty(), cards && answer);
+    QCOMPARE(ReadSourceRows(f.file).isEmpty(), !cards && answer);
     QCOMPARE(cleared.size(), answer ? 1 : 0);
 }
 
 void TestCardStore::secondCopyDoesNotFailAtOnce() {
     // Another connection holds a write lock briefly: the statement waits instead of failing.
-    QTemporaryDir dir;
-    const QString file = dbIn(dir);
-    QVERIFY(CreateTestDatabase(file));
-    CardStore store(file);
+    StoreFixture f;
+    QVERIFY(f.create());
+    CardStore& store = f.makeStore();
     QCOMPARE(store.OpenCardStore(), std::nullopt);
     SqliteConnection other;
-    QVERIFY(other.open(file));
+    QVERIFY(other.open(f.file));
     QVERIFY(other.execute("BEGIN IMMEDIATE"));
     // A timer cannot fire while the insert blocks this thread, so release the lock from a thread.
     std::thread releaser([&other] {
@@ -493,7 +434,7 @@ void TestCardStore::secondCopyDoesNotFailAtOnce() {
     const bool inserted = store.InsertCard(u"a"_qs, u"b"_qs);
     releaser.join();
     QVERIFY(inserted);
-    QCOMPARE(readTable(file, "contents").size(), 1);
+    QCOMPARE(ReadContentRows(f.file).size(), 1);
 }
 
 QTEST_GUILESS_MAIN(TestCardStore)

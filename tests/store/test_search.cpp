@@ -3,11 +3,9 @@
 #include "store/SearchFunctions.h"
 #include "store/SqliteDb.h"
 #include "support/FakeScreen.h"
-#include "support/TestDatabase.h"
+#include "support/StoreFixture.h"
 
-#include <QDir>
 #include <QSignalSpy>
-#include <QTemporaryDir>
 #include <QTest>
 #include <memory>
 
@@ -46,23 +44,13 @@ Keys allKeys(int n) {
 }
 
 // A store over a fresh database, opened and reset as at start-up.
-struct Fixture {
-    QTemporaryDir dir;
-    QString file;
-    std::unique_ptr<CardStore> store;
+struct Fixture : StoreFixture {
     FakeScreen screen;
     std::unique_ptr<SearchCommands> commands;
 
     explicit Fixture(const Cards& cards = SampleCards, const QStringList& sources = {}) {
-        QDir(dir.path()).mkpath(QStringLiteral("data"));
-        file = dir.filePath(QStringLiteral("data/quotarium.db"));
-        if (!CreateTestDatabase(file, cards, sources))
-            return;
-        store = std::make_unique<CardStore>(file);
-        if (store->OpenCardStore())
-            return;
-        store->ClearFilters();
-        commands = std::make_unique<SearchCommands>(*store, screen);
+        if (open(cards, sources))
+            commands = std::make_unique<SearchCommands>(*store, screen);
     }
     bool ok() const { return commands != nullptr; }
 

@@ -2,11 +2,10 @@
 #include "store/SourceCommands.h"
 #include "store/SqliteDb.h"
 #include "support/FakeScreen.h"
+#include "support/StoreFixture.h"
 #include "support/TestDatabase.h"
 
-#include <QDir>
 #include <QSignalSpy>
-#include <QTemporaryDir>
 #include <QTest>
 #include <memory>
 
@@ -28,57 +27,19 @@ Cards cardsWithSources(const QStringList& sources) {
     return cards;
 }
 
-// Reads a table's (idx, source) pairs straight from the file, as another program would see them.
-QList<std::pair<qint64, QString>> readRows(const QString& file, const char* table) {
-    SqliteConnection db;
-    if (!db.open(file))
-        return {};
-    SqliteStatement stmt(
-        db, QByteArray("SELECT idx, source FROM ").append(table).append(" ORDER BY idx").constData());
-    QList<std::pair<qint64, QString>> rows;
-    while (stmt.step() == SqliteStatement::Step::Row)
-        rows.append({stmt.columnInt64(0), stmt.columnText(1)});
-    return rows;
-}
-
-QStringList sourcesIn(const QString& file, const char* table) {
-    QStringList out;
-    for (const auto& row : readRows(file, table))
-        out << row.second;
-    return out;
-}
-
-struct Fixture {
-    QTemporaryDir dir;
-    QString file;
-    std::unique_ptr<CardStore> store;
+struct Fixture : StoreFixture {
     FakeScreen screen;
     std::unique_ptr<SourceCommands> commands;
 
     // `setup` runs on the file before the store opens it (triggers that make statements fail).
     Fixture(const Cards& cards, const QStringList& sources, const QList<QByteArray>& setup = {}) {
-        QDir(dir.path()).mkpath(QStringLiteral("data"));
-        file = dir.filePath(QStringLiteral("data/quotarium.db"));
-        if (!CreateTestDatabase(file, cards, sources))
-            return;
-        {
-            SqliteConnection db;
-            if (!db.open(file))
-                return;
-            for (const QByteArray& sql : setup)
-                if (!db.execute(sql.constData()))
-                    return;
-        }
-        store = std::make_unique<CardStore>(file);
-        if (store->OpenCardStore())
-            return;
-        store->ClearFilters();
-        commands = std::make_unique<SourceCommands>(*store, screen);
+        if (open(cards, sources, setup))
+            commands = std::make_unique<SourceCommands>(*store, screen);
     }
     bool ok() const { return commands != nullptr; }
 
-    QStringList listed() const { return sourcesIn(file, "sources"); }
-    QStringList cardSources() const { return sourcesIn(file, "contents"); }
+    QStringList listed() const { return ReadSourceList(file); }
+    QStringList cardSources() const { return ReadCardSources(file); }
     int displayedSources() const { return store->displaySet().sources().rowCount(); }
 };
 } // namespace
@@ -154,10 +115,10 @@ void TestSourceCommands::rebuildContinuesNumbering() {
     QVERIFY(f.ok());
     f.screen.answers.enqueue(true);
     f.commands->rebuildSourceList();
-    const auto rows = readRows(f.file, "sources");
+    const auto rows = ReadSourceRows(f.file);
     QCOMPARE(rows.size(), 2);
-    QCOMPARE(rows[0], (std::pair<qint64, QString>(4, u"A"_qs)));
-    QCOMPARE(rows[1], (std::pair<qint64, QString>(5, u"B"_qs)));
+    QCOMPARE(std::pair(rows[0].idx, rows[0].source), (std::pair<qint64, QString>(4, u"A"_qs)));
+    QCOMPARE(std::pair(rows[1].idx, rows[1].source), (std::pair<qint64, QString>(5, u"B"_qs)));
 }
 
 void TestSourceCommands::rebuildLetsTheWindowWorkAfterEveryCard() {

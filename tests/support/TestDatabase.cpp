@@ -34,4 +34,54 @@ bool CreateTestDatabase(const QString& file, const QList<std::pair<QString, QStr
     return tx.commit();
 }
 
+namespace {
+// The rows of a statement that selects idx, citation and source, in its order.
+QList<CardRow> readRows(const QString& file, const char* sql) {
+    SqliteConnection db;
+    if (!db.open(file))
+        return {};
+    SqliteStatement stmt(db, sql);
+    QList<CardRow> rows;
+    while (stmt.step() == SqliteStatement::Step::Row)
+        rows << CardRow{stmt.columnInt64(0), stmt.columnText(1), stmt.columnText(2)};
+    return rows;
+}
+} // namespace
+
+QList<CardRow> ReadContentRows(const QString& file) {
+    return readRows(file, "SELECT idx, citation, source FROM contents ORDER BY idx");
+}
+
+QList<CardRow> ReadSourceRows(const QString& file) {
+    // NULL leaves the citation a null text, as in a default CardRow.
+    return readRows(file, "SELECT idx, NULL, source FROM sources ORDER BY idx");
+}
+
+QList<std::pair<QString, QString>> ReadCards(const QString& file) {
+    QList<std::pair<QString, QString>> cards;
+    for (const CardRow& row : ReadContentRows(file))
+        cards << std::pair{row.citation, row.source};
+    return cards;
+}
+
+QStringList ReadCardSources(const QString& file) {
+    return SourcesOf(ReadContentRows(file));
+}
+
+QStringList ReadSourceList(const QString& file) {
+    return SourcesOf(ReadSourceRows(file));
+}
+
+QStringList SourcesOf(const QList<CardRow>& rows) {
+    QStringList out;
+    for (const CardRow& row : rows)
+        out << row.source;
+    return out;
+}
+
+bool ExecuteOn(const QString& file, const char* sql) {
+    SqliteConnection db;
+    return db.open(file) && db.execute(sql);
+}
+
 } // namespace quotarium
