@@ -1,5 +1,6 @@
 #include "SearchBench.h"
 
+#include "BenchTiming.h"
 #include "app/Screen.h"
 #include "store/CardStore.h"
 #include "store/SearchCommands.h"
@@ -45,18 +46,6 @@ public:
     void runSourceChange(SourceChangeExchange&) override {}
     void runLineInput(LineInputExchange&) override {}
 };
-
-double medianMs(int runs, const std::function<void()>& body) {
-    std::vector<double> times;
-    for (int i = 0; i < runs; ++i) {
-        QElapsedTimer t;
-        t.start();
-        body();
-        times.push_back(double(t.nsecsElapsed()) / 1e6);
-    }
-    std::sort(times.begin(), times.end());
-    return times[times.size() / 2];
-}
 
 // SQLite's own LIKE (ASCII case folding only) over both columns, on a connection without our functions.
 qint64 rawScan(SqliteConnection& db, const QString& pattern) {

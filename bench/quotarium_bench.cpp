@@ -3,6 +3,7 @@
 // Builds a card database of N cards (default 100,000) in a temporary folder and reports, as medians
 // of R runs, the store's main operations beside a raw SQLite scan measured in the same run, and the
 // peak resident memory of the whole program showing its main window over that database.
+#include "BenchTiming.h"
 #include "layout/PortableLayout.h"
 #include "store/CardStore.h"
 #include "store/SqliteDb.h"
@@ -29,20 +30,6 @@
 using namespace quotarium;
 
 namespace {
-
-double medianMs(int runs, const std::function<void()>& body, const std::function<void()>& before = {}) {
-    std::vector<double> times;
-    for (int i = 0; i < runs; ++i) {
-        if (before)
-            before();
-        QElapsedTimer t;
-        t.start();
-        body();
-        times.push_back(double(t.nsecsElapsed()) / 1e6);
-    }
-    std::sort(times.begin(), times.end());
-    return times[times.size() / 2];
-}
 
 double peakMegabytes() {
     rusage usage{};

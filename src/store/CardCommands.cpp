@@ -75,11 +75,7 @@ void CardCommands::addWithSelectedSource() {
 
 void CardCommands::modifySelected() {
     screen_.leaveAlwaysOnTop();
-    if (TrimControl(store_.SelectedCardIdx()).isEmpty()) {
-        screen_.showMessage(CardStore::NoCardSelected);
-        return;
-    }
-    const auto card = store_.LocateSelectedCard();
+    const auto card = selectedCard();
     if (!card)
         return;
 
@@ -132,12 +128,17 @@ void CardCommands::copyAsBlogTitle() {
     copySelected(CopyWhat::BlogTitle);
 }
 
-void CardCommands::copySelected(CopyWhat what) {
+std::optional<CardRow> CardCommands::selectedCard() {
     if (TrimControl(store_.SelectedCardIdx()).isEmpty()) {
         screen_.showMessage(CardStore::NoCardSelected);
-        return;
+        return std::nullopt;
     }
-    const auto card = store_.LocateSelectedCard();
+    // A card that can no longer be found ends the command silently.
+    return store_.LocateSelectedCard();
+}
+
+void CardCommands::copySelected(CopyWhat what) {
+    const auto card = selectedCard();
     if (!card)
         return;
     QString text;

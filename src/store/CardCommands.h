@@ -1,8 +1,11 @@
 #pragma once
 
+#include "store/TableView.h"
+
 #include <QObject>
 #include <QString>
 #include <QTimer>
+#include <optional>
 
 namespace quotarium {
 
@@ -45,6 +48,8 @@ public:
 private:
     enum class CopyWhat { Source, Citation, BlogTitle };
     void copySelected(CopyWhat what);
+    // The selected card, read from the workingSet; shows the no-selection message when there is none.
+    std::optional<CardRow> selectedCard();
 
     CardStore& store_;
     Screen& screen_;

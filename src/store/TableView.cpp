@@ -145,13 +145,17 @@ bool TableView::applyChanges(const std::vector<qint64>& touched, qint64 countDel
         else if (!found && listed)
             keys.erase(it);
     }
+    replaceKeys(std::move(keys), keep);
+    return true;
+}
+
+void TableView::replaceKeys(std::vector<qint64>&& keys, std::optional<qint64> keep) {
     emit aboutToReset();
     keys_ = std::move(keys);
     count_ = qint64(keys_.size());
     keepCurrentNear(keep);
     emit resetDone();
     emit currentChanged();
-    return true;
 }
 
 void TableView::keepCurrentNear(std::optional<qint64> keep) {
@@ -198,12 +202,7 @@ bool TableView::load(std::optional<qint64> keep) {
             pendingAll_ = true;
             return false;
         }
-        emit aboutToReset();
-        keys_ = std::move(keys);
-        count_ = qint64(keys_.size());
-        keepCurrentNear(keep);
-        emit resetDone();
-        emit currentChanged();
+        replaceKeys(std::move(keys), keep);
         return true;
     }
 

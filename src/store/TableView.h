@@ -88,6 +88,7 @@ private:
     QString whereClause(const QString& condition = QString()) const;
     void setCurrent(std::optional<qint64> idx);
     void keepCurrentNear(std::optional<qint64> keep);
+    void replaceKeys(std::vector<qint64>&& keys, std::optional<qint64> keep);
     bool moveToEnd(bool toLast);
     bool findNear(qint64 keep, std::optional<qint64>& out);
     bool applyChanges(const std::vector<qint64>& touched, qint64 countDelta);
