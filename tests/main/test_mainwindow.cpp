@@ -99,6 +99,9 @@ private slots:
     void modelsAreSound();
     void footerShown();
     void qtButtonsSpeakKorean();
+    void renameSourceThroughTheDialog();
+    void aboutBoxesLeaveStayOnTop_data();
+    void aboutBoxesLeaveStayOnTop();
 
 private:
     std::unique_ptr<TfrmQuotariumMain> open(const QString& folder);
@@ -704,6 +707,66 @@ void TestMainWindow::qtButtonsSpeakKorean() {
     QMessageBox box(QMessageBox::Question, u"확인"_qs, u"?"_qs, QMessageBox::Yes | QMessageBox::No);
     QVERIFY(box.button(QMessageBox::Yes)->text().startsWith(u"예"_qs));
     QVERIFY(box.button(QMessageBox::No)->text().startsWith(u"아니요"_qs));
+}
+
+void TestMainWindow::aboutBoxesLeaveStayOnTop_data() {
+    QTest::addColumn<QString>("item");
+    QTest::addColumn<QString>("title");
+    QTest::newRow("program") << u"mmAboutQuotarium"_qs << u"About"_qs;
+    QTest::newRow("product family") << u"mmAboutOstra"_qs << u"Project Ostra Version Information"_qs;
+}
+
+void TestMainWindow::aboutBoxesLeaveStayOnTop() {
+    QFETCH(QString, item);
+    QFETCH(QString, title);
+    Folder folder;
+    auto window = open(folder.path());
+    window->ToggleAlwaysOnTop();
+    QVERIFY(window->isAlwaysOnTop());
+    QString shown;
+    bool wasOnTop = true;
+    QTimer::singleShot(0, [&] {
+        if (QWidget* box = QApplication::activeModalWidget()) {
+            shown = box->windowTitle();
+            wasOnTop = window->isAlwaysOnTop();
+            box->close();
+        }
+    });
+    window->action(item)->trigger();
+    QCOMPARE(shown, title);
+    QVERIFY(!wasOnTop);
+    QVERIFY(!window->isAlwaysOnTop());
+}
+
+void TestMainWindow::renameSourceThroughTheDialog() {
+    Folder folder;
+    auto window = open(folder.path());
+    window->store().displaySet().contents().setCurrentRow(0); // source A
+    QString oldShown;
+    QTimer::singleShot(0, [&] {
+        QWidget* dialog = QApplication::activeModalWidget();
+        if (!dialog)
+            return;
+        oldShown = dialog->findChild<QLineEdit*>(u"edSourceOld"_qs)->text();
+        auto* edNew = dialog->findChild<QLineEdit*>(u"edSourceNew"_qs);
+        edNew->setText(u"  B  "_qs);
+        QTest::keyClick(edNew, Qt::Key_Return);
+    });
+    window->action(u"mmChangeSourceBatch"_qs)->trigger();
+    QCOMPARE(oldShown, u"A"_qs);
+    auto* cards = window->findChild<DataGrid*>(u"DBGridContents"_qs);
+    auto* sources = window->findChild<DataGrid*>(u"DBGridSources"_qs);
+    QStringList cardSources;
+    for (int row = 0; row < cards->model()->rowCount(); ++row)
+        cardSources << cards->model()->index(row, 2).data().toString();
+    QCOMPARE(cardSources, (QStringList{u"B"_qs, u"B"_qs, u"C"_qs, u"B"_qs}));
+    QStringList listed;
+    for (int row = 0; row < sources->model()->rowCount(); ++row)
+        listed << sources->model()->index(row, 1).data().toString();
+    // B was listed already: the list now holds it twice.
+    QCOMPARE(listed, (QStringList{u"B"_qs, u"B"_qs, u"C"_qs}));
+    QCOMPARE(window->findChild<QLabel*>(u"StatusPanel1"_qs)->text(),
+             u"<출처 목록>의 출처를 일괄 변경했습니다. : B"_qs);
 }
 
 QTEST_MAIN(TestMainWindow)
