@@ -1,6 +1,8 @@
 #include "ui/dialogs/DialogPlacement.h"
 
+#include <QDialog>
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QScreen>
 #include <QWidget>
 
@@ -21,6 +23,21 @@ void CenterOnScreen(QWidget* window) {
 
 void UseTitleOnlyFrame(QWidget* window) {
     window->setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+}
+
+bool RouteEnterAndEscape(QEvent* event, QDialog& dialog, const std::function<void()>& confirm) {
+    if (event->type() != QEvent::KeyPress)
+        return false;
+    const int key = static_cast<QKeyEvent*>(event)->key();
+    if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+        confirm();
+        return true;
+    }
+    if (key == Qt::Key_Escape) {
+        dialog.reject();
+        return true;
+    }
+    return false;
 }
 
 } // namespace quotarium

@@ -1,5 +1,9 @@
 #pragma once
 
+#include <functional>
+
+class QDialog;
+class QEvent;
 class QWidget;
 
 namespace quotarium {
@@ -9,5 +13,8 @@ void CenterOnScreen(QWidget* window);
 
 // A dialog frame with a title and no title-bar buttons (the platform may still force some).
 void UseTitleOnlyFrame(QWidget* window);
+
+// Enter in a dialog's edit runs its confirm step and Esc cancels it; true when the key was one of them.
+bool RouteEnterAndEscape(QEvent* event, QDialog& dialog, const std::function<void()>& confirm);
 
 } // namespace quotarium

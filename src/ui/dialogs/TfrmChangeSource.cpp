@@ -113,17 +113,9 @@ void TfrmChangeSource::showEvent(QShowEvent* event) {
 }
 
 bool TfrmChangeSource::eventFilter(QObject* watched, QEvent* event) {
-    if ((watched == edSourceOld || watched == edSourceNew) && event->type() == QEvent::KeyPress) {
-        const int key = static_cast<QKeyEvent*>(event)->key();
-        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-            sbtnSaveClick();
-            return true;
-        }
-        if (key == Qt::Key_Escape) {
-            reject();
-            return true;
-        }
-    }
+    if ((watched == edSourceOld || watched == edSourceNew) &&
+        RouteEnterAndEscape(event, *this, [this] { sbtnSaveClick(); }))
+        return true;
     return QDialog::eventFilter(watched, event);
 }
 

@@ -73,17 +73,8 @@ void TfrmInputOneLine::showEvent(QShowEvent* event) {
 }
 
 bool TfrmInputOneLine::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == edStrLine && event->type() == QEvent::KeyPress) {
-        const int key = static_cast<QKeyEvent*>(event)->key();
-        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-            sbtnSaveClick();
-            return true;
-        }
-        if (key == Qt::Key_Escape) {
-            reject();
-            return true;
-        }
-    }
+    if (watched == edStrLine && RouteEnterAndEscape(event, *this, [this] { sbtnSaveClick(); }))
+        return true;
     return QDialog::eventFilter(watched, event);
 }
 
