@@ -1,7 +1,8 @@
 #include "app/SettingsFile.h"
 
+#include "app/util/FileWriter.h"
+
 #include <QFile>
-#include <QSaveFile>
 #include <cstring>
 
 namespace quotarium {
@@ -42,16 +43,9 @@ SettingsFileResult LoadSettings(const QString& settingsFile, SettingsRecord& rec
 }
 
 SettingsFileResult SaveSettings(const QString& settingsFile, const SettingsRecord& record) {
-    // Written beside the target and renamed over it on commit, so a failed save leaves the previous
-    // file whole instead of a short one.
-    QSaveFile file(settingsFile);
-    if (!file.open(QIODevice::WriteOnly))
-        return failure(ioError103());
+    // A failed save leaves the previous file whole instead of a short or empty one.
     const auto& bytes = record.bytes();
-    // An uncommitted QSaveFile discards its temporary file when it goes out of scope.
-    if (file.write(reinterpret_cast<const char*>(bytes.data()), SettingsRecord::Size) != SettingsRecord::Size)
-        return failure(ioError103());
-    if (!file.commit())
+    if (!WriteFileAtomically(settingsFile, QByteArray(reinterpret_cast<const char*>(bytes.data()), SettingsRecord::Size)).ok)
         return failure(ioError103());
     return {};
 }

@@ -2,12 +2,12 @@
 
 #include "app/SettingsFile.h"
 #include "app/SettingsRecord.h"
+#include "app/util/FileWriter.h"
 #include "store/SqliteDb.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 namespace quotarium {
 
@@ -60,12 +60,9 @@ bool createDatabase(const QString& file, QString& error) {
 }
 
 bool writeNew(const QString& file, const QByteArray& bytes, QString& error) {
-    QSaveFile out(file);
-    if (!out.open(QIODevice::WriteOnly) || out.write(bytes) != bytes.size() || !out.commit()) {
-        error = QStringLiteral("%1: %2").arg(file, out.errorString());
-        return false;
-    }
-    return true;
+    const FileWriteResult result = WriteFileAtomically(file, bytes);
+    error = result.errorText;
+    return result.ok;
 }
 } // namespace
 
