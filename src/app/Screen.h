@@ -6,6 +6,8 @@
 
 namespace quotarium {
 
+struct CardImageExchange;
+
 // What the commands need of the window system. The main window implements it with real widgets;
 // tests implement it with a scripted fake. Commands never touch widgets directly.
 class Screen {
@@ -45,6 +47,9 @@ public:
     virtual void runCardEditor(EditorExchange& exchange) = 0;
     virtual void runSourceChange(SourceChangeExchange& exchange) = 0;
     virtual void runLineInput(LineInputExchange& exchange) = 0;
+    // The card image dialog, and the notice it shows once a picture is saved.
+    virtual void runCardImage(CardImageExchange& exchange) = 0;
+    virtual void showSelfClosingNotice() = 0;
 
     // Switches stay-on-top off before a modal window opens, as every such command does.
     void leaveAlwaysOnTop() {

@@ -98,4 +98,15 @@ void FakeScreen::runLineInput(LineInputExchange& exchange) {
         onLineInput(exchange);
 }
 
+void FakeScreen::runCardImage(CardImageExchange& exchange) {
+    log << QStringLiteral("cardImage");
+    cardImageExchanges << exchange;
+    if (onCardImage)
+        onCardImage(exchange);
+}
+
+void FakeScreen::showSelfClosingNotice() {
+    log << QStringLiteral("notice");
+}
+
 } // namespace quotarium

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/Screen.h"
+#include "export/CardImageExchange.h"
 
 #include <QQueue>
 #include <QStringList>
@@ -22,6 +23,10 @@ public:
     std::function<void(SourceChangeExchange&)> onSourceChange;
     std::function<void(LineInputExchange&)> onLineInput;
     std::function<void()> onProcessEvents;
+    // The card image dialog gets a copy of what it was handed ("cardImage" in the log); the
+    // self-closing notice logs "notice".
+    std::function<void(CardImageExchange&)> onCardImage;
+    QList<CardImageExchange> cardImageExchanges;
 
     QString clipboard;
     bool alwaysOnTop = false;
@@ -55,6 +60,8 @@ public:
     void runCardEditor(EditorExchange& exchange) override;
     void runSourceChange(SourceChangeExchange& exchange) override;
     void runLineInput(LineInputExchange& exchange) override;
+    void runCardImage(CardImageExchange& exchange) override;
+    void showSelfClosingNotice() override;
 };
 
 } // namespace quotarium

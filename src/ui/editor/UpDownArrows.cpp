@@ -52,7 +52,7 @@ void UpDownArrows::setPosition(int position) {
 }
 
 void UpDownArrows::stepBy(int steps) {
-    const int next = qBound(m_minimum, m_position + steps, m_maximum);
+    const int next = qBound(m_minimum, m_position + steps * m_increment, m_maximum);
     if (next == m_position)
         return;
     m_position = next;

@@ -23,11 +23,15 @@ public:
     int minimum() const { return m_minimum; }
     int maximum() const { return m_maximum; }
 
+    // How far one step moves the number (1 unless set).
+    void setIncrement(int increment) { m_increment = qMax(1, increment); }
+    int increment() const { return m_increment; }
+
     // Sets the number without emitting positionChanged (a programmatic change, not a step).
     void setPosition(int position);
     int position() const { return m_position; }
 
-    // One user step (or several); emits positionChanged when the number moved.
+    // One user step (or several) of the increment each; emits positionChanged when the number moved.
     void stepBy(int steps);
 
     QToolButton* upButton() const { return m_up; }
@@ -52,6 +56,7 @@ private:
     int m_minimum = 0;
     int m_maximum = 100;
     int m_position = 0;
+    int m_increment = 1;
 };
 
 } // namespace quotarium

@@ -1,5 +1,6 @@
 #include "ui/main/MainCommands.h"
 
+#include "export/CardImageCommand.h"
 #include "store/CardCommands.h"
 #include "store/CardStore.h"
 #include "store/SearchCommands.h"
@@ -56,7 +57,8 @@ MainCommands::MainCommands(TfrmQuotariumMain& window)
     , store_(std::make_unique<StoreCommands>(window.store(), window))
     , cards_(std::make_unique<CardCommands>(window.store(), window, window.settings()))
     , sources_(std::make_unique<SourceCommands>(window.store(), window))
-    , search_(std::make_unique<SearchCommands>(window.store(), window)) {
+    , search_(std::make_unique<SearchCommands>(window.store(), window))
+    , cardImage_(std::make_unique<CardImageCommand>(window.store(), window, window.settings())) {
     const auto button = [&window](const char* name) {
         return window.findChild<QAbstractButton*>(QString::fromLatin1(name));
     };
@@ -132,6 +134,13 @@ MainCommands::MainCommands(TfrmQuotariumMain& window)
         search.clearSearchBox();
         return true;
     });
+
+    // Card image.
+    CardImageCommand& cardImage = *cardImage_;
+    for (const char* name : {"mmSaveThisCitationToImage", "pmSaveCitationImageSelected"})
+        connectAction(name, cardImage, &CardImageCommand::mmSaveThisCitationToImageClick);
+    connect(button("sbtnSaveToImage"), &QAbstractButton::clicked, this,
+            [&cardImage] { cardImage.mmSaveThisCitationToImageClick(); });
 }
 
 MainCommands::~MainCommands() = default;

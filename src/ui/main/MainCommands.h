@@ -6,6 +6,7 @@
 namespace quotarium {
 
 class CardCommands;
+class CardImageCommand;
 class SearchCommands;
 class SourceCommands;
 class StoreCommands;
@@ -35,6 +36,7 @@ private:
     std::unique_ptr<CardCommands> cards_;
     std::unique_ptr<SourceCommands> sources_;
     std::unique_ptr<SearchCommands> search_;
+    std::unique_ptr<CardImageCommand> cardImage_;
 };
 
 } // namespace quotarium

@@ -3,7 +3,9 @@
 #include "app/SettingsFile.h"
 #include "store/CardStore.h"
 #include "ui/dialogs/TfrmChangeSource.h"
+#include "ui/dialogs/TfrmAutoDestructiveMsg.h"
 #include "ui/dialogs/TfrmInputOneLine.h"
+#include "ui/dialogs/TfrmSaveCitationImage.h"
 #include "ui/editor/CardEditorDialog.h"
 #include "ui/main/DataGrid.h"
 #include "ui/main/Icons.h"
@@ -531,6 +533,20 @@ void TfrmQuotariumMain::runSourceChange(SourceChangeExchange& exchange) {
 
 void TfrmQuotariumMain::runLineInput(LineInputExchange& exchange) {
     ShowLineInput(this, exchange);
+}
+
+void TfrmQuotariumMain::runCardImage(CardImageExchange& exchange) {
+    if (!cardImage_)
+        cardImage_ = new TfrmSaveCitationImage(*this, paths_.imagesDir, this);
+    cardImage_->setExchange(&exchange);
+    cardImage_->exec();
+    cardImage_->setExchange(nullptr);
+}
+
+void TfrmQuotariumMain::showSelfClosingNotice() {
+    // Over the dialog that saved the picture.
+    QWidget* over = QApplication::activeModalWidget();
+    ShowSelfClosingNotice(over ? over : this);
 }
 
 } // namespace quotarium

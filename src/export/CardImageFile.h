@@ -1,0 +1,31 @@
+#pragma once
+
+#include "app/util/FileWriter.h"
+
+#include <QDateTime>
+#include <QImage>
+#include <QLocale>
+#include <QString>
+
+namespace quotarium {
+
+// The name of a card image file, without extension: the text's first word (the characters before its
+// first space), "_", the date in the locale's short format, "_", the time in its long format; a text
+// without a space gives only "_", date, "_", time. Backslashes, ":", "/", "'", double quotes and
+// spaces are then removed, so the name never reaches outside the images folder.
+QString MakeImageFileName(const QString& text, const QDateTime& now, const QLocale& locale);
+// The same for now, in the user's locale.
+QString MakeImageFileName(const QString& text);
+
+struct CardImageSaveResult {
+    QString path;
+    FileWriteResult write;
+};
+
+// Writes the card picture as "<MakeImageFileName(text)>.jpg" in imagesDir, replacing a file of that
+// name, as a baseline JPEG of quality 90.
+CardImageSaveResult SaveCardImage(const QImage& image, const QString& imagesDir, const QString& text,
+                                  const QDateTime& now, const QLocale& locale);
+CardImageSaveResult SaveCardImage(const QImage& image, const QString& imagesDir, const QString& text);
+
+} // namespace quotarium
