@@ -1,0 +1,364 @@
+#include "app/SettingsRecord.h"
+#include "export/CardImageLayout.h"
+#include "support/FakeScreen.h"
+#include "support/ScratchMount.h"
+#include "ui/dialogs/CardImagePreview.h"
+#include "ui/dialogs/TfrmSaveCitationImage.h"
+#include "ui/editor/UpDownArrows.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QColorDialog>
+#include <QComboBox>
+#include <QDir>
+#include <QFontDatabase>
+#include <QFontDialog>
+#include <QImageReader>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <QToolButton>
+#include <functional>
+
+using namespace quotarium;
+
+namespace {
+const QString TestFamily = u"NanumGothic"_qs;
+
+CardImageExchange Exchange() {
+    CardImageExchange e;
+    e.text =
+        u"  사랑은 오래 참고 사랑은 온유하며 시기하지 아니하며 사랑은 자랑하지 아니하며 (고린도전서) "_qs;
+    e.width = 300;
+    e.fontName = TestFamily;
+    e.fontSize = 12;
+    e.fontColor = SettingsRecord::fromQColor(QColor(0x20, 0x30, 0x90));
+    e.backColor = SettingsRecord::fromQColor(QColor(0xFF, 0xF8, 0xE0));
+    e.frame = 2;
+    e.indent = false;
+    e.fontQuality = 2;
+    return e;
+}
+
+// The dialog over a scripted screen, saving into a folder of the test's choice.
+struct Fixture {
+    QTemporaryDir dir;
+    FakeScreen screen;
+    CardImageExchange exchange = Exchange();
+    std::unique_ptr<TfrmSaveCitationImage> dialog;
+
+    explicit Fixture(const QString& imagesDir = QString()) {
+        QDir().mkpath(dir.filePath(u"images"_qs));
+        dialog = std::make_unique<TfrmSaveCitationImage>(screen, imagesDir.isEmpty() ? images() : imagesDir);
+    }
+    QString images() const { return dir.filePath(u"images"_qs); }
+    const TfrmSaveCitationImage::Controls& ui() const { return dialog->controls(); }
+
+    bool show() {
+        dialog->setExchange(&exchange);
+        dialog->show();
+        return QTest::qWaitForWindowExposed(dialog.get());
+    }
+
+    // What the preview shows where it shows the card.
+    QImage shown() const {
+        const QRect at = ui().preview->cardRect();
+        return ui().preview->grab().toImage().copy(at).convertToFormat(QImage::Format_RGB32);
+    }
+};
+
+// Runs act on the modal dialog of type D that the click opens.
+template <typename D>
+bool Answer(QAbstractButton* button, const QString& name, const std::function<void(D*)>& act) {
+    bool found = false;
+    QTimer::singleShot(0, [&] {
+        QTRY_VERIFY(qobject_cast<D*>(QApplication::activeModalWidget()));
+        auto* d = qobject_cast<D*>(QApplication::activeModalWidget());
+        found = d->objectName() == name;
+        act(d);
+    });
+    button->click();
+    return found;
+}
+} // namespace
+
+class TestCardImageDialog : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase() {
+        if (!QFontDatabase::families().contains(TestFamily))
+            QSKIP("The Korean test font (fonts-nanum) is not installed");
+    }
+
+    void windowAndControls() {
+        Fixture f;
+        QCOMPARE(f.dialog->windowTitle(), u"인용 카드 이미지 파일 만들기"_qs);
+        QCOMPARE(f.dialog->minimumSize(), QSize(794, 512));
+        QCOMPARE(f.dialog->maximumSize(), QSize(794, 512));
+        QVERIFY(!(f.dialog->windowFlags() & Qt::WindowCloseButtonHint));
+        QCOMPARE(f.ui().pnBottom->geometry(), QRect(0, 440, 794, 72));
+        QCOMPARE(f.ui().SpeedButton1->text(), u"이미지 저장"_qs);
+        QVERIFY(f.ui().SpeedButton1->font().bold());
+        QCOMPARE(f.ui().SpeedButton2->text(), u"취소"_qs);
+        QCOMPARE(f.ui().sbtnFontColor->text(), u"글자 색"_qs);
+        QCOMPARE(f.ui().sbtnBackColor->text(), u"바탕색"_qs);
+        QCOMPARE(f.ui().ckbIndent->text(), u"들여 쓰기"_qs);
+        QCOMPARE(f.ui().sbtnOpenImageFolder->toolTip(), u"이미지 저장 폴더 열기"_qs);
+        QStringList frames, qualities;
+        for (int i = 0; i < f.ui().cbFrame->count(); ++i)
+            frames << f.ui().cbFrame->itemText(i);
+        for (int i = 0; i < f.ui().cbFontQuality->count(); ++i)
+            qualities << f.ui().cbFontQuality->itemText(i);
+        QCOMPARE(frames, (QStringList{u"없음"_qs, u"글자색"_qs, u"회색"_qs, u"검은색"_qs, u"흰색"_qs}));
+        QCOMPARE(qualities,
+                 (QStringList{u"Default"_qs, u"ClearType"_qs, u"Antialiased"_qs, u"Proof"_qs, u"Draft"_qs}));
+        // Until the first showing: size 8, width 500, grey frame.
+        QCOMPARE(f.ui().edSize->text(), u"8"_qs);
+        QCOMPARE(f.ui().edWidth->text(), u"500"_qs);
+        QCOMPARE(f.ui().cbFrame->currentIndex(), 2);
+    }
+
+    // Values outside the ranges show and count as the nearest end; a frame or quality outside the
+    // lists leaves the colour or quality of the last layout (black and ClearType at first).
+    void activation_data() {
+        QTest::addColumn<int>("width");
+        QTest::addColumn<int>("size");
+        QTest::addColumn<int>("frame");
+        QTest::addColumn<int>("quality");
+        QTest::addColumn<int>("shownWidth");
+        QTest::addColumn<int>("shownSize");
+        QTest::addColumn<QColor>("frameColor");
+        QTest::addColumn<int>("fontQuality");
+        QTest::newRow("as handed over")
+            << 425 << 15 << 1 << 4 << 425 << 15 << QColor(0x20, 0x30, 0x90) << int(CardFontQuality::Draft);
+        QTest::newRow("settings never saved")
+            << 0 << 0 << 0 << 0 << 100 << 8 << QColor(0xFF, 0xF8, 0xE0) << int(CardFontQuality::Default);
+        QTest::newRow("above the ranges")
+            << 900 << 99 << 4 << 3 << 800 << 64 << QColor(Qt::white) << int(CardFontQuality::Proof);
+        QTest::newRow("no choices") << 310 << 10 << -1 << -1 << 310 << 10 << QColor(Qt::black)
+                                    << int(CardFontQuality::ClearType);
+        QTest::newRow("choices out of the lists")
+            << 310 << 10 << 5 << 7 << 310 << 10 << QColor(Qt::black) << int(CardFontQuality::ClearType);
+    }
+    void activation() {
+        QFETCH(int, width);
+        QFETCH(int, size);
+        QFETCH(int, frame);
+        QFETCH(int, quality);
+        QFETCH(int, shownWidth);
+        QFETCH(int, shownSize);
+        QFETCH(QColor, frameColor);
+        QFETCH(int, fontQuality);
+        Fixture f;
+        f.exchange.width = width;
+        f.exchange.fontSize = size;
+        f.exchange.frame = frame;
+        f.exchange.fontQuality = quality;
+        QVERIFY(f.show());
+        QCOMPARE(f.ui().edWidth->text(), QString::number(shownWidth));
+        QCOMPARE(f.ui().edSize->text(), QString::number(shownSize));
+        QCOMPARE(f.ui().sbtnFontname->text(), TestFamily);
+        QCOMPARE(f.dialog->frameColor(), frameColor);
+        QCOMPARE(int(f.dialog->fontQuality()), fontQuality);
+        QCOMPARE(f.dialog->cardImage().width(), shownWidth + 50);
+        QCOMPARE(f.dialog->cardImage().pixelColor(0, 0), frameColor);
+        QCOMPARE(f.dialog->cardImage().pixelColor(5, f.dialog->cardImage().height() / 2), frameColor);
+    }
+
+    // A showing with no frame choice keeps the frame colour of the showing before.
+    void noFrameChoiceKeepsTheLastColour() {
+        Fixture f;
+        f.exchange.frame = 3;
+        QVERIFY(f.show());
+        f.dialog->hide();
+        f.exchange.frame = -1;
+        f.exchange.fontQuality = -1;
+        QVERIFY(f.show());
+        QCOMPARE(f.dialog->frameColor(), QColor(Qt::black));
+        QCOMPARE(f.ui().cbFrame->currentIndex(), -1);
+        QCOMPARE(f.dialog->fontQuality(), CardFontQuality::Antialiased);
+    }
+
+    // The preview is the picture that a save encodes, placed around the middle of the area above the
+    // panel, and it is still whole after any repaint.
+    void previewShowsThePictureOnEveryRepaint() {
+        Fixture f;
+        QVERIFY(f.show());
+        const QImage card = f.dialog->cardImage();
+        const CardGeometry g = f.dialog->cardGeometry();
+        QCOMPARE(card.size(), QSize(300 + 50, g.textHeight + 40));
+        QCOMPARE(f.ui().preview->cardRect().topLeft(),
+                 QPoint((794 - 300) / 2 - 30, (512 - 72 - g.textHeight) / 2 - 20));
+        QCOMPARE(f.shown(), card);
+
+        f.ui().preview->repaint();
+        f.dialog->update();
+        QCoreApplication::processEvents();
+        QCOMPARE(f.shown(), card);
+        // Outside the card the area has the background colour.
+        const QImage all = f.ui().preview->grab().toImage();
+        QCOMPARE(all.pixelColor(2, 2), QColor(0xFF, 0xF8, 0xE0));
+    }
+
+    void controlChangesLayOutAgain() {
+        Fixture f;
+        QVERIFY(f.show());
+        const QImage before = f.dialog->cardImage();
+
+        f.ui().UpDownWidth->upButton()->click();
+        QCOMPARE(f.ui().edWidth->text(), u"325"_qs);
+        QCOMPARE(f.dialog->cardImage().width(), 375);
+        QCOMPARE(f.shown(), f.dialog->cardImage());
+
+        f.ui().UpDownWidth->downButton()->click();
+        QCOMPARE(f.dialog->cardImage(), before);
+
+        f.ui().ckbIndent->click();
+        QVERIFY(f.dialog->cardImage() != before);
+        f.ui().ckbIndent->click();
+        QCOMPARE(f.dialog->cardImage(), before);
+
+        f.ui().cbFrame->setCurrentIndex(3);
+        QCOMPARE(f.dialog->cardImage().pixelColor(0, 0), QColor(Qt::black));
+        QCOMPARE(f.shown(), f.dialog->cardImage());
+
+        f.ui().UpDownFontSize->upButton()->click();
+        QCOMPARE(f.ui().edSize->text(), u"13"_qs);
+        QVERIFY(f.dialog->cardImage().height() > before.height() - 1);
+        QCOMPARE(f.shown(), f.dialog->cardImage());
+    }
+
+    // A card wider than the area is shown whole, scaled down; the picture itself keeps its size.
+    void cardWiderThanTheAreaIsShownWhole() {
+        Fixture f;
+        f.exchange.width = 800;
+        QVERIFY(f.show());
+        QCOMPARE(f.dialog->cardImage().width(), 850);
+        const QRect at = f.ui().preview->cardRect();
+        QVERIFY(f.ui().preview->rect().contains(at));
+        QVERIFY(at.width() < 850);
+    }
+
+    void saveWritesThePreviewAndShowsTheNotice() {
+        Fixture f;
+        QVERIFY(f.show());
+        f.ui().SpeedButton1->click();
+        QCOMPARE(f.screen.log, QStringList{u"notice"_qs});
+        QVERIFY(f.dialog->isVisible());
+
+        const QStringList files = QDir(f.images()).entryList(QDir::Files);
+        QCOMPARE(files.size(), 1);
+        QVERIFY2(files.first().startsWith(u"사랑은_"_qs) && files.first().endsWith(u".jpg"_qs),
+                 qPrintable(files.first()));
+        QImageReader reader(QDir(f.images()).filePath(files.first()));
+        const QImage saved = reader.read().convertToFormat(QImage::Format_RGB32);
+        const QImage shown = f.shown();
+        QCOMPARE(saved.size(), shown.size());
+        // Corners of the grey frame and the plain margin come back as shown; text edges may ring.
+        QVERIFY(qAbs(saved.pixelColor(3, 3).red() - shown.pixelColor(3, 3).red()) <= 4);
+        QVERIFY(qAbs(saved.pixelColor(20, saved.height() - 8).blue() -
+                     shown.pixelColor(20, shown.height() - 8).blue()) <= 4);
+        long long total = 0;
+        for (int y = 0; y < saved.height(); ++y)
+            for (int x = 0; x < saved.width(); ++x)
+                total += qAbs(qGray(saved.pixel(x, y)) - qGray(shown.pixel(x, y)));
+        QVERIFY2(total / (saved.width() * saved.height()) <= 3, qPrintable(QString::number(total)));
+    }
+
+    void saveFailureShowsTheErrorAndNoNotice() {
+        QTemporaryDir dir;
+        Fixture f(dir.filePath(u"no such folder"_qs));
+        QVERIFY(f.show());
+        f.ui().SpeedButton1->click();
+        QCOMPARE(f.screen.log.size(), 1);
+        QVERIFY2(f.screen.log.first().startsWith(u"error:"_qs + dir.filePath(u"no such folder/사랑은_"_qs)),
+                 qPrintable(f.screen.log.first()));
+        QVERIFY(f.dialog->isVisible());
+    }
+
+    void fullDiskShowsTheErrorAndLeavesNoFile() {
+        ScratchMount disk = ScratchMount::tmpfs(4);
+        if (!disk.ok())
+            QSKIP(qPrintable(disk.whyNot()));
+        Fixture f(disk.path());
+        f.exchange.width = 800;
+        f.exchange.text = QString(u"가나다라마바사 "_qs).repeated(120) + u"(출처)"_qs;
+        QVERIFY(f.show());
+        f.ui().SpeedButton1->click();
+        QCOMPARE(f.screen.entries(u"error:"_qs).size(), 1);
+        QVERIFY(f.screen.entries(u"notice"_qs).isEmpty());
+        QCOMPARE(QDir(disk.path()).entryList(QDir::Files | QDir::Hidden).size(), 0);
+    }
+
+    // Only "취소" closes the dialog.
+    void onlyCancelCloses() {
+        Fixture f;
+        QVERIFY(f.show());
+        QTest::keyClick(f.dialog.get(), Qt::Key_Escape);
+        QVERIFY(f.dialog->isVisible());
+        f.ui().SpeedButton2->click();
+        QVERIFY(!f.dialog->isVisible());
+        QVERIFY(QDir(f.images()).entryList(QDir::Files).isEmpty());
+    }
+
+    // The colour dialog opens with the colour last chosen in it; cancelled, it changes nothing.
+    void colourButtons() {
+        Fixture f;
+        QVERIFY(f.show());
+        const QImage before = f.dialog->cardImage();
+        QColor opened;
+        QVERIFY(Answer<QColorDialog>(f.ui().sbtnFontColor, u"ColorDialog1"_qs, [&](QColorDialog* d) {
+            opened = d->currentColor();
+            d->reject();
+        }));
+        QCOMPARE(opened, QColor(Qt::black));
+        QCOMPARE(f.dialog->cardImage(), before);
+
+        const QColor red(0xD0, 0x10, 0x10);
+        QVERIFY(Answer<QColorDialog>(f.ui().sbtnFontColor, u"ColorDialog1"_qs, [&](QColorDialog* d) {
+            d->setCurrentColor(red);
+            d->accept();
+        }));
+        QCOMPARE(f.dialog->fontColor(), red);
+        QVERIFY(f.dialog->cardImage() != before);
+
+        const QColor green(0x10, 0xA0, 0x40);
+        QVERIFY(Answer<QColorDialog>(f.ui().sbtnBackColor, u"ColorDialog1"_qs, [&](QColorDialog* d) {
+            opened = d->currentColor();
+            d->setCurrentColor(green);
+            d->accept();
+        }));
+        QCOMPARE(opened, red);
+        QCOMPARE(f.dialog->backColor(), green);
+        QCOMPARE(f.dialog->cardImage().pixelColor(20, 5), green);
+        QCOMPARE(f.shown(), f.dialog->cardImage());
+    }
+
+    // Only the face of the font dialog's choice is taken.
+    void fontButton() {
+        Fixture f;
+        QVERIFY(f.show());
+        QVERIFY(
+            Answer<QFontDialog>(f.ui().sbtnFontname, u"FontDialog1"_qs, [](QFontDialog* d) { d->reject(); }));
+        QCOMPARE(f.dialog->fontName(), TestFamily);
+
+        const QString other = u"DejaVu Sans"_qs;
+        if (!QFontDatabase::families().contains(other))
+            QSKIP("DejaVu Sans is not installed");
+        QVERIFY(Answer<QFontDialog>(f.ui().sbtnFontname, u"FontDialog1"_qs, [&](QFontDialog* d) {
+            QFont chosen(other);
+            chosen.setPointSize(40);
+            d->setCurrentFont(chosen);
+            d->accept();
+        }));
+        QCOMPARE(f.dialog->fontName(), other);
+        QCOMPARE(f.ui().sbtnFontname->text(), other);
+        QCOMPARE(f.ui().edSize->text(), u"12"_qs);
+    }
+};
+
+QTEST_MAIN(TestCardImageDialog)
+#include "test_cardimage.moc"
