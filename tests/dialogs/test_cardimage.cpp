@@ -1,11 +1,17 @@
+#include "app/SettingsFile.h"
 #include "app/SettingsRecord.h"
 #include "export/CardImageLayout.h"
+#include "layout/PortableLayout.h"
+#include "store/CardStore.h"
 #include "support/FakeScreen.h"
 #include "support/ScratchMount.h"
+#include "support/TestDatabase.h"
 #include "ui/dialogs/CardImagePreview.h"
 #include "ui/dialogs/TfrmSaveCitationImage.h"
 #include "ui/editor/UpDownArrows.h"
+#include "ui/main/TfrmQuotariumMain.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QCheckBox>
 #include <QColorDialog>
@@ -16,6 +22,7 @@
 #include <QImageReader>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -357,6 +364,54 @@ private slots:
         QCOMPARE(f.dialog->fontName(), other);
         QCOMPARE(f.ui().sbtnFontname->text(), other);
         QCOMPARE(f.ui().edSize->text(), u"12"_qs);
+    }
+
+    // The menu item, its popup twin and the toolbar button open the dialog on the selected card with
+    // the image settings; the dialog is made once and the selection stays.
+    void mainWindowOpensTheDialog() {
+        QTemporaryDir dir;
+        QVERIFY(LayOutPortableFolder(dir.path(), QString()).ok);
+        SettingsRecord settings = FirstStartSettings();
+        settings.setImageWidth(350);
+        settings.setImageFontName(TestFamily);
+        settings.setImageFrame(3);
+        QVERIFY(SaveSettings(dir.filePath(u"quotarium.ini"_qs), settings).ok);
+        QVERIFY(CreateTestDatabase(dir.filePath(u"data/quotarium.db"_qs),
+                                   {{u"첫째 카드"_qs, u"가"_qs}, {u"둘째 카드는 조금 더 길다"_qs, u"나"_qs}},
+                                   {u"가"_qs, u"나"_qs}));
+        TfrmQuotariumMain window(dir.path());
+        window.show();
+        window.FormActivate();
+        QCoreApplication::processEvents();
+        window.store().displaySet().contents().setCurrentRow(0);
+        const QString selected = window.store().SelectedCardIdx();
+
+        QList<TfrmSaveCitationImage*> dialogs;
+        const auto runAndCancel = [&](const std::function<void()>& start) {
+            QTimer::singleShot(0, [&] {
+                QTRY_VERIFY(qobject_cast<TfrmSaveCitationImage*>(QApplication::activeModalWidget()));
+                auto* d = qobject_cast<TfrmSaveCitationImage*>(QApplication::activeModalWidget());
+                dialogs << d;
+                // Closed whatever the checks say, so a failure cannot leave the test waiting.
+                const auto close = qScopeGuard([d] { d->controls().SpeedButton2->click(); });
+                QCOMPARE(d->cardImage().width(), 400);
+                QCOMPARE(d->frameColor(), QColor(Qt::black));
+                QCOMPARE(d->controls()
+                             .preview->grab()
+                             .toImage()
+                             .copy(d->controls().preview->cardRect())
+                             .convertToFormat(QImage::Format_RGB32),
+                         d->cardImage());
+            });
+            start();
+        };
+        runAndCancel([&] { window.action(u"mmSaveThisCitationToImage"_qs)->trigger(); });
+        runAndCancel([&] { window.action(u"pmSaveCitationImageSelected"_qs)->trigger(); });
+        runAndCancel([&] { window.findChild<QAbstractButton*>(u"sbtnSaveToImage"_qs)->click(); });
+        QCOMPARE(dialogs.size(), 3);
+        QCOMPARE(dialogs.at(1), dialogs.at(0));
+        QCOMPARE(dialogs.at(2), dialogs.at(0));
+        QCOMPARE(window.store().SelectedCardIdx(), selected);
     }
 };
 
