@@ -45,6 +45,8 @@ public:
     void runCardEditor(EditorExchange&) override {}
     void runSourceChange(SourceChangeExchange&) override {}
     void runLineInput(LineInputExchange&) override {}
+    void runCardImage(CardImageExchange&) override {}
+    void showSelfClosingNotice() override {}
 };
 
 // SQLite's own LIKE (ASCII case folding only) over both columns, on a connection without our functions.

@@ -2,8 +2,8 @@
 
 #include "app/SettingsFile.h"
 #include "store/CardStore.h"
-#include "ui/dialogs/TfrmChangeSource.h"
 #include "ui/dialogs/TfrmAutoDestructiveMsg.h"
+#include "ui/dialogs/TfrmChangeSource.h"
 #include "ui/dialogs/TfrmInputOneLine.h"
 #include "ui/dialogs/TfrmSaveCitationImage.h"
 #include "ui/editor/CardEditorDialog.h"
