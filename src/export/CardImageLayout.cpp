@@ -138,8 +138,6 @@ CardImage RenderCardImage(const CardImageSpec& spec) {
     painter.restore();
 
     // The frame goes over the text: the outline along the card's inner edge, then the bar.
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(Qt::NoBrush);
     const int w = size.width();
     const int h = size.height();
     painter.fillRect(QRect(0, 0, w, 1), spec.frameColor);
