@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/Exchanges.h"
+#include "app/util/ShellHelpers.h"
 
 #include <QString>
 
@@ -45,6 +46,12 @@ public:
     virtual void runCardEditor(EditorExchange& exchange) = 0;
     virtual void runSourceChange(SourceChangeExchange& exchange) = 0;
     virtual void runLineInput(LineInputExchange& exchange) = 0;
+
+    // Shell requests: the browser page, the data and images folders, a file in the text editor.
+    // Nothing waits for them and nothing is reported; tests record them instead.
+    virtual void shellOpen(const QString& target) { ShellOpen(target); }
+    virtual void shellOpenQuiet(const QString& target) { ShellOpenQuiet(target); }
+    virtual void openInTextEditor(const QString& filePath) { OpenInTextEditor(filePath); }
 
     // Switches stay-on-top off before a modal window opens, as every such command does.
     void leaveAlwaysOnTop() {

@@ -55,6 +55,10 @@ public:
     void runCardEditor(EditorExchange& exchange) override;
     void runSourceChange(SourceChangeExchange& exchange) override;
     void runLineInput(LineInputExchange& exchange) override;
+    // Shell requests are logged as "open:<target>", "openQuiet:<target>", "textEditor:<file>".
+    void shellOpen(const QString& target) override;
+    void shellOpenQuiet(const QString& target) override;
+    void openInTextEditor(const QString& filePath) override;
 };
 
 } // namespace quotarium

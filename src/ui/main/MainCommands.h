@@ -6,6 +6,7 @@
 namespace quotarium {
 
 class CardCommands;
+class ExportCommands;
 class SearchCommands;
 class SourceCommands;
 class StoreCommands;
@@ -22,6 +23,7 @@ public:
     CardCommands& cards() { return *cards_; }
     SourceCommands& sources() { return *sources_; }
     SearchCommands& search() { return *search_; }
+    ExportCommands& exports() { return *exports_; }
 
 private:
     void connectAction(const char* name, void (MainCommands::*slot)());
@@ -35,6 +37,7 @@ private:
     std::unique_ptr<CardCommands> cards_;
     std::unique_ptr<SourceCommands> sources_;
     std::unique_ptr<SearchCommands> search_;
+    std::unique_ptr<ExportCommands> exports_;
 };
 
 } // namespace quotarium

@@ -1,6 +1,7 @@
 #include "ui/main/TfrmQuotariumMain.h"
 
 #include "app/SettingsFile.h"
+#include "export/ExportPages.h"
 #include "store/CardStore.h"
 #include "ui/dialogs/TfrmChangeSource.h"
 #include "ui/dialogs/TfrmInputOneLine.h"
@@ -332,7 +333,9 @@ void TfrmQuotariumMain::loadFooter() {
         return;
     }
     QStringDecoder decoder(QStringDecoder::Utf8); // skips a leading byte order mark
-    memoFoot->setPlainText(decoder.decode(file.readAll()));
+    const QString text = decoder.decode(file.readAll());
+    memoFoot->setPlainText(text);
+    footerText_ = FooterWithCrLf(text);
 }
 
 QAction* TfrmQuotariumMain::action(const QString& name) const {

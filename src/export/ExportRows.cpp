@@ -1,0 +1,64 @@
+#include "export/ExportRows.h"
+
+#include "store/SqliteDb.h"
+#include "store/TdmQuotarium.h"
+
+namespace quotarium {
+
+namespace {
+bool failed(const SqliteStatement& statement, const SqliteConnection& connection, QString& error) {
+    error = statement.errorText().isEmpty() ? connection.errorText() : statement.errorText();
+    if (error.isEmpty())
+        error = QStringLiteral("the cards cannot be read");
+    return false;
+}
+} // namespace
+
+bool WalkListedCards(TdmQuotarium& set, const TakeCard& take, QString& error) {
+    TableView& view = set.contents();
+    SqliteConnection& db = set.connection();
+    if (!view.isOpen()) {
+        error = QStringLiteral("the card list is not open");
+        return false;
+    }
+
+    if (!view.keepsRows()) {
+        error = QStringLiteral("the card list keeps no rows");
+        return false;
+    }
+    // The list holds the idx of every row it shows; each row is read by its key, so the walk neither
+    // moves the list row by row nor runs the search filter again.
+    SqliteStatement read(db, "SELECT idx, citation, source FROM contents WHERE idx = ?1");
+    if (!read.isValid())
+        return failed(read, db, error);
+    for (int row = 0; row < view.rowCount(); ++row) {
+        read.bindInt64(1, view.idxAt(row));
+        const SqliteStatement::Step step = read.step();
+        if (step == SqliteStatement::Step::Error)
+            return failed(read, db, error);
+        if (step == SqliteStatement::Step::Row)
+            take(CardRow{read.columnInt64(0), read.columnText(1), read.columnText(2)});
+        read.reset();
+    }
+    view.last();
+    return true;
+}
+
+bool WalkCardsOfSource(TdmQuotarium& set, const QString& source, const TakeCard& take, QString& error) {
+    SqliteConnection& db = set.connection();
+    // The column is compared as the text a row reads as, byte for byte, whatever type the column was
+    // declared with: a NOCASE collation or a numeric affinity of the column must not widen the match.
+    SqliteStatement walk(db, "SELECT idx, citation, source FROM contents "
+                             "WHERE CAST(source AS TEXT) = ?1 COLLATE BINARY ORDER BY idx");
+    if (!walk.isValid())
+        return failed(walk, db, error);
+    walk.bindText(1, source);
+    SqliteStatement::Step step;
+    while ((step = walk.step()) == SqliteStatement::Step::Row)
+        take(CardRow{walk.columnInt64(0), walk.columnText(1), walk.columnText(2)});
+    if (step == SqliteStatement::Step::Error)
+        return failed(walk, db, error);
+    return true;
+}
+
+} // namespace quotarium
