@@ -135,8 +135,8 @@ MainCommands::MainCommands(TfrmQuotariumMain& window)
     });
 
     // Browser pages, blog card HTML, text lists and their files.
-    exports_ = std::make_unique<ExportCommands>(window.store(), window, cards, window.settings(), window.paths(),
-                                                window.footerText());
+    exports_ = std::make_unique<ExportCommands>(window.store(), window, cards, window.settings(),
+                                                window.paths(), window.footerText());
     ExportCommands& exports = *exports_;
     for (const char* name : {"mmViewAllInListToBrowser", "N40"})
         connectAction(name, exports, &ExportCommands::mmViewAllInListToBrowserClick);
@@ -153,7 +153,8 @@ MainCommands::MainCommands(TfrmQuotariumMain& window)
             [&exports] { exports.mmViewAllInListToBrowserClick(); });
     connect(button("stbnSaveToCitation"), &QAbstractButton::clicked, this,
             [&exports] { exports.mmSaveHTMLCSSCitationClick(); });
-    connect(button("sbtnEditFooter"), &QAbstractButton::clicked, this, [&exports] { exports.mmCfgTailClick(); });
+    connect(button("sbtnEditFooter"), &QAbstractButton::clicked, this,
+            [&exports] { exports.mmCfgTailClick(); });
 }
 
 MainCommands::~MainCommands() = default;

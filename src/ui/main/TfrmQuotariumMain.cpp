@@ -471,6 +471,8 @@ void TfrmQuotariumMain::showMessage(const QString& text) {
         return;
     }
     QMessageBox box(QMessageBox::NoIcon, QStringLiteral("Quotarium"), text, QMessageBox::Ok, this);
+    // Messages carry sources and file names as typed; a carriage return still breaks the line.
+    box.setTextFormat(Qt::PlainText);
     box.exec();
 }
 
@@ -480,6 +482,7 @@ void TfrmQuotariumMain::showPlatformError(const QString& text) {
         return;
     }
     QMessageBox box(QMessageBox::Critical, QStringLiteral("Quotarium"), text, QMessageBox::Ok, this);
+    box.setTextFormat(Qt::PlainText);
     box.exec();
 }
 
