@@ -6,6 +6,26 @@
 namespace quotarium {
 
 namespace {
+// One read transaction for the whole walk: without it every row read would take and release the
+// file's lock on its own, which makes a walk of many rows an order of magnitude slower. Nothing else
+// runs on the connection meanwhile, and the lock is released before the walk returns.
+class ReadTransaction {
+public:
+    explicit ReadTransaction(SqliteConnection& db)
+        : db_(db)
+        , active_(db.execute("BEGIN")) {}
+    ~ReadTransaction() {
+        if (active_)
+            db_.execute("COMMIT");
+    }
+    ReadTransaction(const ReadTransaction&) = delete;
+    ReadTransaction& operator=(const ReadTransaction&) = delete;
+
+private:
+    SqliteConnection& db_;
+    const bool active_;
+};
+
 bool failed(const SqliteStatement& statement, const SqliteConnection& connection, QString& error) {
     error = statement.errorText().isEmpty() ? connection.errorText() : statement.errorText();
     if (error.isEmpty())
@@ -28,6 +48,7 @@ bool WalkListedCards(TdmQuotarium& set, const TakeCard& take, QString& error) {
     }
     // The list holds the idx of every row it shows; each row is read by its key, so the walk neither
     // moves the list row by row nor runs the search filter again.
+    const ReadTransaction transaction(db);
     SqliteStatement read(db, "SELECT idx, citation, source FROM contents WHERE idx = ?1");
     if (!read.isValid())
         return failed(read, db, error);

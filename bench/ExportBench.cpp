@@ -1,0 +1,228 @@
+#include "ExportBench.h"
+
+#include "BenchTiming.h"
+#include "app/ProgramPaths.h"
+#include "app/Screen.h"
+#include "app/SettingsRecord.h"
+#include "export/ExportCommands.h"
+#include "store/CardCommands.h"
+#include "store/CardStore.h"
+#include "store/SqliteDb.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <cstring>
+#include <fstream>
+#include <string>
+
+using namespace quotarium;
+
+namespace {
+
+// Confirms a fixed source, shows nothing and opens nothing.
+class ExportScreen : public Screen {
+public:
+    QString source;
+    QString clipboard;
+    QStringList messages;
+
+    bool askYesNo(const QString&, const QString&, Icon) override { return true; }
+    void showMessage(const QString& text) override { messages << text; }
+    void showPlatformError(const QString& text) override { messages << text; }
+    void showStatus(const QString&) override {}
+    void setClipboardText(const QString& text) override { clipboard = text; }
+    QString clipboardText() const override { return clipboard; }
+    void processEvents() override {}
+    bool isAlwaysOnTop() const override { return false; }
+    void toggleAlwaysOnTop() override {}
+    void selectCardPage() override {}
+    bool continuousInputChecked() const override { return false; }
+    QString searchText() const override { return {}; }
+    void setSearchText(const QString&) override {}
+    void focusSearchBox() override {}
+    bool searchActive() const override { return false; }
+    void setSearchActive(bool) override {}
+    void runCardEditor(EditorExchange&) override {}
+    void runSourceChange(SourceChangeExchange&) override {}
+    void runLineInput(LineInputExchange& exchange) override {
+        exchange.text = source;
+        exchange.confirmed = true;
+    }
+    void shellOpen(const QString&) override {}
+    void shellOpenQuiet(const QString&) override {}
+    void openInTextEditor(const QString&) override {}
+};
+
+qint64 procStatusKiB(const char* field) {
+    // QFile sees a size of 0 for the files of /proc; a plain stream reads them.
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line))
+        if (line.rfind(field, 0) == 0)
+            return std::stoll(line.substr(std::strlen(field)));
+    return 0;
+}
+
+// The peak resident memory while body runs, above what was resident before, in megabytes.
+double peakGrowthMegabytes(const std::function<void()>& body) {
+    // Writing 5 resets the peak to the present resident size.
+    std::ofstream("/proc/self/clear_refs") << "5";
+    const qint64 before = procStatusKiB("VmRSS:");
+    body();
+    return double(procStatusKiB("VmHWM:") - before) / 1024.0;
+}
+
+// Cards of ordinary length under 1,000 sources, the same shape as the main benchmark's.
+bool fillMillion(const QString& file, int cards) {
+    SqliteConnection db;
+    if (!db.open(file) ||
+        !db.execute(
+            "CREATE TABLE contents (idx INTEGER PRIMARY KEY AUTOINCREMENT, citation TEXT, source TEXT)") ||
+        !db.execute("CREATE TABLE sources (idx INTEGER PRIMARY KEY AUTOINCREMENT, source TEXT)"))
+        return false;
+    const QStringList words{QStringLiteral("사랑은"),   QStringLiteral("오래"),   QStringLiteral("참고"),
+                            QStringLiteral("온유하며"), QStringLiteral("Love"),   QStringLiteral("patience"),
+                            QStringLiteral("시간이"),   QStringLiteral("흐르면"), QStringLiteral("기억은"),
+                            QStringLiteral("남는다")};
+    SqliteTransaction tx(db);
+    SqliteStatement insert(db, "INSERT INTO contents(citation, source) VALUES(?1, ?2)");
+    quint32 seed = 777;
+    const auto next = [&seed] {
+        seed = seed * 1664525u + 1013904223u;
+        return seed >> 8;
+    };
+    for (int i = 0; i < cards; ++i) {
+        QString citation;
+        const int length = 8 + int(next() % 24);
+        for (int w = 0; w < length; ++w) {
+            if (w)
+                citation += u' ';
+            citation += words[int(next() % words.size())];
+        }
+        insert.bindText(1, citation);
+        insert.bindText(2, QStringLiteral("출처 %1권").arg(next() % 1000));
+        if (!insert.run())
+            return false;
+    }
+    return tx.commit();
+}
+
+// Reads the rows of a statement as an export must: every column as text.
+qint64 rawRead(SqliteStatement& statement) {
+    qint64 rows = 0;
+    while (statement.step() == SqliteStatement::Step::Row) {
+        statement.columnText(1);
+        statement.columnText(2);
+        ++rows;
+    }
+    statement.reset();
+    return rows;
+}
+
+struct Exporter {
+    QTemporaryDir folder;
+    ProgramPaths paths;
+    SettingsRecord settings;
+    ExportScreen screen;
+    CardStore store;
+    CardCommands cards;
+    ExportCommands exports;
+
+    explicit Exporter(const QString& databaseFile)
+        : paths(makePaths())
+        , store(databaseFile)
+        , cards(store, screen, settings)
+        , exports(store, screen, cards, settings, paths, QStringLiteral("<p>꼬리말</p>\r\n")) {
+        settings.setBrowserFontName(QStringLiteral("굴림체"));
+        settings.setBrowserFontSize(3);
+        settings.setAppendFooter(true);
+        settings.setAfterTistoryHtmlSave(1);
+    }
+    ProgramPaths makePaths() {
+        QDir(folder.path()).mkpath(QStringLiteral("data"));
+        return ProgramPaths::fromProgramDir(folder.path());
+    }
+    bool open() {
+        if (store.OpenCardStore())
+            return false;
+        store.ClearFilters();
+        return true;
+    }
+};
+
+} // namespace
+
+void RunExportBenchmarks(const QString& databaseFile, int runs, QTextStream& out) {
+    {
+        Exporter e(databaseFile);
+        if (!e.open()) {
+            out << "export benchmark: cannot open the store\n";
+            return;
+        }
+        SqliteConnection plain;
+        plain.open(databaseFile);
+        SqliteStatement all(plain, "SELECT idx, citation, source FROM contents ORDER BY idx");
+        qint64 rows = 0;
+        const double raw = medianMs(runs, [&] { rows = rawRead(all); });
+        double grew = 0;
+        const double page = medianMs(
+            runs, [&] { grew = peakGrowthMegabytes([&] { e.exports.mmViewAllInListToBrowserClick(); }); });
+        out << QStringLiteral("browser page of the listed cards (%1 cards, %2 MB) : %3 ms, memory +%4 MB; "
+                              "raw SQLite read of the same rows : %5 ms\n")
+                   .arg(e.store.displaySet().contents().rowCount())
+                   .arg(double(QFileInfo(e.paths.viewerFile).size()) / 1e6, 0, 'f', 1)
+                   .arg(page, 0, 'f', 1)
+                   .arg(grew, 0, 'f', 1)
+                   .arg(raw, 0, 'f', 1);
+        Q_UNUSED(rows);
+    }
+
+    constexpr int Million = 1000000;
+    QTemporaryDir big;
+    const QString file = big.filePath(QStringLiteral("quotarium.db"));
+    QElapsedTimer building;
+    building.start();
+    if (!fillMillion(file, Million)) {
+        out << "export benchmark: cannot build the database of a million cards\n";
+        return;
+    }
+    out << QStringLiteral("(a database of %1 cards built in %2 s)\n")
+               .arg(Million)
+               .arg(double(building.elapsed()) / 1000.0, 0, 'f', 1);
+
+    Exporter e(file);
+    if (!e.open()) {
+        out << "export benchmark: cannot open the store of a million cards\n";
+        return;
+    }
+    const QString source = QStringLiteral("출처 500권");
+    e.screen.source = source;
+    SqliteConnection plain;
+    plain.open(file);
+    SqliteStatement ofSource(plain,
+                             "SELECT idx, citation, source FROM contents WHERE source = ?1 ORDER BY idx");
+    qint64 rows = 0;
+    const double raw = medianMs(runs, [&] {
+        ofSource.bindText(1, source);
+        rows = rawRead(ofSource);
+    });
+    double htmlGrew = 0;
+    double textGrew = 0;
+    const double html = medianMs(
+        runs, [&] { htmlGrew = peakGrowthMegabytes([&] { e.exports.mmSaveHTMLCSSCitationClick(); }); });
+    const double text =
+        medianMs(runs, [&] { textGrew = peakGrowthMegabytes([&] { e.exports.mmSaveAsTextClick(); }); });
+    out << QStringLiteral("blog card HTML of one source (%1 of %2 cards) : %3 ms, memory +%4 MB; "
+                          "text list : %5 ms, memory +%6 MB; raw SQLite read of that source's rows : %7 ms\n")
+               .arg(rows)
+               .arg(Million)
+               .arg(html, 0, 'f', 1)
+               .arg(htmlGrew, 0, 'f', 1)
+               .arg(text, 0, 'f', 1)
+               .arg(textGrew, 0, 'f', 1)
+               .arg(raw, 0, 'f', 1);
+    if (e.screen.messages.size() != 2 * runs)
+        out << "export benchmark: unexpected messages: " << e.screen.messages.join(u" | ") << '\n';
+}
