@@ -177,6 +177,28 @@ void RunExportBenchmarks(const QString& databaseFile, int runs, QTextStream& out
                    .arg(grew, 0, 'f', 1)
                    .arg(raw, 0, 'f', 1);
         Q_UNUSED(rows);
+
+        // A search result: the listed rows are read by their keys.
+        TableView& list = e.store.displaySet().contents();
+        list.setFilter(QStringLiteral("%사랑%"));
+        list.refresh();
+        SqliteStatement byKey(plain, "SELECT idx, citation, source FROM contents WHERE idx = ?1");
+        const double rawKeys = medianMs(runs, [&] {
+            plain.execute("BEGIN");
+            for (int row = 0; row < list.rowCount(); ++row) {
+                byKey.bindInt64(1, list.idxAt(row));
+                rawRead(byKey);
+            }
+            plain.execute("COMMIT");
+        });
+        const double found = medianMs(
+            runs, [&] { grew = peakGrowthMegabytes([&] { e.exports.mmViewAllInListToBrowserClick(); }); });
+        out << QStringLiteral("browser page of a search result (%1 cards) : %2 ms, memory +%3 MB; "
+                              "raw SQLite read of the same rows by key : %4 ms\n")
+                   .arg(list.rowCount())
+                   .arg(found, 0, 'f', 1)
+                   .arg(grew, 0, 'f', 1)
+                   .arg(rawKeys, 0, 'f', 1);
     }
 
     constexpr int Million = 1000000;

@@ -46,20 +46,46 @@ bool WalkListedCards(TdmQuotarium& set, const TakeCard& take, QString& error) {
         error = QStringLiteral("the card list keeps no rows");
         return false;
     }
-    // The list holds the idx of every row it shows; each row is read by its key, so the walk neither
+    // The list holds the idx of every row it shows, and only those rows are taken, so the walk neither
     // moves the list row by row nor runs the search filter again.
     const ReadTransaction transaction(db);
-    SqliteStatement read(db, "SELECT idx, citation, source FROM contents WHERE idx = ?1");
-    if (!read.isValid())
-        return failed(read, db, error);
-    for (int row = 0; row < view.rowCount(); ++row) {
-        read.bindInt64(1, view.idxAt(row));
-        const SqliteStatement::Step step = read.step();
-        if (step == SqliteStatement::Step::Error)
+    const int rows = view.rowCount();
+    if (!view.isFiltered()) {
+        // The whole table is listed: one scan in idx order is the quickest read, and the keys still
+        // decide, should another program have changed the file since the list was read.
+        SqliteStatement scan(db, "SELECT idx, citation, source FROM contents WHERE idx >= ?1 ORDER BY idx");
+        if (!scan.isValid())
+            return failed(scan, db, error);
+        int row = 0;
+        if (rows > 0) {
+            scan.bindInt64(1, view.idxAt(0));
+            SqliteStatement::Step step = SqliteStatement::Step::Done;
+            while (row < rows && (step = scan.step()) == SqliteStatement::Step::Row) {
+                const qint64 idx = scan.columnInt64(0);
+                while (row < rows && view.idxAt(row) < idx)
+                    ++row;
+                if (row < rows && view.idxAt(row) == idx) {
+                    take(CardRow{idx, scan.columnText(1), scan.columnText(2)});
+                    ++row;
+                }
+            }
+            if (row < rows && step == SqliteStatement::Step::Error)
+                return failed(scan, db, error);
+        }
+    } else {
+        // A search result is read by its keys, however few of the table's rows it holds.
+        SqliteStatement read(db, "SELECT idx, citation, source FROM contents WHERE idx = ?1");
+        if (!read.isValid())
             return failed(read, db, error);
-        if (step == SqliteStatement::Step::Row)
-            take(CardRow{read.columnInt64(0), read.columnText(1), read.columnText(2)});
-        read.reset();
+        for (int row = 0; row < rows; ++row) {
+            read.bindInt64(1, view.idxAt(row));
+            const SqliteStatement::Step step = read.step();
+            if (step == SqliteStatement::Step::Error)
+                return failed(read, db, error);
+            if (step == SqliteStatement::Step::Row)
+                take(CardRow{read.columnInt64(0), read.columnText(1), read.columnText(2)});
+            read.reset();
+        }
     }
     view.last();
     return true;

@@ -103,6 +103,8 @@ class TestExportCommands : public QObject {
 private slots:
     void listedCardsPage_data();
     void listedCardsPage();
+    void listedPageTakesOnlyTheListedCards_data();
+    void listedPageTakesOnlyTheListedCards();
     void sourcePage_data();
     void sourcePage();
     void confirmExportSourceFillsTheDialog();
@@ -162,6 +164,31 @@ void TestExportCommands::listedCardsPage() {
              fileOf(QStringList{ListedCardsHeading(typed)} + browserLines(cards, rows)));
     QCOMPARE(f.screen.log, QStringList{u"open:"_qs + f.paths.viewerFile});
     QCOMPARE(f.selectedRow(), int(rows.size()) - 1);
+}
+
+// Another program changed the file after the list was read: the page holds the listed cards that
+// still exist, and no card the list does not show.
+void TestExportCommands::listedPageTakesOnlyTheListedCards_data() {
+    QTest::addColumn<QString>("searched");
+    QTest::addColumn<QList<int>>("rows");
+    QTest::newRow("whole list") << QString() << QList<int>{0, 2, 3, 4, 5};
+    QTest::newRow("search result") << u"bacon"_qs << QList<int>{3, 4, 5};
+}
+
+void TestExportCommands::listedPageTakesOnlyTheListedCards() {
+    QFETCH(QString, searched);
+    QFETCH(QList<int>, rows);
+    Fixture f;
+    QVERIFY(f.open(SixCards));
+    if (!searched.isEmpty())
+        f.search(searched);
+    QVERIFY(ExecuteOn(f.file, "DELETE FROM contents WHERE idx = 2"));
+    QVERIFY(ExecuteOn(f.file, "INSERT INTO contents(citation, source) VALUES('new card', 'Bacon')"));
+    QVERIFY(
+        ExecuteOn(f.file, "INSERT INTO contents(idx, citation, source) VALUES(0, 'first of all', 'Bacon')"));
+    f.exports->mmViewAllInListToBrowserClick();
+    QCOMPARE(readAll(f.paths.viewerFile),
+             fileOf(QStringList{ListedCardsHeading(searched)} + browserLines(SixCards, rows)));
 }
 
 // The page of one source: every card whose source is the confirmed text exactly, whatever the list
@@ -520,6 +547,7 @@ void TestExportCommands::failedWriteShowsOnlyTheError() {
 void TestExportCommands::unreadableCardsWriteNothing_data() {
     QTest::addColumn<QString>("command");
     QTest::newRow("listed page") << u"listed page"_qs;
+    QTest::newRow("listed page, search result") << u"search result"_qs;
     QTest::newRow("source page") << u"source page"_qs;
     QTest::newRow("html") << u"html"_qs;
 }
@@ -532,9 +560,11 @@ void TestExportCommands::unreadableCardsWriteNothing() {
     f.select(0);
     f.confirms(u"Bacon"_qs);
     QVERIFY(WriteFileAtomically(f.paths.viewerFile, "previous page").ok);
+    if (command == u"search result"_qs)
+        f.search(u"bacon"_qs);
     QVERIFY(ExecuteOn(f.file, "ALTER TABLE contents RENAME TO gone"));
     f.screen.log.clear();
-    if (command == u"listed page"_qs)
+    if (command == u"listed page"_qs || command == u"search result"_qs)
         f.exports->mmViewAllInListToBrowserClick();
     else if (command == u"source page"_qs)
         f.exports->mmViewToBrowseBySourceClick();
