@@ -16,9 +16,8 @@ using TakeCard = std::function<void(const CardRow&)>;
 
 // Every card the card list shows, in idx order: the rows of the set's card view under its search
 // filter, as they stand in the file now (a card deleted meanwhile is left out, one added meanwhile is
-// not taken). The view must keep its
-// rows in memory, as the displaySet's does. Afterwards the view's last row is its current row, as after
-// walking it to its end.
+// not taken). The view must keep its rows in memory, as the displaySet's does. Afterwards the view's
+// last row is its current row, as after walking it to its end.
 bool WalkListedCards(TdmQuotarium& set, const TakeCard& take, QString& error);
 
 // Every card of the set's connection whose source is exactly `source` (same characters, letter case
