@@ -74,41 +74,6 @@ double peakGrowthMegabytes(const std::function<void()>& body) {
     return double(procStatusKiB("VmHWM:") - before) / 1024.0;
 }
 
-// Cards of ordinary length under 1,000 sources, the same shape as the main benchmark's.
-bool fillMillion(const QString& file, int cards) {
-    SqliteConnection db;
-    if (!db.open(file) ||
-        !db.execute(
-            "CREATE TABLE contents (idx INTEGER PRIMARY KEY AUTOINCREMENT, citation TEXT, source TEXT)") ||
-        !db.execute("CREATE TABLE sources (idx INTEGER PRIMARY KEY AUTOINCREMENT, source TEXT)"))
-        return false;
-    const QStringList words{QStringLiteral("사랑은"),   QStringLiteral("오래"),   QStringLiteral("참고"),
-                            QStringLiteral("온유하며"), QStringLiteral("Love"),   QStringLiteral("patience"),
-                            QStringLiteral("시간이"),   QStringLiteral("흐르면"), QStringLiteral("기억은"),
-                            QStringLiteral("남는다")};
-    SqliteTransaction tx(db);
-    SqliteStatement insert(db, "INSERT INTO contents(citation, source) VALUES(?1, ?2)");
-    quint32 seed = 777;
-    const auto next = [&seed] {
-        seed = seed * 1664525u + 1013904223u;
-        return seed >> 8;
-    };
-    for (int i = 0; i < cards; ++i) {
-        QString citation;
-        const int length = 8 + int(next() % 24);
-        for (int w = 0; w < length; ++w) {
-            if (w)
-                citation += u' ';
-            citation += words[int(next() % words.size())];
-        }
-        insert.bindText(1, citation);
-        insert.bindText(2, QStringLiteral("출처 %1권").arg(next() % 1000));
-        if (!insert.run())
-            return false;
-    }
-    return tx.commit();
-}
-
 // Reads the rows of a statement as an export must: every column as text.
 qint64 rawRead(SqliteStatement& statement) {
     qint64 rows = 0;
@@ -155,31 +120,32 @@ struct Exporter {
 } // namespace
 
 void RunExportBenchmarks(const QString& databaseFile, int runs, QTextStream& out) {
-    {
-        Exporter e(databaseFile);
-        if (!e.open()) {
-            out << "export benchmark: cannot open the store\n";
-            return;
-        }
-        SqliteConnection plain;
-        plain.open(databaseFile);
+    Exporter e(databaseFile);
+    if (!e.open()) {
+        out << "export benchmark: cannot open the store\n";
+        return;
+    }
+    SqliteConnection plain;
+    plain.open(databaseFile);
+    TableView& list = e.store.displaySet().contents();
+    const qint64 cards = list.count();
+
+    // The pages are measured up to 100,000 listed cards; a page of a million cards is no use to anyone.
+    if (cards <= 100000) {
         SqliteStatement all(plain, "SELECT idx, citation, source FROM contents ORDER BY idx");
-        qint64 rows = 0;
-        const double raw = medianMs(runs, [&] { rows = rawRead(all); });
+        const double raw = medianMs(runs, [&] { rawRead(all); });
         double grew = 0;
         const double page = medianMs(
             runs, [&] { grew = peakGrowthMegabytes([&] { e.exports.mmViewAllInListToBrowserClick(); }); });
         out << QStringLiteral("browser page of the listed cards (%1 cards, %2 MB) : %3 ms, memory +%4 MB; "
                               "raw SQLite read of the same rows : %5 ms\n")
-                   .arg(e.store.displaySet().contents().rowCount())
+                   .arg(list.rowCount())
                    .arg(double(QFileInfo(e.paths.viewerFile).size()) / 1e6, 0, 'f', 1)
                    .arg(page, 0, 'f', 1)
                    .arg(grew, 0, 'f', 1)
                    .arg(raw, 0, 'f', 1);
-        Q_UNUSED(rows);
 
         // A search result: the listed rows are read by their keys.
-        TableView& list = e.store.displaySet().contents();
         list.setFilter(QStringLiteral("%사랑%"));
         list.refresh();
         SqliteStatement byKey(plain, "SELECT idx, citation, source FROM contents WHERE idx = ?1");
@@ -199,30 +165,12 @@ void RunExportBenchmarks(const QString& databaseFile, int runs, QTextStream& out
                    .arg(found, 0, 'f', 1)
                    .arg(grew, 0, 'f', 1)
                    .arg(rawKeys, 0, 'f', 1);
+        list.clearFilter();
+        list.refresh();
     }
 
-    constexpr int Million = 1000000;
-    QTemporaryDir big;
-    const QString file = big.filePath(QStringLiteral("quotarium.db"));
-    QElapsedTimer building;
-    building.start();
-    if (!fillMillion(file, Million)) {
-        out << "export benchmark: cannot build the database of a million cards\n";
-        return;
-    }
-    out << QStringLiteral("(a database of %1 cards built in %2 s)\n")
-               .arg(Million)
-               .arg(double(building.elapsed()) / 1000.0, 0, 'f', 1);
-
-    Exporter e(file);
-    if (!e.open()) {
-        out << "export benchmark: cannot open the store of a million cards\n";
-        return;
-    }
     const QString source = QStringLiteral("출처 500권");
     e.screen.source = source;
-    SqliteConnection plain;
-    plain.open(file);
     SqliteStatement ofSource(plain,
                              "SELECT idx, citation, source FROM contents WHERE source = ?1 ORDER BY idx");
     qint64 rows = 0;
@@ -232,6 +180,7 @@ void RunExportBenchmarks(const QString& databaseFile, int runs, QTextStream& out
     });
     double htmlGrew = 0;
     double textGrew = 0;
+    e.screen.messages.clear();
     const double html = medianMs(
         runs, [&] { htmlGrew = peakGrowthMegabytes([&] { e.exports.mmSaveHTMLCSSCitationClick(); }); });
     const double text =
@@ -239,7 +188,7 @@ void RunExportBenchmarks(const QString& databaseFile, int runs, QTextStream& out
     out << QStringLiteral("blog card HTML of one source (%1 of %2 cards) : %3 ms, memory +%4 MB; "
                           "text list : %5 ms, memory +%6 MB; raw SQLite read of that source's rows : %7 ms\n")
                .arg(rows)
-               .arg(Million)
+               .arg(cards)
                .arg(html, 0, 'f', 1)
                .arg(htmlGrew, 0, 'f', 1)
                .arg(text, 0, 'f', 1)

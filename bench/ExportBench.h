@@ -3,7 +3,7 @@
 #include <QString>
 #include <QTextStream>
 
-// Times the browser page of every listed card of the given database, and the blog card HTML and the
-// text list of one source among 1,000,000 cards (a database of its own), each beside the raw SQLite
-// read of the same rows, with the growth of the resident memory during each export.
+// Times the exports over the given database, each beside the raw SQLite read of the same rows and with
+// the growth of the resident memory during the export: the browser page of every card and of a search
+// result (up to 100,000 cards), and the blog card HTML and the text list of one source.
 void RunExportBenchmarks(const QString& databaseFile, int runs, QTextStream& out);
