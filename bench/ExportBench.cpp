@@ -130,8 +130,9 @@ void RunExportBenchmarks(const QString& databaseFile, int runs, QTextStream& out
     TableView& list = e.store.displaySet().contents();
     const qint64 cards = list.count();
 
-    // The pages are measured up to 100,000 listed cards; a page of a million cards is no use to anyone.
-    if (cards <= 100000) {
+    // The pages are measured at the size of the benchmark's 100,000 cards (and the few it added); a page
+    // of a million cards is of no use to anyone.
+    if (cards <= 200000) {
         SqliteStatement all(plain, "SELECT idx, citation, source FROM contents ORDER BY idx");
         const double raw = medianMs(runs, [&] { rawRead(all); });
         double grew = 0;
