@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/Exchanges.h"
+#include "app/util/ShellHelpers.h"
 
 #include <QString>
 
@@ -50,6 +51,12 @@ public:
     // The card image dialog, and the notice it shows once a picture is saved.
     virtual void runCardImage(CardImageExchange& exchange) = 0;
     virtual void showSelfClosingNotice() = 0;
+
+    // Shell requests: the browser page, the data and images folders, a file in the text editor.
+    // Nothing waits for them and nothing is reported; tests record them instead.
+    virtual void shellOpen(const QString& target) { ShellOpen(target); }
+    virtual void shellOpenQuiet(const QString& target) { ShellOpenQuiet(target); }
+    virtual void openInTextEditor(const QString& filePath) { OpenInTextEditor(filePath); }
 
     // Switches stay-on-top off before a modal window opens, as every such command does.
     void leaveAlwaysOnTop() {

@@ -109,4 +109,16 @@ void FakeScreen::showSelfClosingNotice() {
     log << QStringLiteral("notice");
 }
 
+void FakeScreen::shellOpen(const QString& target) {
+    log << QStringLiteral("open:") + target;
+}
+
+void FakeScreen::shellOpenQuiet(const QString& target) {
+    log << QStringLiteral("openQuiet:") + target;
+}
+
+void FakeScreen::openInTextEditor(const QString& filePath) {
+    log << QStringLiteral("textEditor:") + filePath;
+}
+
 } // namespace quotarium

@@ -62,6 +62,10 @@ public:
     void runLineInput(LineInputExchange& exchange) override;
     void runCardImage(CardImageExchange& exchange) override;
     void showSelfClosingNotice() override;
+    // Shell requests are logged as "open:<target>", "openQuiet:<target>", "textEditor:<file>".
+    void shellOpen(const QString& target) override;
+    void shellOpenQuiet(const QString& target) override;
+    void openInTextEditor(const QString& filePath) override;
 };
 
 } // namespace quotarium

@@ -1,6 +1,7 @@
 #include "ui/main/MainCommands.h"
 
 #include "export/CardImageCommand.h"
+#include "export/ExportCommands.h"
 #include "store/CardCommands.h"
 #include "store/CardStore.h"
 #include "store/SearchCommands.h"
@@ -141,6 +142,27 @@ MainCommands::MainCommands(TfrmQuotariumMain& window)
         connectAction(name, cardImage, &CardImageCommand::mmSaveThisCitationToImageClick);
     connect(button("sbtnSaveToImage"), &QAbstractButton::clicked, this,
             [&cardImage] { cardImage.mmSaveThisCitationToImageClick(); });
+    // Browser pages, blog card HTML, text lists and their files.
+    exports_ = std::make_unique<ExportCommands>(window.store(), window, cards, window.settings(),
+                                                window.paths(), window.footerText());
+    ExportCommands& exports = *exports_;
+    for (const char* name : {"mmViewAllInListToBrowser", "N40"})
+        connectAction(name, exports, &ExportCommands::mmViewAllInListToBrowserClick);
+    for (const char* name : {"mmViewToBrowseBySource", "pmBrowserViewer"})
+        connectAction(name, exports, &ExportCommands::mmViewToBrowseBySourceClick);
+    for (const char* name : {"mmSaveHTMLCSSCitation", "d1"})
+        connectAction(name, exports, &ExportCommands::mmSaveHTMLCSSCitationClick);
+    for (const char* name : {"mmSaveAsText", "N28"})
+        connectAction(name, exports, &ExportCommands::mmSaveAsTextClick);
+    connectAction("mmCfgTail", exports, &ExportCommands::mmCfgTailClick);
+    connectAction("N32", exports, &ExportCommands::N32Click);
+    connectAction("N33", exports, &ExportCommands::N33Click);
+    connect(button("sbtnViewInBrowser"), &QAbstractButton::clicked, this,
+            [&exports] { exports.mmViewAllInListToBrowserClick(); });
+    connect(button("stbnSaveToCitation"), &QAbstractButton::clicked, this,
+            [&exports] { exports.mmSaveHTMLCSSCitationClick(); });
+    connect(button("sbtnEditFooter"), &QAbstractButton::clicked, this,
+            [&exports] { exports.mmCfgTailClick(); });
 }
 
 MainCommands::~MainCommands() = default;

@@ -7,6 +7,7 @@ namespace quotarium {
 
 class CardCommands;
 class CardImageCommand;
+class ExportCommands;
 class SearchCommands;
 class SourceCommands;
 class StoreCommands;
@@ -23,6 +24,7 @@ public:
     CardCommands& cards() { return *cards_; }
     SourceCommands& sources() { return *sources_; }
     SearchCommands& search() { return *search_; }
+    ExportCommands& exports() { return *exports_; }
 
 private:
     void connectAction(const char* name, void (MainCommands::*slot)());
@@ -37,6 +39,7 @@ private:
     std::unique_ptr<SourceCommands> sources_;
     std::unique_ptr<SearchCommands> search_;
     std::unique_ptr<CardImageCommand> cardImage_;
+    std::unique_ptr<ExportCommands> exports_;
 };
 
 } // namespace quotarium

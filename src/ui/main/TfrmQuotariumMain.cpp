@@ -1,6 +1,7 @@
 #include "ui/main/TfrmQuotariumMain.h"
 
 #include "app/SettingsFile.h"
+#include "export/ExportPages.h"
 #include "store/CardStore.h"
 #include "ui/dialogs/TfrmAutoDestructiveMsg.h"
 #include "ui/dialogs/TfrmChangeSource.h"
@@ -334,7 +335,9 @@ void TfrmQuotariumMain::loadFooter() {
         return;
     }
     QStringDecoder decoder(QStringDecoder::Utf8); // skips a leading byte order mark
-    memoFoot->setPlainText(decoder.decode(file.readAll()));
+    const QString text = decoder.decode(file.readAll());
+    memoFoot->setPlainText(text);
+    footerText_ = FooterWithCrLf(text);
 }
 
 QAction* TfrmQuotariumMain::action(const QString& name) const {
@@ -470,6 +473,8 @@ void TfrmQuotariumMain::showMessage(const QString& text) {
         return;
     }
     QMessageBox box(QMessageBox::NoIcon, QStringLiteral("Quotarium"), text, QMessageBox::Ok, this);
+    // Messages carry sources and file names as typed; a carriage return still breaks the line.
+    box.setTextFormat(Qt::PlainText);
     box.exec();
 }
 
@@ -479,6 +484,7 @@ void TfrmQuotariumMain::showPlatformError(const QString& text) {
         return;
     }
     QMessageBox box(QMessageBox::Critical, QStringLiteral("Quotarium"), text, QMessageBox::Ok, this);
+    box.setTextFormat(Qt::PlainText);
     box.exec();
 }
 

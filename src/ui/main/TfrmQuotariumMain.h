@@ -52,6 +52,8 @@ public:
     SettingsRecord& settings() { return settings_; }
     CardStore& store() { return *store_; }
     QStringList& scratchLines() { return scratchLines_; }
+    // The footer file's text as read at start-up, its line breaks as CR LF.
+    const QString& footerText() const { return footerText_; }
     QAction* action(const QString& name) const;
     MainCommands& commands() { return *commands_; }
 
@@ -105,6 +107,7 @@ private:
     ProgramPaths paths_;
     SettingsRecord settings_;
     QStringList scratchLines_;
+    QString footerText_;
     bool searchActive_ = false;
     bool activated_ = false;
 

@@ -1,0 +1,121 @@
+#include "export/ExportPages.h"
+
+#include "app/util/TextHelpers.h"
+
+namespace quotarium {
+
+namespace {
+const QString PageStart =
+    QStringLiteral("<html><head><title>Quotarium - Viewer</title></head><body><center><h3>인용 카드");
+const QString HeadingEnd = QStringLiteral("</h3></center><br>");
+} // namespace
+
+QString ListedCardsHeading(QStringView searchText) {
+    const QString search = TrimControl(searchText);
+    if (search.isEmpty())
+        return PageStart + HeadingEnd;
+    return PageStart + QStringLiteral(" : \"") + search + u'"' + HeadingEnd;
+}
+
+QString SourceCardsHeading(QStringView source) {
+    QString line = PageStart + QStringLiteral(" : ");
+    line += source;
+    return line + HeadingEnd;
+}
+
+QString BrowserCardLine(QStringView citation, QStringView source, QStringView fontName, qint32 fontSize) {
+    const QString size = QString::number(fontSize);
+    QString line;
+    line.reserve(citation.size() + source.size() + 2 * fontName.size() + 140);
+    line += QStringLiteral("<font color=\"#000\" size=\"");
+    line += size;
+    line += QStringLiteral("\" face=\"");
+    line += fontName;
+    line += QStringLiteral("\">");
+    line += citation;
+    line += QStringLiteral("</font><br>");
+    // Two spaces before "size", as the page has always been written.
+    line += QStringLiteral("<font color=\"#939393\"  size=\"");
+    line += size;
+    line += QStringLiteral("\" face=\"");
+    line += fontName;
+    line += QStringLiteral("\">- ");
+    line += source;
+    line += QStringLiteral("</font><br><br>");
+    return line;
+}
+
+QString BlogCardLine(QStringView citation, QStringView source) {
+    QString line;
+    line.reserve(citation.size() + source.size() + 130);
+    line += QStringLiteral("<br> <blockquote><p><font color=\"#000\" face=\"굴림체\">");
+    line += citation;
+    line += QStringLiteral("</font><br /><font color=\"#939393\" face=\"굴림체\">- ");
+    line += source;
+    line += QStringLiteral("</font></p></blockquote>");
+    return line;
+}
+
+QString BlogFooterLine(QStringView footerText) {
+    QString line = QStringLiteral("<br>");
+    line += footerText;
+    return line;
+}
+
+QString TextListLine(QStringView citation, QStringView source) {
+    QString line;
+    line.reserve(citation.size() + source.size() + 3);
+    line += citation;
+    line += QStringLiteral(" / ");
+    line += source;
+    return line;
+}
+
+QString FooterWithCrLf(QStringView fileText) {
+    QString out;
+    out.reserve(fileText.size() + fileText.size() / 16);
+    for (qsizetype i = 0; i < fileText.size(); ++i) {
+        const QChar c = fileText[i];
+        if (c == u'\r') {
+            if (i + 1 < fileText.size() && fileText[i + 1] == u'\n')
+                ++i;
+            out += QStringLiteral("\r\n");
+        } else if (c == u'\n') {
+            out += QStringLiteral("\r\n");
+        } else {
+            out += c;
+        }
+    }
+    return out;
+}
+
+QString CleanExportFileName(QStringView name) {
+    QString out;
+    out.reserve(name.size());
+    for (const QChar c : name) {
+        switch (c.unicode()) {
+        case u' ':
+            break;
+        case u'/':
+        case u'*':
+        case u'#':
+        case u';':
+        case u'%':
+        case u'?':
+        case u'!':
+            out += u'_';
+            break;
+        default:
+            out += c;
+        }
+    }
+    return out;
+}
+
+QString ExportFilePath(const QString& prefix, QStringView nameSource, QStringView extension) {
+    QString name = nameSource.toString();
+    name += extension;
+    return prefix + CleanExportFileName(name);
+}
+
+} // namespace quotarium

@@ -1,0 +1,27 @@
+#pragma once
+
+#include "store/TableView.h"
+
+#include <QString>
+#include <functional>
+
+namespace quotarium {
+
+class TdmQuotarium;
+
+// The two walks of the exports. Rows are read one at a time straight from SQLite and handed on, so an
+// export never holds a second copy of the cards. Both return false with the engine's text in `error`
+// when the table cannot be read; the caller then writes nothing.
+using TakeCard = std::function<void(const CardRow&)>;
+
+// Every card the card list shows, in idx order: the rows of the set's card view under its search
+// filter, as they stand in the file now (a card deleted meanwhile is left out, one added meanwhile is
+// not taken). The view must keep its rows in memory, as the displaySet's does. Afterwards the view's
+// last row is its current row, as after walking it to its end.
+bool WalkListedCards(TdmQuotarium& set, const TakeCard& take, QString& error);
+
+// Every card of the set's connection whose source is exactly `source` (same characters, letter case
+// distinct, nothing trimmed), in idx order, whatever filter a view carries.
+bool WalkCardsOfSource(TdmQuotarium& set, const QString& source, const TakeCard& take, QString& error);
+
+} // namespace quotarium

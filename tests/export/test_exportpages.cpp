@@ -1,0 +1,208 @@
+#include "export/ExportPages.h"
+#include "export/LineFileWriter.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace quotarium;
+
+namespace {
+const QString PageStart =
+    u"<html><head><title>Quotarium - Viewer</title></head><body><center><h3>인용 카드"_qs;
+
+QByteArray readAll(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
+}
+} // namespace
+
+class TestExportPages : public QObject {
+    Q_OBJECT
+private slots:
+    void listedCardsHeading_data() {
+        QTest::addColumn<QString>("search");
+        QTest::addColumn<QString>("heading");
+        const QString end = u"</h3></center><br>"_qs;
+        QTest::newRow("empty box") << QString() << PageStart + end;
+        QTest::newRow("spaces only") << u"   "_qs << PageStart + end;
+        QTest::newRow("tab and line break only") << u"\t\r\n"_qs << PageStart + end;
+        QTest::newRow("trimmed word") << u"  사랑 \t"_qs << PageStart + u" : \"사랑\""_qs + end;
+        QTest::newRow("inner spaces kept") << u"오래 참고"_qs << PageStart + u" : \"오래 참고\""_qs + end;
+        // Only U+0000..U+0020 is trimmed: an ideographic space stays.
+        QTest::newRow("ideographic space stays") << u"\u3000책"_qs << PageStart + u" : \"\u3000책\""_qs + end;
+        QTest::newRow("markup unchanged")
+            << u"<b>&amp;\"</b>"_qs << PageStart + u" : \"<b>&amp;\"</b>\""_qs + end;
+    }
+    void listedCardsHeading() {
+        QFETCH(QString, search);
+        QFETCH(QString, heading);
+        QCOMPARE(ListedCardsHeading(search), heading);
+    }
+
+    void sourceCardsHeading_data() {
+        QTest::addColumn<QString>("source");
+        QTest::addColumn<QString>("heading");
+        QTest::newRow("source") << u"논어"_qs << PageStart + u" : 논어</h3></center><br>"_qs;
+        QTest::newRow("as entered, no quotes")
+            << u"a \"b\" <i>"_qs << PageStart + u" : a \"b\" <i></h3></center><br>"_qs;
+    }
+    void sourceCardsHeading() {
+        QFETCH(QString, source);
+        QFETCH(QString, heading);
+        QCOMPARE(SourceCardsHeading(source), heading);
+    }
+
+    void browserCardLine_data() {
+        QTest::addColumn<QString>("citation");
+        QTest::addColumn<QString>("source");
+        QTest::addColumn<QString>("face");
+        QTest::addColumn<int>("size");
+        QTest::addColumn<QString>("line");
+        QTest::newRow("settings")
+            << u"사랑은 오래 참고"_qs << u"고린도전서"_qs << u"굴림체"_qs << 3
+            << u"<font color=\"#000\" size=\"3\" face=\"굴림체\">사랑은 오래 참고</font><br>"
+               "<font color=\"#939393\"  size=\"3\" face=\"굴림체\">- 고린도전서</font><br><br>"_qs;
+        QTest::newRow("record never saved")
+            << u"a"_qs << u"b"_qs << QString() << 0
+            << u"<font color=\"#000\" size=\"0\" face=\"\">a</font><br>"
+               "<font color=\"#939393\"  size=\"0\" face=\"\">- b</font><br><br>"_qs;
+        QTest::newRow("negative size in decimal")
+            << u"a"_qs << u"b"_qs << u"x"_qs << -12
+            << u"<font color=\"#000\" size=\"-12\" face=\"x\">a</font><br>"
+               "<font color=\"#939393\"  size=\"-12\" face=\"x\">- b</font>"
+               "<br><br>"_qs;
+        QTest::newRow("markup and line break kept")
+            << u"<b>굵게</b> &amp; \"따옴표\"\r\n둘째 줄"_qs << u"<i>책</i>"_qs << u"F"_qs << 2
+            << u"<font color=\"#000\" size=\"2\" face=\"F\"><b>굵게</b> &amp; \"따옴표\"\r\n둘째 "
+               u"줄</font><br>"
+               "<font color=\"#939393\"  size=\"2\" face=\"F\">- <i>책</i></font><br><br>"_qs;
+        QTest::newRow("empty card") << QString() << QString() << u"F"_qs << 1
+                                    << u"<font color=\"#000\" size=\"1\" face=\"F\"></font><br>"
+                                       "<font color=\"#939393\"  size=\"1\" face=\"F\">- </font><br><br>"_qs;
+    }
+    void browserCardLine() {
+        QFETCH(QString, citation);
+        QFETCH(QString, source);
+        QFETCH(QString, face);
+        QFETCH(int, size);
+        QFETCH(QString, line);
+        QCOMPARE(BrowserCardLine(citation, source, face, size), line);
+    }
+
+    void blogAndTextLines_data() {
+        QTest::addColumn<QString>("citation");
+        QTest::addColumn<QString>("source");
+        QTest::addColumn<QString>("blog");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("card")
+            << u"아는 것이 힘이다"_qs << u"베이컨"_qs
+            << u"<br> <blockquote><p><font color=\"#000\" face=\"굴림체\">아는 것이 힘이다</font>"
+               "<br /><font color=\"#939393\" face=\"굴림체\">- 베이컨</font></p></blockquote>"_qs
+            << u"아는 것이 힘이다 / 베이컨"_qs;
+        QTest::newRow("markup and line break kept")
+            << u"<b>a</b> & \"b\"\nc"_qs << u"x / y"_qs
+            << u"<br> <blockquote><p><font color=\"#000\" face=\"굴림체\"><b>a</b> & \"b\"\nc</font>"
+               "<br /><font color=\"#939393\" face=\"굴림체\">- x / y</font></p></blockquote>"_qs
+            << u"<b>a</b> & \"b\"\nc / x / y"_qs;
+    }
+    void blogAndTextLines() {
+        QFETCH(QString, citation);
+        QFETCH(QString, source);
+        QFETCH(QString, blog);
+        QFETCH(QString, text);
+        QCOMPARE(BlogCardLine(citation, source), blog);
+        QCOMPARE(TextListLine(citation, source), text);
+    }
+
+    void footer_data() {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QString>("footer");
+        QTest::newRow("empty") << QString() << QString();
+        QTest::newRow("no line break") << u"꼬리말"_qs << u"꼬리말"_qs;
+        QTest::newRow("LF lines, final break kept") << u"a\nb\n"_qs << u"a\r\nb\r\n"_qs;
+        QTest::newRow("CR LF stays") << u"a\r\nb"_qs << u"a\r\nb"_qs;
+        QTest::newRow("lone CR") << u"a\rb\r"_qs << u"a\r\nb\r\n"_qs;
+        QTest::newRow("empty lines") << u"\n\r\n\r"_qs << u"\r\n\r\n\r\n"_qs;
+        QTest::newRow("CR CR LF") << u"a\r\r\nb"_qs << u"a\r\n\r\nb"_qs;
+    }
+    void footer() {
+        QFETCH(QString, file);
+        QFETCH(QString, footer);
+        QCOMPARE(FooterWithCrLf(file), footer);
+        QCOMPARE(BlogFooterLine(FooterWithCrLf(file)), u"<br>"_qs + footer);
+    }
+
+    void cleanExportFileName_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("cleaned");
+        QTest::newRow("spaces removed") << u" 논 어 "_qs << u"논어"_qs;
+        QTest::newRow("each listed character") << u"a/b*c#d;e%f?g!h"_qs << u"a_b_c_d_e_f_g_h"_qs;
+        QTest::newRow("space, slash and question mark") << u"무엇 을/왜?"_qs << u"무엇을_왜_"_qs;
+        QTest::newRow("others untouched") << u"a\\b:c\"d<e>f|g\th.i"_qs << u"a\\b:c\"d<e>f|g\th.i"_qs;
+        QTest::newRow("no-break and ideographic spaces stay")
+            << u"a\u00A0b\u3000c"_qs << u"a\u00A0b\u3000c"_qs;
+        QTest::newRow("dots stay") << u"../.."_qs << u".._.."_qs;
+        QTest::newRow("empty") << QString() << QString();
+    }
+    void cleanExportFileName() {
+        QFETCH(QString, name);
+        QFETCH(QString, cleaned);
+        QCOMPARE(CleanExportFileName(name), cleaned);
+    }
+
+    // The folder of the prefix is never rewritten; only the source and the extension are cleaned.
+    void exportFilePath_data() {
+        QTest::addColumn<QString>("prefix");
+        QTest::addColumn<QString>("source");
+        QTest::addColumn<QString>("extension");
+        QTest::addColumn<QString>("path");
+        QTest::newRow("plain") << u"/opt/q/data/quote_"_qs << u"논어"_qs << u".html"_qs
+                               << u"/opt/q/data/quote_논어.html"_qs;
+        QTest::newRow("folder with space, #, ! kept")
+            << u"/home/me/My Apps #1!/data/list_"_qs << u"a b"_qs << u".txt"_qs
+            << u"/home/me/My Apps #1!/data/list_ab.txt"_qs;
+        QTest::newRow("slash in source stays in data") << u"/q/data/quote_"_qs << u"../../etc/x"_qs
+                                                       << u".html"_qs << u"/q/data/quote_.._.._etc_x.html"_qs;
+        QTest::newRow("no card: prefix and extension")
+            << u"/q/data/list_"_qs << QString() << u".txt"_qs << u"/q/data/list_.txt"_qs;
+    }
+    void exportFilePath() {
+        QFETCH(QString, prefix);
+        QFETCH(QString, source);
+        QFETCH(QString, extension);
+        QFETCH(QString, path);
+        QCOMPARE(ExportFilePath(prefix, source, extension), path);
+    }
+
+    void lineFileBytes_data() {
+        QTest::addColumn<QStringList>("lines");
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::newRow("no lines: the mark alone") << QStringList() << QByteArray("\xEF\xBB\xBF");
+        QTest::newRow("every line ends with CR LF") << QStringList{u"가"_qs, QString(), u"b"_qs}
+                                                    << QByteArray("\xEF\xBB\xBF\xEA\xB0\x80\r\n\r\nb\r\n");
+        QTest::newRow("inner line breaks as they are") << QStringList{u"a\nb\r\nc"_qs}
+                                                       << QByteArray("\xEF\xBB\xBF"
+                                                                     "a\nb\r\nc\r\n");
+    }
+    void lineFileBytes() {
+        QFETCH(QStringList, lines);
+        QFETCH(QByteArray, bytes);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(u"out.txt"_qs);
+        QVERIFY(WriteFileAtomically(path, "an older, longer file").ok);
+        QVERIFY(WriteLineFile(path, lines).ok);
+        QCOMPARE(readAll(path), bytes);
+
+        // The kept text is the file without its mark.
+        LineFileWriter kept(dir.filePath(u"kept.txt"_qs), LineFileWriter::KeepText::Yes);
+        QVERIFY(kept.open());
+        for (const QString& line : lines)
+            kept.addLine(line);
+        QVERIFY(kept.commit());
+        QCOMPARE(kept.text().toUtf8(), bytes.mid(3));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestExportPages)
+#include "test_exportpages.moc"

@@ -1,0 +1,165 @@
+#include "app/SettingsFile.h"
+#include "app/SettingsRecord.h"
+#include "app/util/FileWriter.h"
+#include "export/ExportPages.h"
+#include "layout/PortableLayout.h"
+#include "store/CardStore.h"
+#include "support/TestDatabase.h"
+#include "ui/main/TfrmQuotariumMain.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QDesktopServices>
+#include <QFile>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <QToolButton>
+#include <QUrl>
+
+using namespace quotarium;
+
+namespace {
+QByteArray readAll(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
+}
+
+// Takes the addresses the window hands to the desktop, so no browser or file manager starts.
+class UrlCatcher : public QObject {
+    Q_OBJECT
+public:
+    QStringList opened;
+    Q_INVOKABLE void open(const QUrl& url) { opened << url.toLocalFile(); }
+};
+
+// A portable folder as the install step lays it out, with a footer and three cards.
+struct Folder {
+    QTemporaryDir dir;
+    explicit Folder(qint32 afterHtml) {
+        LayOutPortableFolder(dir.path(), QString());
+        SettingsRecord settings = FirstStartSettings();
+        settings.setAfterTistoryHtmlSave(afterHtml);
+        settings.setAppendFooter(true);
+        SaveSettings(dir.filePath(u"quotarium.ini"_qs), settings);
+        WriteFileAtomically(dir.filePath(u"data/quotarium_foot.txt"_qs), "\xEF\xBB\xBF<p>first footer</p>\n");
+        CreateTestDatabase(dir.filePath(u"data/quotarium.db"_qs), {{u"사랑은 오래 참고"_qs, u"고린도전서"_qs},
+                                                                   {u"아는 것이 힘이다"_qs, u"베이컨"_qs},
+                                                                   {u"온유하며"_qs, u"고린도전서"_qs}});
+    }
+    QString path(const QString& name) const { return dir.filePath(name); }
+};
+
+// Confirms the source dialog as soon as it is shown, and notes what it offered.
+void confirmSourceDialog(QString& offered) {
+    QTimer::singleShot(0, [&offered] {
+        QWidget* dialog = QApplication::activeModalWidget();
+        if (!dialog)
+            return;
+        offered = dialog->findChild<QLineEdit*>(u"edStrLine"_qs)->text();
+        dialog->findChild<QPushButton*>(u"sbtnSave"_qs)->click();
+    });
+}
+} // namespace
+
+class TestExportWindow : public QObject {
+    Q_OBJECT
+private slots:
+    void init() {
+        messages_.clear();
+        TfrmQuotariumMain::setBoxHandler(
+            [this](TfrmQuotariumMain::BoxKind kind, const QString&, const QString& text) {
+                messages_ << QString::number(int(kind)) + u':' + text;
+                return false;
+            });
+        QDesktopServices::setUrlHandler(u"file"_qs, &catcher_, "open");
+        catcher_.opened.clear();
+    }
+    void cleanup() {
+        QDesktopServices::unsetUrlHandler(u"file"_qs);
+        TfrmQuotariumMain::setBoxHandler({});
+    }
+
+    // The toolbar button saves the blog card HTML with the footer read at start-up, puts it on the
+    // clipboard and shows the message.
+    void blogHtmlFromTheToolbar() {
+        Folder folder(1);
+        TfrmQuotariumMain window(folder.dir.path());
+        window.show();
+        QVERIFY(window.FormActivate());
+        // The footer edited after start-up is not used until the next start.
+        QVERIFY(WriteFileAtomically(folder.path(u"data/quotarium_foot.txt"_qs), "edited").ok);
+        window.store().displaySet().contents().setCurrentRow(0);
+        QString offered;
+        confirmSourceDialog(offered);
+        window.findChild<QToolButton*>(u"stbnSaveToCitation"_qs)->click();
+
+        QCOMPARE(offered, u"고린도전서"_qs);
+        const QString path = folder.path(u"data/quote_고린도전서.html"_qs);
+        const QByteArray bytes =
+            "\xEF\xBB\xBF" +
+            (BlogCardLine(u"사랑은 오래 참고"_qs, u"고린도전서"_qs) + u"\r\n"_qs +
+             BlogCardLine(u"온유하며"_qs, u"고린도전서"_qs) + u"\r\n<br><p>first footer</p>\r\n\r\n"_qs)
+                .toUtf8();
+        QCOMPARE(readAll(path), bytes);
+        QCOMPARE(QGuiApplication::clipboard()->text(), QString::fromUtf8(bytes.mid(3)));
+        QCOMPARE(messages_,
+                 QStringList{
+                     u"1:"_qs + path +
+                     u"\r\r2개의 인용구를 티스토리용 HTML로 저장하고 클립보드에 복사했습니다!\r\r"
+                     "티스토리 블로그에서 [쓰기] - [HTML]을 클릭하고 클립보드의 내용을 붙여 넣으세요."_qs});
+    }
+
+    // Every item and button of the exports runs its command.
+    void itemsRunTheirCommands() {
+        Folder folder(0);
+        TfrmQuotariumMain window(folder.dir.path());
+        window.show();
+        QVERIFY(window.FormActivate());
+        const QString page = folder.path(u"data/temp.html"_qs);
+        for (const QString& name : {u"mmViewAllInListToBrowser"_qs, u"N40"_qs})
+            window.action(name)->trigger();
+        window.findChild<QToolButton*>(u"sbtnViewInBrowser"_qs)->click();
+        window.action(u"N32"_qs)->trigger();
+        window.action(u"N33"_qs)->trigger();
+        QCOMPARE(catcher_.opened,
+                 (QStringList{page, page, page, folder.path(u"data"_qs), folder.path(u"images"_qs)}));
+
+        QString offered;
+        for (const QString& name : {u"mmViewToBrowseBySource"_qs, u"pmBrowserViewer"_qs}) {
+            catcher_.opened.clear();
+            QFile::remove(page);
+            confirmSourceDialog(offered);
+            window.action(name)->trigger();
+            QCOMPARE(catcher_.opened, QStringList{page});
+            QVERIFY(readAll(page).contains("<h3>인용 카드 : 고린도전서</h3>"));
+        }
+
+        const QString list = folder.path(u"data/list_고린도전서.txt"_qs);
+        for (const QString& name : {u"mmSaveAsText"_qs, u"N28"_qs, u"mmSaveHTMLCSSCitation"_qs, u"d1"_qs}) {
+            messages_.clear();
+            QFile::remove(list);
+            confirmSourceDialog(offered);
+            window.action(name)->trigger();
+            if (name.contains(u"HTML"_qs) || name == u"d1"_qs) {
+                // Nothing follows the save with the setting 0.
+                QVERIFY(messages_.isEmpty());
+                QVERIFY(QFile::exists(folder.path(u"data/quote_고린도전서.html"_qs)));
+                QFile::remove(folder.path(u"data/quote_고린도전서.html"_qs));
+            } else {
+                QCOMPARE(messages_,
+                         QStringList{u"1:"_qs + list + u"\r\r2개의 인용구를 텍스트 파일로 저장했습니다!"_qs});
+            }
+        }
+    }
+
+private:
+    QStringList messages_;
+    UrlCatcher catcher_;
+};
+
+QTEST_MAIN(TestExportWindow)
+#include "test_exportwindow.moc"
