@@ -53,6 +53,8 @@ public:
     void shellOpen(const QString&) override {}
     void shellOpenQuiet(const QString&) override {}
     void openInTextEditor(const QString&) override {}
+    void runCardImage(CardImageExchange&) override {}
+    void showSelfClosingNotice() override {}
 };
 
 qint64 procStatusKiB(const char* field) {
