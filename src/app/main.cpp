@@ -1,10 +1,17 @@
+#include "app/dictation/PlatformChoice.h"
 #include "ui/main/QtTranslations.h"
 #include "ui/main/TfrmQuotariumMain.h"
 
 #include <QApplication>
 #include <QIcon>
+#include <QProcessEnvironment>
 
 int main(int argc, char* argv[]) {
+    // In a Wayland session the editor's dictation needs the clipboard bridge of XWayland.
+    const QString platform = quotarium::ChooseQtPlatform(QProcessEnvironment::systemEnvironment());
+    if (!platform.isEmpty())
+        qputenv("QT_QPA_PLATFORM", platform.toUtf8());
+
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Quotarium"));
     QApplication::setApplicationVersion(QStringLiteral(QUOTARIUM_VERSION));

@@ -1,5 +1,6 @@
 #include "ui/main/MainCommands.h"
 
+#include "app/util/ShellHelpers.h"
 #include "store/CardCommands.h"
 #include "store/CardStore.h"
 #include "store/SearchCommands.h"
@@ -7,6 +8,7 @@
 #include "store/StoreCommands.h"
 #include "ui/dialogs/TfrmAboutProjectOstra.h"
 #include "ui/dialogs/TfrmAboutQuotariumApp.h"
+#include "ui/editor/WebPageLinks.h"
 #include "ui/main/DataGrid.h"
 #include "ui/main/TfrmQuotariumMain.h"
 
@@ -132,6 +134,14 @@ MainCommands::MainCommands(TfrmQuotariumMain& window)
         search.clearSearchBox();
         return true;
     });
+
+    // The menu "사이트": each item hands its page's address to the desktop; nothing else changes.
+    for (const QList<WebPageLink>* pages : {&MakerPages(), &SpeechRecognitionPages()}) {
+        for (const WebPageLink& page : *pages) {
+            connect(window.action(page.menuItem), &QAction::triggered, this,
+                    [address = page.address] { ShellOpen(address); });
+        }
+    }
 }
 
 MainCommands::~MainCommands() = default;

@@ -1,0 +1,216 @@
+#include "ui/editor/DictationController.h"
+
+#include "app/util/ShellHelpers.h"
+#include "ui/editor/CardEditorDialog.h"
+#include "ui/editor/CitationEdit.h"
+#include "ui/editor/DictationClipboard.h"
+#include "ui/editor/UpDownArrows.h"
+#include "ui/editor/WebPageLinks.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFontDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTimer>
+#include <QToolButton>
+
+namespace quotarium {
+
+namespace {
+constexpr int millisecondsPerSecond = 1000;
+constexpr int pasteTypeAtCursor = 0;
+} // namespace
+
+DictationController::DictationController(TfrmAddModifyCitation& dialog)
+    : QObject(&dialog)
+    , m_dialog(dialog) {
+    setClipboard(new DictationClipboard);
+    const auto& ui = dialog.controls();
+
+    for (const WebPageLink& page : SpeechRecognitionPages())
+        ui.cbVoiceRecogSites->addItem(page.address);
+    ui.cbVoiceRecogSites->setCurrentIndex(-1);
+
+    connect(ui.ckbPasteEvery, &QCheckBox::toggled, this, &DictationController::ckbPasteEveryClick);
+    connect(ui.UpDown1, &UpDownArrows::positionChanged, this, &DictationController::UpDown1Changing);
+    connect(ui.sbtnPasteFromClipboard, &QToolButton::clicked, this,
+            &DictationController::sbtnPasteFromClipboardClick);
+    connect(ui.TimerPaste, &QTimer::timeout, this, &DictationController::TimerPasteTimer);
+    connect(ui.cbVoiceRecogSites, &QComboBox::currentIndexChanged, this,
+            &DictationController::cbVoiceRecogSitesChange);
+
+    // Automatic paste is off at start: the options are greyed until it is switched on.
+    ckbPasteEveryClick();
+}
+
+void DictationController::setClipboard(DictationClipboard* clipboard) {
+    delete m_clipboard;
+    m_clipboard = clipboard;
+    m_clipboard->setParent(this);
+    m_stuck = {};
+    connect(m_clipboard, &DictationClipboard::changedElsewhere, this, [this] { m_stuck.clipboardChanged(); });
+}
+
+bool DictationController::autoPasteOn() const {
+    return m_dialog.controls().ckbPasteEvery->isChecked();
+}
+
+TickOptions DictationController::tickOptions() const {
+    const auto& ui = m_dialog.controls();
+    TickOptions options;
+    options.finishing.addPoint = ui.ckbAddPointTail->isChecked();
+    options.finishing.addSpace = ui.ckbAddSpaceTail->isChecked();
+    options.voiceCommands = ui.ckbUseVoiceCommand->isChecked();
+    return options;
+}
+
+void DictationController::stopPasteTimer() {
+    m_dialog.controls().TimerPaste->stop();
+}
+
+void DictationController::startPasteTimer() {
+    QTimer* timer = m_dialog.controls().TimerPaste;
+    timer->setInterval(m_dialog.controls().UpDown1->position() * millisecondsPerSecond);
+    timer->start();
+}
+
+void DictationController::ckbPasteEveryClick() {
+    const auto& ui = m_dialog.controls();
+    stopPasteTimer();
+    const bool on = autoPasteOn();
+
+    QPalette palette = ui.edEverySeconds->palette();
+    palette.setColor(QPalette::Base, QApplication::palette().color(on ? QPalette::Base : QPalette::Button));
+    ui.edEverySeconds->setPalette(palette);
+    ui.edEverySeconds->setEnabled(on);
+    ui.lbEvery->setEnabled(on);
+    for (QCheckBox* option : {ui.ckbAddPointTail, ui.ckbAddSpaceTail, ui.ckbUseVoiceCommand}) {
+        if (!on)
+            option->setChecked(false);
+        option->setEnabled(on);
+    }
+
+    // The timer runs only while the editor is open; a box set while it is hidden takes effect at the
+    // next opening, which applies this state again.
+    if (on && m_dialog.isVisible()) {
+        const bool hadText = m_clipboard->hasText();
+        emptyClipboard(hadText, hadText ? m_clipboard->text() : QString());
+        startPasteTimer();
+    }
+}
+
+void DictationController::UpDown1Changing(int /*seconds*/) {
+    if (!autoPasteOn() || !m_dialog.isVisible())
+        return;
+    stopPasteTimer();
+    startPasteTimer();
+}
+
+void DictationController::sbtnPasteFromClipboardClick() {
+    const QString text = m_clipboard->hasText() ? m_clipboard->text() : QString();
+    const QString finished = FinishPhrase(text, PasteKind::PasteNow, tickOptions().finishing);
+    if (m_dialog.controls().cbPasteType->currentIndex() == pasteTypeAtCursor)
+        m_dialog.InsertAtCursor(finished);
+    else
+        replaceQuotation(finished);
+}
+
+void DictationController::TimerPasteTimer() {
+    const bool hasText = m_clipboard->hasText();
+    const QString text = hasText ? m_clipboard->text() : QString();
+    if (m_stuck.isStuck(hasText, text))
+        return;
+    const TickDecision decision = DecideTick(hasText, text, tickOptions());
+
+    switch (decision.action) {
+    case TickDecision::Action::Nothing:
+        return;
+    case TickDecision::Action::PasteNow:
+        if (m_dialog.controls().cbPasteType->currentIndex() == pasteTypeAtCursor)
+            m_dialog.InsertAtCursor(decision.insertText);
+        else
+            replaceQuotation(decision.insertText);
+        emptyClipboard(true, text);
+        return;
+    case TickDecision::Action::VoiceTick:
+        // No tick may come while the command runs: a save or cancel closes the editor.
+        stopPasteTimer();
+        emptyClipboard(true, text);
+        if (!decision.insertText.isEmpty())
+            m_dialog.InsertAtCursor(decision.insertText);
+        else
+            runVoiceCommand(decision.command);
+        if (decision.restartTimer && autoPasteOn() && m_dialog.isVisible())
+            startPasteTimer();
+        return;
+    }
+}
+
+void DictationController::runVoiceCommand(VoiceCommand command) {
+    CitationEdit* memo = m_dialog.controls().memoCitation;
+    QTextCursor cursor = memo->textCursor();
+    switch (command) {
+    case VoiceCommand::DeleteSelection:
+        if (cursor.hasSelection()) {
+            cursor.removeSelectedText();
+            memo->setTextCursor(cursor);
+        }
+        return;
+    case VoiceCommand::CopySelection:
+        if (cursor.hasSelection()) {
+            QString selected = cursor.selectedText();
+            selected.replace(QChar::ParagraphSeparator, u'\n');
+            m_clipboard->setText(selected);
+            // Text the editor put there itself is taken at the next tick like a dictated phrase.
+            m_stuck.clipboardChanged();
+        }
+        return;
+    case VoiceCommand::ClearQuotation:
+        replaceQuotation({});
+        return;
+    case VoiceCommand::Save:
+        closeFontDialog();
+        m_dialog.btnAddModifyClick();
+        return;
+    case VoiceCommand::Cancel:
+        closeFontDialog();
+        m_dialog.btnCancelClick();
+        return;
+    case VoiceCommand::InsertText:
+    case VoiceCommand::InsertSpace:
+    case VoiceCommand::InsertPeriod:
+    case VoiceCommand::InsertComma:
+        return; // inserted by the tick
+    }
+}
+
+void DictationController::closeFontDialog() {
+    // Ticks go on while the font dialog is open; a spoken save or cancel closes it as if cancelled, so
+    // that the editor's own modal loop can end.
+    if (auto* fontDialog = m_dialog.findChild<QFontDialog*>(); fontDialog && fontDialog->isVisible())
+        fontDialog->reject();
+}
+
+void DictationController::replaceQuotation(const QString& text) {
+    CitationEdit* memo = m_dialog.controls().memoCitation;
+    QTextCursor cursor = memo->textCursor();
+    cursor.select(QTextCursor::Document);
+    memo->setTextCursor(cursor);
+    m_dialog.InsertAtCursor(text);
+}
+
+void DictationController::emptyClipboard(bool hadText, const QString& taken) {
+    m_clipboard->clear();
+    const bool stillThere = hadText && m_clipboard->hasText() && m_clipboard->text() == taken;
+    m_stuck.taken(taken, stillThere);
+}
+
+void DictationController::cbVoiceRecogSitesChange(int index) {
+    if (index < 0)
+        return;
+    ShellOpen(m_dialog.controls().cbVoiceRecogSites->itemText(index));
+}
+
+} // namespace quotarium

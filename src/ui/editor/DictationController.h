@@ -1,0 +1,52 @@
+#pragma once
+
+#include "app/dictation/DictationRules.h"
+#include "app/dictation/StuckPhraseFilter.h"
+
+#include <QObject>
+
+namespace quotarium {
+
+class DictationClipboard;
+class TfrmAddModifyCitation;
+
+// Gives the card editor's dictation controls their behaviour: automatic paste of the clipboard at an
+// interval, the finishing options, voice commands, paste now, and the list of speech pages. The
+// decisions are the plain functions of app/dictation; this class is the glue to the timer, the
+// clipboard and the quotation box.
+class DictationController : public QObject {
+    Q_OBJECT
+
+public:
+    explicit DictationController(TfrmAddModifyCitation& dialog);
+
+    // Replaces the system clipboard (tests); the controller takes ownership.
+    void setClipboard(DictationClipboard* clipboard);
+    DictationClipboard& clipboard() const { return *m_clipboard; }
+
+    // The two hooks of the editor: at every opening, on confirm and on cancel; the last step of every
+    // opening.
+    void stopPasteTimer();
+    void ckbPasteEveryClick();
+
+    void UpDown1Changing(int seconds);
+    void sbtnPasteFromClipboardClick();
+    void TimerPasteTimer();
+    void cbVoiceRecogSitesChange(int index);
+
+private:
+    bool autoPasteOn() const;
+    TickOptions tickOptions() const;
+    void startPasteTimer();
+    void replaceQuotation(const QString& text);
+    // Empties the clipboard that held taken (if anything) and remembers a text that stayed.
+    void emptyClipboard(bool hadText, const QString& taken);
+    void runVoiceCommand(VoiceCommand command);
+    void closeFontDialog();
+
+    TfrmAddModifyCitation& m_dialog;
+    DictationClipboard* m_clipboard = nullptr;
+    StuckPhraseFilter m_stuck;
+};
+
+} // namespace quotarium
