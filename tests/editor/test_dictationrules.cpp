@@ -82,9 +82,9 @@ private slots:
         QStringList lists;
         for (const VoiceCommandEntry& entry : VoiceCommandTable())
             lists << entry.alternatives;
-        QCOMPARE(lists, QStringList({u"빈칸/빈 칸/공백/스페이스"_s, u"점/정/장/쩜/p/P"_s, u"쉼표"_s, u"지워/삭제"_s,
-                                     u"전체복사/전체 복사"_s, u"다 지워/전체 지워"_s, u"저장해"_s,
-                                     u"취소 해/취소해"_s}));
+        QCOMPARE(lists, QStringList({u"빈칸/빈 칸/공백/스페이스"_s, u"점/정/장/쩜/p/P"_s, u"쉼표"_s,
+                                     u"지워/삭제"_s, u"전체복사/전체 복사"_s, u"다 지워/전체 지워"_s,
+                                     u"저장해"_s, u"취소 해/취소해"_s}));
     }
 
     void voiceCommands_data() {
@@ -122,7 +122,8 @@ private slots:
             {u"Q", VoiceCommand::InsertText},
         };
         for (const auto& [phrase, command] : rows)
-            QTest::newRow(QString::fromUtf16(phrase).toUtf8().constData()) << QString::fromUtf16(phrase) << command;
+            QTest::newRow(QString::fromUtf16(phrase).toUtf8().constData())
+                << QString::fromUtf16(phrase) << command;
     }
     void voiceCommands() {
         QFETCH(QString, phrase);
@@ -148,35 +149,34 @@ private slots:
                                  << QString() << false;
         QTest::newRow("blank") << true << u" \r\n\t"_s << true << true << true << A::Nothing << C::InsertText
                                << QString() << false;
-        QTest::newRow("blank, no voice") << true << u"  "_s << false << true << true << A::Nothing
-                                         << C::InsertText << QString() << false;
+        QTest::newRow("blank, no voice")
+            << true << u"  "_s << false << true << true << A::Nothing << C::InsertText << QString() << false;
         // Without voice commands the text goes in untrimmed, with every sentence ending known.
-        QTest::newRow("plain 다") << true << u"읽는다"_s << false << true << true << A::PasteNow << C::InsertText
-                                  << u"읽는다. "_s << false;
+        QTest::newRow("plain 다") << true << u"읽는다"_s << false << true << true << A::PasteNow
+                                  << C::InsertText << u"읽는다. "_s << false;
         QTest::newRow("plain 지요") << true << u"그렇지요"_s << false << true << false << A::PasteNow
                                     << C::InsertText << u"그렇지요."_s << false;
         QTest::newRow("plain untrimmed") << true << u" 읽는다\r\n"_s << false << true << true << A::PasteNow
                                          << C::InsertText << u" 읽는다\r\n "_s << false;
-        QTest::newRow("plain command word") << true << u"점"_s << false << false << false << A::PasteNow
-                                            << C::InsertText << u"점"_s << false;
+        QTest::newRow("plain command word")
+            << true << u"점"_s << false << false << false << A::PasteNow << C::InsertText << u"점"_s << false;
         // With voice commands the phrase is trimmed, known only the ending 다.
-        QTest::newRow("voice 다 + line break")
-            << true << u"읽는다\r\n"_s << true << true << true << A::VoiceTick << C::InsertText << u"읽는다. "_s
-            << true;
+        QTest::newRow("voice 다 + line break") << true << u"읽는다\r\n"_s << true << true << true
+                                               << A::VoiceTick << C::InsertText << u"읽는다. "_s << true;
         QTest::newRow("voice 지요") << true << u"그렇지요"_s << true << true << true << A::VoiceTick
                                     << C::InsertText << u"그렇지요 "_s << true;
         QTest::newRow("voice inner line break") << true << u"\n가\n나다\n"_s << true << true << false
                                                 << A::VoiceTick << C::InsertText << u"가\n나다."_s << true;
-        QTest::newRow("voice 점 + space") << true << u"점"_s << true << true << true << A::VoiceTick
-                                          << C::InsertPeriod << u". "_s << true;
+        QTest::newRow("voice 점 + space")
+            << true << u"점"_s << true << true << true << A::VoiceTick << C::InsertPeriod << u". "_s << true;
         QTest::newRow("voice 점 trimmed") << true << u" 점\n"_s << true << false << false << A::VoiceTick
                                           << C::InsertPeriod << u"."_s << true;
-        QTest::newRow("voice 빈칸 + space") << true << u"빈칸"_s << true << true << true << A::VoiceTick
-                                            << C::InsertSpace << u"  "_s << true;
+        QTest::newRow("voice 빈칸 + space")
+            << true << u"빈칸"_s << true << true << true << A::VoiceTick << C::InsertSpace << u"  "_s << true;
         QTest::newRow("voice 쉼표") << true << u"쉼표"_s << true << true << false << A::VoiceTick
                                     << C::InsertComma << u","_s << true;
-        QTest::newRow("voice 다 alone") << true << u"다"_s << true << true << false << A::VoiceTick
-                                        << C::InsertText << u"다."_s << true;
+        QTest::newRow("voice 다 alone")
+            << true << u"다"_s << true << true << false << A::VoiceTick << C::InsertText << u"다."_s << true;
         QTest::newRow("voice 점 하나") << true << u"점 하나"_s << true << false << false << A::VoiceTick
                                        << C::InsertText << u"점 하나"_s << true;
         QTest::newRow("voice 지워") << true << u"지워"_s << true << true << true << A::VoiceTick
@@ -185,8 +185,8 @@ private slots:
                                          << C::CopySelection << QString() << true;
         QTest::newRow("voice 다 지워") << true << u"다 지워"_s << true << true << true << A::VoiceTick
                                        << C::ClearQuotation << QString() << true;
-        QTest::newRow("voice 저장해") << true << u"저장해\n"_s << true << true << true << A::VoiceTick
-                                      << C::Save << QString() << false;
+        QTest::newRow("voice 저장해")
+            << true << u"저장해\n"_s << true << true << true << A::VoiceTick << C::Save << QString() << false;
         QTest::newRow("voice 취소 해") << true << u"취소 해"_s << true << true << true << A::VoiceTick
                                        << C::Cancel << QString() << false;
         QTest::newRow("voice 취소해") << true << u"취소해"_s << true << false << false << A::VoiceTick
@@ -245,17 +245,17 @@ private slots:
         QTest::addColumn<QString>("platform");
         const QString xcb = u"xcb"_s;
         QTest::newRow("X11 session") << QStringList{u"DISPLAY=:0"_s, u"XDG_SESSION_TYPE=x11"_s} << QString();
-        QTest::newRow("Wayland display") << QStringList{u"DISPLAY=:0"_s, u"WAYLAND_DISPLAY=wayland-0"_s} << xcb;
-        QTest::newRow("Wayland session type") << QStringList{u"DISPLAY=:1"_s, u"XDG_SESSION_TYPE=wayland"_s}
-                                              << xcb;
-        QTest::newRow("user's choice") << QStringList{u"DISPLAY=:0"_s, u"WAYLAND_DISPLAY=wayland-0"_s,
-                                                      u"QT_QPA_PLATFORM=wayland"_s}
-                                       << QString();
+        QTest::newRow("Wayland display")
+            << QStringList{u"DISPLAY=:0"_s, u"WAYLAND_DISPLAY=wayland-0"_s} << xcb;
+        QTest::newRow("Wayland session type")
+            << QStringList{u"DISPLAY=:1"_s, u"XDG_SESSION_TYPE=wayland"_s} << xcb;
+        QTest::newRow("user's choice")
+            << QStringList{u"DISPLAY=:0"_s, u"WAYLAND_DISPLAY=wayland-0"_s, u"QT_QPA_PLATFORM=wayland"_s}
+            << QString();
         QTest::newRow("no XWayland") << QStringList{u"WAYLAND_DISPLAY=wayland-0"_s} << QString();
         QTest::newRow("nothing") << QStringList{} << QString();
-        QTest::newRow("empty choice is no choice") << QStringList{u"DISPLAY=:0"_s, u"WAYLAND_DISPLAY=w"_s,
-                                                                  u"QT_QPA_PLATFORM="_s}
-                                                   << xcb;
+        QTest::newRow("empty choice is no choice")
+            << QStringList{u"DISPLAY=:0"_s, u"WAYLAND_DISPLAY=w"_s, u"QT_QPA_PLATFORM="_s} << xcb;
     }
     void platformChoice() {
         QFETCH(QStringList, environment);
