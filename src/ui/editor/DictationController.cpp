@@ -95,8 +95,7 @@ void DictationController::ckbPasteEveryClick() {
     // The timer runs only while the editor is open; a box set while it is hidden takes effect at the
     // next opening, which applies this state again.
     if (on && m_dialog.isVisible()) {
-        const bool hadText = m_clipboard->hasText();
-        emptyClipboard(hadText, hadText ? m_clipboard->text() : QString());
+        emptyClipboard();
         startPasteTimer();
     }
 }
@@ -132,12 +131,12 @@ void DictationController::TimerPasteTimer() {
             m_dialog.InsertAtCursor(decision.insertText);
         else
             replaceQuotation(decision.insertText);
-        emptyClipboard(true, text);
+        emptyClipboard();
         return;
     case TickDecision::Action::VoiceTick:
         // No tick may come while the command runs: a save or cancel closes the editor.
         stopPasteTimer();
-        emptyClipboard(true, text);
+        emptyClipboard();
         if (!decision.insertText.isEmpty())
             m_dialog.InsertAtCursor(decision.insertText);
         else
@@ -201,10 +200,11 @@ void DictationController::replaceQuotation(const QString& text) {
     m_dialog.InsertAtCursor(text);
 }
 
-void DictationController::emptyClipboard(bool hadText, const QString& taken) {
+void DictationController::emptyClipboard() {
     m_clipboard->clear();
-    const bool stillThere = hadText && m_clipboard->hasText() && m_clipboard->text() == taken;
-    m_stuck.taken(taken, stillThere);
+    // Normally nothing is left; a text that stays is remembered so that it is not taken again.
+    const bool stillThere = m_clipboard->hasText();
+    m_stuck.taken(stillThere ? m_clipboard->text() : QString(), stillThere);
 }
 
 void DictationController::cbVoiceRecogSitesChange(int index) {

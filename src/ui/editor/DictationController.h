@@ -39,8 +39,8 @@ private:
     TickOptions tickOptions() const;
     void startPasteTimer();
     void replaceQuotation(const QString& text);
-    // Empties the clipboard that held taken (if anything) and remembers a text that stayed.
-    void emptyClipboard(bool hadText, const QString& taken);
+    // Empties the clipboard and remembers a text that stayed there all the same.
+    void emptyClipboard();
     void runVoiceCommand(VoiceCommand command);
     void closeFontDialog();
 
