@@ -43,6 +43,35 @@ private:
     std::optional<QString> m_text;
 };
 
+// An X11 clipboard whose news travel late: another program's phrase is announced by a queued notice,
+// and until the editor has handled that notice its own clock is older than the phrase, so emptying
+// the clipboard has no effect.
+class LateNoticeClipboard : public DictationClipboard {
+public:
+    bool hasText() const override { return m_text.has_value(); }
+    QString text() const override { return m_text.value_or(QString()); }
+    void clear() override {
+        if (!m_noticePending)
+            m_text.reset();
+    }
+    void setText(const QString& text) override { m_text = text; }
+    void setElsewhere(const QString& text) {
+        m_text = text;
+        m_noticePending = true;
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                m_noticePending = false;
+                emit changedElsewhere();
+            },
+            Qt::QueuedConnection);
+    }
+
+private:
+    std::optional<QString> m_text;
+    bool m_noticePending = false;
+};
+
 QClipboard* clipboard() {
     return QGuiApplication::clipboard();
 }
@@ -459,6 +488,32 @@ private slots:
         refusing->setElsewhere(u"둘"_s);
         e.tick();
         QCOMPARE(e.quotation(), u"하나 하나 둘 "_s);
+    }
+
+    // A tick that reads a phrase before the notice of its arrival was handled still takes it once.
+    void phraseReadBeforeItsNoticeArrivesOnce_data() {
+        QTest::addColumn<bool>("voice");
+        QTest::newRow("plain") << false;
+        QTest::newRow("voice") << true;
+    }
+    void phraseReadBeforeItsNoticeArrivesOnce() {
+        QFETCH(bool, voice);
+        Editor e;
+        auto* late = new LateNoticeClipboard;
+        e.dlg.dictation().setClipboard(late);
+        QVERIFY(e.open());
+        e.autoPaste(false, true, voice);
+        late->setElsewhere(u"하나"_s);
+        e.tick();
+        QVERIFY(!late->hasText());
+        QCoreApplication::processEvents();
+        e.tick();
+        QCOMPARE(e.quotation(), u"하나 "_s);
+        late->setElsewhere(u"하나"_s);
+        e.tick();
+        QCoreApplication::processEvents();
+        e.tick();
+        QCOMPARE(e.quotation(), u"하나 하나 "_s);
     }
 
     void onlyTextCounts() {

@@ -202,6 +202,13 @@ void DictationController::replaceQuotation(const QString& text) {
 
 void DictationController::emptyClipboard() {
     m_clipboard->clear();
+    if (m_clipboard->hasText()) {
+        // On X11 the emptying carries the time of the last event the program has handled; a phrase
+        // read before the notice of its arrival was handled is newer than that, and the server keeps
+        // it. Handle the pending notices (the program's clock moves on with them) and try once more.
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+        m_clipboard->clear();
+    }
     // Normally nothing is left; a text that stays is remembered so that it is not taken again.
     const bool stillThere = m_clipboard->hasText();
     m_stuck.taken(stillThere ? m_clipboard->text() : QString(), stillThere);
