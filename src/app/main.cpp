@@ -5,14 +5,23 @@
 #include <QApplication>
 #include <QIcon>
 #include <QProcessEnvironment>
+#include <vector>
 
 int main(int argc, char* argv[]) {
-    // In a Wayland session the editor's dictation needs the clipboard bridge of XWayland.
-    const QString platform = quotarium::ChooseQtPlatform(QProcessEnvironment::systemEnvironment());
-    if (!platform.isEmpty())
-        qputenv("QT_QPA_PLATFORM", platform.toUtf8());
+    // In a Wayland session the editor's dictation needs the clipboard bridge of XWayland. The choice
+    // is passed as Qt's own argument, not through the environment, so that the programs this one
+    // starts (the browser, a text editor) keep the platform of the session.
+    QByteArray platformOption("-platform");
+    QByteArray platformName = quotarium::ChooseQtPlatform(QProcessEnvironment::systemEnvironment()).toUtf8();
+    std::vector<char*> arguments(argv, argv + argc);
+    if (!platformName.isEmpty()) {
+        arguments.push_back(platformOption.data());
+        arguments.push_back(platformName.data());
+    }
+    int argumentCount = static_cast<int>(arguments.size());
+    arguments.push_back(nullptr);
 
-    QApplication app(argc, argv);
+    QApplication app(argumentCount, arguments.data());
     QApplication::setApplicationName(QStringLiteral("Quotarium"));
     QApplication::setApplicationVersion(QStringLiteral(QUOTARIUM_VERSION));
 
