@@ -455,6 +455,49 @@ private slots:
         e.tick();
         e.tick();
         QCOMPARE(e.quotation(), u"다시 다시 "_s);
+        // Set twice between two ticks: the desktop announced it twice, and it arrives twice.
+        clipboard()->setText(u"또"_s);
+        clipboard()->setText(u"또"_s);
+        e.tick();
+        e.tick();
+        QCOMPARE(e.quotation(), u"다시 다시 또 또 "_s);
+        QVERIFY(!clipboardHoldsText());
+    }
+
+    // Phrases that come faster than the interval all arrive, in order, at the next tick.
+    void phrasesBetweenTwoTicksAllArrive_data() {
+        QTest::addColumn<bool>("voice");
+        QTest::addColumn<int>("pasteType");
+        QTest::addColumn<QStringList>("phrases");
+        QTest::addColumn<QString>("expected");
+        QTest::addColumn<bool>("open");
+        const QStringList sentence = {u"배우고 익히니 기쁘다"_s, u"점"_s, u"벗이 오니"_s};
+        QTest::newRow("plain") << false << 0 << sentence << u"배우고 익히니 기쁘다. 점 벗이 오니 "_s << true;
+        QTest::newRow("plain, replace") << false << 1 << sentence << u"벗이 오니 "_s << true;
+        QTest::newRow("voice") << true << 1 << sentence << u"배우고 익히니 기쁘다. . 벗이 오니 "_s << true;
+        QTest::newRow("voice, save drops the rest")
+            << true << 0 << QStringList{u"끝이다"_s, u"저장해"_s, u"다음 카드"_s} << u"끝이다. "_s << false;
+    }
+    void phrasesBetweenTwoTicksAllArrive() {
+        QFETCH(bool, voice);
+        QFETCH(int, pasteType);
+        QFETCH(QStringList, phrases);
+        QFETCH(QString, expected);
+        QFETCH(bool, open);
+        Editor e;
+        QVERIFY(e.open());
+        e.autoPaste(true, true, voice);
+        e.ui.cbPasteType->setCurrentIndex(pasteType);
+        for (const QString& phrase : std::as_const(phrases))
+            clipboard()->setText(phrase);
+        e.tick();
+        QCOMPARE(e.quotation(), expected);
+        QVERIFY(!clipboardHoldsText());
+        QCOMPARE(e.dlg.isVisible(), open);
+        QCOMPARE(e.ui.TimerPaste->isActive(), open);
+        QCOMPARE(e.ex.saved, !open);
+        e.tick();
+        QCOMPARE(e.quotation(), expected);
     }
 
     // A desktop that does not let the editor empty the clipboard: the phrase still arrives once, and

@@ -1,6 +1,7 @@
 #include "ui/editor/DictationController.h"
 
 #include "app/util/ShellHelpers.h"
+#include "app/util/TextHelpers.h"
 #include "ui/editor/CardEditorDialog.h"
 #include "ui/editor/CitationEdit.h"
 #include "ui/editor/DictationClipboard.h"
@@ -13,8 +14,10 @@
 #include <QFontDialog>
 #include <QLabel>
 #include <QLineEdit>
+#include <QScopedValueRollback>
 #include <QTimer>
 #include <QToolButton>
+#include <utility>
 
 namespace quotarium {
 
@@ -50,7 +53,8 @@ void DictationController::setClipboard(DictationClipboard* clipboard) {
     m_clipboard = clipboard;
     m_clipboard->setParent(this);
     m_stuck = {};
-    connect(m_clipboard, &DictationClipboard::changedElsewhere, this, [this] { m_stuck.clipboardChanged(); });
+    connect(m_clipboard, &DictationClipboard::changedElsewhere, this,
+            &DictationController::clipboardChangedElsewhere);
 }
 
 bool DictationController::autoPasteOn() const {
@@ -68,6 +72,7 @@ TickOptions DictationController::tickOptions() const {
 
 void DictationController::stopPasteTimer() {
     m_dialog.controls().TimerPaste->stop();
+    m_caught.clear();
 }
 
 void DictationController::startPasteTimer() {
@@ -109,7 +114,22 @@ void DictationController::UpDown1Changing(int /*seconds*/) {
 
 void DictationController::sbtnPasteFromClipboardClick() {
     const QString text = m_clipboard->hasText() ? m_clipboard->text() : QString();
-    const QString finished = FinishPhrase(text, PasteKind::PasteNow, tickOptions().finishing);
+    pastePhrase(FinishPhrase(text, PasteKind::PasteNow, tickOptions().finishing));
+}
+
+void DictationController::clipboardChangedElsewhere() {
+    m_stuck.clipboardChanged();
+    // A phrase is caught when it arrives, so that two phrases put there between two ticks (the same
+    // one twice included) both go in at the next tick. Notices that come while a tick empties the
+    // clipboard belong to the phrase being taken.
+    if (m_handlingTick || !autoPasteOn() || !m_dialog.isVisible() || !m_clipboard->hasText())
+        return;
+    const QString text = m_clipboard->text();
+    if (!TrimControl(text).isEmpty())
+        m_caught.append(text);
+}
+
+void DictationController::pastePhrase(const QString& finished) {
     if (m_dialog.controls().cbPasteType->currentIndex() == pasteTypeAtCursor)
         m_dialog.InsertAtCursor(finished);
     else
@@ -117,34 +137,42 @@ void DictationController::sbtnPasteFromClipboardClick() {
 }
 
 void DictationController::TimerPasteTimer() {
-    const bool hasText = m_clipboard->hasText();
-    const QString text = hasText ? m_clipboard->text() : QString();
-    if (m_stuck.isStuck(hasText, text))
-        return;
-    const TickDecision decision = DecideTick(hasText, text, tickOptions());
+    QStringList phrases = std::exchange(m_caught, {});
+    const TickOptions options = tickOptions();
+    if (phrases.isEmpty()) {
+        // Nothing announced (a desktop that sends no notices, or text the editor copied itself): the
+        // clipboard as it is now.
+        const bool hasText = m_clipboard->hasText();
+        const QString text = hasText ? m_clipboard->text() : QString();
+        if (m_stuck.isStuck(hasText, text))
+            return;
+        if (DecideTick(hasText, text, options).action == TickDecision::Action::Nothing)
+            return;
+        phrases << text;
+    }
+    const QScopedValueRollback handling(m_handlingTick, true);
 
-    switch (decision.action) {
-    case TickDecision::Action::Nothing:
-        return;
-    case TickDecision::Action::PasteNow:
-        if (m_dialog.controls().cbPasteType->currentIndex() == pasteTypeAtCursor)
-            m_dialog.InsertAtCursor(decision.insertText);
-        else
-            replaceQuotation(decision.insertText);
+    if (!options.voiceCommands) {
+        for (const QString& phrase : std::as_const(phrases))
+            pastePhrase(DecideTick(true, phrase, options).insertText);
         emptyClipboard();
         return;
-    case TickDecision::Action::VoiceTick:
-        // No tick may come while the command runs: a save or cancel closes the editor.
-        stopPasteTimer();
-        emptyClipboard();
+    }
+
+    // No tick may come while the commands run: a save or cancel closes the editor.
+    stopPasteTimer();
+    emptyClipboard();
+    for (const QString& phrase : std::as_const(phrases)) {
+        const TickDecision decision = DecideTick(true, phrase, options);
         if (!decision.insertText.isEmpty())
             m_dialog.InsertAtCursor(decision.insertText);
         else
             runVoiceCommand(decision.command);
-        if (decision.restartTimer && autoPasteOn() && m_dialog.isVisible())
-            startPasteTimer();
-        return;
+        if (!decision.restartTimer)
+            return; // the editor has closed; its timer stays stopped and later phrases are dropped
     }
+    if (autoPasteOn() && m_dialog.isVisible())
+        startPasteTimer();
 }
 
 void DictationController::runVoiceCommand(VoiceCommand command) {

@@ -4,6 +4,7 @@
 #include "app/dictation/StuckPhraseFilter.h"
 
 #include <QObject>
+#include <QStringList>
 
 namespace quotarium {
 
@@ -39,6 +40,9 @@ private:
     TickOptions tickOptions() const;
     void startPasteTimer();
     void replaceQuotation(const QString& text);
+    // Puts a finished phrase where the paste type says: at the caret, or in place of the quotation.
+    void pastePhrase(const QString& finished);
+    void clipboardChangedElsewhere();
     // Empties the clipboard and remembers a text that stayed there all the same.
     void emptyClipboard();
     void runVoiceCommand(VoiceCommand command);
@@ -47,6 +51,9 @@ private:
     TfrmAddModifyCitation& m_dialog;
     DictationClipboard* m_clipboard = nullptr;
     StuckPhraseFilter m_stuck;
+    // Phrases announced by the desktop since the last tick, oldest first.
+    QStringList m_caught;
+    bool m_handlingTick = false;
 };
 
 } // namespace quotarium
