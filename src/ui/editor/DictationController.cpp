@@ -151,19 +151,23 @@ void DictationController::TimerPasteTimer() {
         phrases << text;
     }
     const QScopedValueRollback handling(m_handlingTick, true);
+    QList<TickDecision> decisions;
+    for (const QString& phrase : std::as_const(phrases))
+        decisions << DecideTick(true, phrase, options);
 
-    if (!options.voiceCommands) {
-        for (const QString& phrase : std::as_const(phrases))
-            pastePhrase(DecideTick(true, phrase, options).insertText);
-        emptyClipboard();
+    if (decisions.first().action == TickDecision::Action::PasteNow) {
+        for (const TickDecision& decision : std::as_const(decisions))
+            pastePhrase(decision.insertText);
+        if (decisions.first().emptyClipboardAfter)
+            emptyClipboard();
         return;
     }
 
     // No tick may come while the commands run: a save or cancel closes the editor.
     stopPasteTimer();
-    emptyClipboard();
-    for (const QString& phrase : std::as_const(phrases)) {
-        const TickDecision decision = DecideTick(true, phrase, options);
+    if (decisions.first().emptyClipboardBefore)
+        emptyClipboard();
+    for (const TickDecision& decision : std::as_const(decisions)) {
         if (!decision.insertText.isEmpty())
             m_dialog.InsertAtCursor(decision.insertText);
         else
