@@ -1,11 +1,27 @@
+#include "app/dictation/PlatformChoice.h"
 #include "ui/main/QtTranslations.h"
 #include "ui/main/TfrmQuotariumMain.h"
 
 #include <QApplication>
 #include <QIcon>
+#include <QProcessEnvironment>
+#include <vector>
 
 int main(int argc, char* argv[]) {
-    QApplication app(argc, argv);
+    // In a Wayland session the editor's dictation needs the clipboard bridge of XWayland. The choice
+    // is passed as Qt's own argument, not through the environment, so that the programs this one
+    // starts (the browser, a text editor) keep the platform of the session.
+    QByteArray platformOption("-platform");
+    QByteArray platformName = quotarium::ChooseQtPlatform(QProcessEnvironment::systemEnvironment()).toUtf8();
+    std::vector<char*> arguments(argv, argv + argc);
+    if (!platformName.isEmpty()) {
+        arguments.push_back(platformOption.data());
+        arguments.push_back(platformName.data());
+    }
+    int argumentCount = static_cast<int>(arguments.size());
+    arguments.push_back(nullptr);
+
+    QApplication app(argumentCount, arguments.data());
     QApplication::setApplicationName(QStringLiteral("Quotarium"));
     QApplication::setApplicationVersion(QStringLiteral(QUOTARIUM_VERSION));
 

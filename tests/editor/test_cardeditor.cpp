@@ -7,6 +7,7 @@
 #include <QCheckBox>
 #include <QClipboard>
 #include <QComboBox>
+#include <QDesktopServices>
 #include <QEnterEvent>
 #include <QFontDatabase>
 #include <QFontDialog>
@@ -82,7 +83,14 @@ private:
         return {};
     }
 
+public slots:
+    // Choosing a speech page hands its address to the desktop; the tests keep browsers out.
+    void swallowUrl(const QUrl&) {}
+
 private slots:
+    void initTestCase() { QDesktopServices::setUrlHandler(u"https"_s, this, "swallowUrl"); }
+    void cleanupTestCase() { QDesktopServices::unsetUrlHandler(u"https"_s); }
+
     void frameAndSize() {
         TfrmAddModifyCitation dlg;
         QCOMPARE(dlg.objectName(), u"frmAddModifyCitation"_s);

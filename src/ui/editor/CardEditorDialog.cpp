@@ -2,6 +2,7 @@
 
 #include "app/util/TextHelpers.h"
 #include "ui/editor/CitationEdit.h"
+#include "ui/editor/DictationController.h"
 #include "ui/editor/HatchedShape.h"
 #include "ui/editor/UpDownArrows.h"
 
@@ -91,6 +92,10 @@ TfrmAddModifyCitation::TfrmAddModifyCitation(QWidget* parent)
     buildControls();
     buildLayout();
     buildTabOrder();
+
+    m_dictation = new DictationController(*this);
+    stopPasteTimerHook = [this] { m_dictation->stopPasteTimer(); };
+    applyAutoPasteHook = [this] { m_dictation->ckbPasteEveryClick(); };
 
     // Fixed width, growing in height only.
     setMinimumSize(clientWidth, minimumClientHeight);

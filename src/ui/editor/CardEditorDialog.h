@@ -18,6 +18,7 @@ class QToolButton;
 namespace quotarium {
 
 class CitationEdit;
+class DictationController;
 class HatchedShape;
 class UpDownArrows;
 
@@ -81,6 +82,9 @@ public:
     std::function<void()> stopPasteTimerHook;
     std::function<void()> applyAutoPasteHook;
 
+    // The behaviour of the dictation controls; it fills the two hooks above.
+    DictationController& dictation() const { return *m_dictation; }
+
 protected:
     void showEvent(QShowEvent* event) override;
     void hideEvent(QHideEvent* event) override;
@@ -101,6 +105,7 @@ private:
 
     Controls ui;
     EditorExchange* m_exchange = nullptr;
+    DictationController* m_dictation = nullptr;
     // What the font dialog shows when it opens: the last font chosen in it.
     QFont m_fontDialogFont;
 };

@@ -2,6 +2,7 @@
 
 #include "export/CardImageCommand.h"
 #include "export/ExportCommands.h"
+#include "app/util/ShellHelpers.h"
 #include "store/CardCommands.h"
 #include "store/CardStore.h"
 #include "store/SearchCommands.h"
@@ -9,6 +10,7 @@
 #include "store/StoreCommands.h"
 #include "ui/dialogs/TfrmAboutProjectOstra.h"
 #include "ui/dialogs/TfrmAboutQuotariumApp.h"
+#include "ui/editor/WebPageLinks.h"
 #include "ui/main/DataGrid.h"
 #include "ui/main/TfrmQuotariumMain.h"
 
@@ -163,6 +165,13 @@ MainCommands::MainCommands(TfrmQuotariumMain& window)
             [&exports] { exports.mmSaveHTMLCSSCitationClick(); });
     connect(button("sbtnEditFooter"), &QAbstractButton::clicked, this,
             [&exports] { exports.mmCfgTailClick(); });
+    // The menu "사이트": each item hands its page's address to the desktop; nothing else changes.
+    for (const QList<WebPageLink>* pages : {&MakerPages(), &SpeechRecognitionPages()}) {
+        for (const WebPageLink& page : *pages) {
+            connect(window.action(page.menuItem), &QAction::triggered, this,
+                    [address = page.address] { ShellOpen(address); });
+        }
+    }
 }
 
 MainCommands::~MainCommands() = default;
