@@ -1,5 +1,6 @@
 #include "ui/main/MainCommands.h"
 
+#include "app/SettingsFile.h"
 #include "store/CardCommands.h"
 #include "store/CardStore.h"
 #include "store/SearchCommands.h"
@@ -7,6 +8,7 @@
 #include "store/StoreCommands.h"
 #include "ui/dialogs/TfrmAboutProjectOstra.h"
 #include "ui/dialogs/TfrmAboutQuotariumApp.h"
+#include "ui/dialogs/TfrmConfig.h"
 #include "ui/main/DataGrid.h"
 #include "ui/main/TfrmQuotariumMain.h"
 
@@ -67,6 +69,7 @@ MainCommands::MainCommands(TfrmQuotariumMain& window)
     // Program and menu commands of the store.
     connectAction("mmAboutQuotarium", &MainCommands::showAboutBox);
     connectAction("mmAboutOstra", &MainCommands::showProductFamilyAbout);
+    connectAction("mmConfigGeral", &MainCommands::showSettings);
     connectAction("mmDeleteAllContents", *store_, &StoreCommands::emptyCards);
     connectAction("mmDeleteAllSources", *store_, &StoreCommands::emptySources);
 
@@ -156,6 +159,18 @@ void MainCommands::showProductFamilyAbout() {
     window_.leaveAlwaysOnTop();
     TfrmAboutProjectOstra box(&window_);
     box.exec();
+}
+
+// The settings file is written after every close, saved or cancelled.
+void MainCommands::showSettings() {
+    window_.leaveAlwaysOnTop();
+    if (!config_)
+        config_ = new TfrmConfig(&window_);
+    config_->setRecord(&window_.settings());
+    config_->exec();
+    const SettingsFileResult saved = SaveSettings(window_.paths().settingsFile, window_.settings());
+    if (!saved.ok)
+        window_.showPlatformError(saved.errorText);
 }
 
 } // namespace quotarium

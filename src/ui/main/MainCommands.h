@@ -10,6 +10,7 @@ class SearchCommands;
 class SourceCommands;
 class StoreCommands;
 class TfrmQuotariumMain;
+class TfrmConfig;
 
 // Connects every menu item, button, key and double click of the main window to its command.
 // Items whose command the program does not have yet stay in the menus and run nothing.
@@ -29,12 +30,15 @@ private:
     void connectAction(const char* name, Command& command, void (Command::*run)());
     void showAboutBox();
     void showProductFamilyAbout();
+    void showSettings();
 
     TfrmQuotariumMain& window_;
     std::unique_ptr<StoreCommands> store_;
     std::unique_ptr<CardCommands> cards_;
     std::unique_ptr<SourceCommands> sources_;
     std::unique_ptr<SearchCommands> search_;
+    // Kept for the run, so the font and colour dialogs start from the last choice.
+    TfrmConfig* config_ = nullptr;
 };
 
 } // namespace quotarium
