@@ -6,6 +6,8 @@
 
 namespace quotarium {
 
+struct TextImportExchange;
+
 // What the commands need of the window system. The main window implements it with real widgets;
 // tests implement it with a scripted fake. Commands never touch widgets directly.
 class Screen {
@@ -45,6 +47,7 @@ public:
     virtual void runCardEditor(EditorExchange& exchange) = 0;
     virtual void runSourceChange(SourceChangeExchange& exchange) = 0;
     virtual void runLineInput(LineInputExchange& exchange) = 0;
+    virtual void runTextImport(TextImportExchange& exchange) = 0;
 
     // Switches stay-on-top off before a modal window opens, as every such command does.
     void leaveAlwaysOnTop() {

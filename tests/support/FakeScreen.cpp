@@ -1,5 +1,7 @@
 #include "support/FakeScreen.h"
 
+#include "import/TextImportExchange.h"
+
 namespace quotarium {
 
 QStringList FakeScreen::entries(const QString& prefix) const {
@@ -96,6 +98,12 @@ void FakeScreen::runLineInput(LineInputExchange& exchange) {
     log << QStringLiteral("lineInput");
     if (onLineInput)
         onLineInput(exchange);
+}
+
+void FakeScreen::runTextImport(TextImportExchange& exchange) {
+    log << QStringLiteral("textImport");
+    if (onTextImport)
+        onTextImport(exchange);
 }
 
 } // namespace quotarium

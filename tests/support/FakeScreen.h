@@ -22,6 +22,7 @@ public:
     std::function<void(SourceChangeExchange&)> onSourceChange;
     std::function<void(LineInputExchange&)> onLineInput;
     std::function<void()> onProcessEvents;
+    std::function<void(TextImportExchange&)> onTextImport;
 
     QString clipboard;
     bool alwaysOnTop = false;
@@ -55,6 +56,7 @@ public:
     void runCardEditor(EditorExchange& exchange) override;
     void runSourceChange(SourceChangeExchange& exchange) override;
     void runLineInput(LineInputExchange& exchange) override;
+    void runTextImport(TextImportExchange& exchange) override;
 };
 
 } // namespace quotarium

@@ -4,6 +4,7 @@
 #include "store/CardStore.h"
 #include "ui/dialogs/TfrmChangeSource.h"
 #include "ui/dialogs/TfrmInputOneLine.h"
+#include "ui/dialogs/TfrmLoadTextFile.h"
 #include "ui/editor/CardEditorDialog.h"
 #include "ui/main/DataGrid.h"
 #include "ui/main/Icons.h"
@@ -531,6 +532,12 @@ void TfrmQuotariumMain::runSourceChange(SourceChangeExchange& exchange) {
 
 void TfrmQuotariumMain::runLineInput(LineInputExchange& exchange) {
     ShowLineInput(this, exchange);
+}
+
+void TfrmQuotariumMain::runTextImport(TextImportExchange& exchange) {
+    if (!textImport_)
+        textImport_ = new TfrmLoadTextFile(this);
+    ShowTextImport(*textImport_, exchange);
 }
 
 } // namespace quotarium

@@ -25,6 +25,7 @@ class CardStore;
 class DataGrid;
 class MainCommands;
 class TfrmAddModifyCitation;
+class TfrmLoadTextFile;
 class TableViewModel;
 struct MainMenus;
 
@@ -80,6 +81,7 @@ public:
     void runCardEditor(EditorExchange& exchange) override;
     void runSourceChange(SourceChangeExchange& exchange) override;
     void runLineInput(LineInputExchange& exchange) override;
+    void runTextImport(TextImportExchange& exchange) override;
 
 signals:
     // The card store did not open: the program ends once the activation has returned.
@@ -110,6 +112,8 @@ private:
     MainCommands* commands_ = nullptr;
     // Created on first use and kept, so it keeps its controls' values for the whole run.
     TfrmAddModifyCitation* editor_ = nullptr;
+    // The text import dialog, kept so its source box keeps its text between imports.
+    TfrmLoadTextFile* textImport_ = nullptr;
     TableViewModel* cardModel_ = nullptr;
     TableViewModel* sourceModel_ = nullptr;
 
