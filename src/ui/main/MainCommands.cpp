@@ -1,6 +1,7 @@
 #include "ui/main/MainCommands.h"
 
 #include "app/SettingsFile.h"
+#include "import/TextImportCommand.h"
 #include "store/CardCommands.h"
 #include "store/CardStore.h"
 #include "store/SearchCommands.h"
@@ -70,6 +71,8 @@ MainCommands::MainCommands(TfrmQuotariumMain& window)
     connectAction("mmAboutQuotarium", &MainCommands::showAboutBox);
     connectAction("mmAboutOstra", &MainCommands::showProductFamilyAbout);
     connectAction("mmConfigGeral", &MainCommands::showSettings);
+    textImport_ = std::make_unique<TextImportCommand>(window.store(), window);
+    connectAction("mmOpenCitationTextFile", *textImport_, &TextImportCommand::mmOpenCitationTextFileClick);
     connectAction("mmDeleteAllContents", *store_, &StoreCommands::emptyCards);
     connectAction("mmDeleteAllSources", *store_, &StoreCommands::emptySources);
 

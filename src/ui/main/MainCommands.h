@@ -11,6 +11,7 @@ class SourceCommands;
 class StoreCommands;
 class TfrmQuotariumMain;
 class TfrmConfig;
+class TextImportCommand;
 
 // Connects every menu item, button, key and double click of the main window to its command.
 // Items whose command the program does not have yet stay in the menus and run nothing.
@@ -37,6 +38,7 @@ private:
     std::unique_ptr<CardCommands> cards_;
     std::unique_ptr<SourceCommands> sources_;
     std::unique_ptr<SearchCommands> search_;
+    std::unique_ptr<TextImportCommand> textImport_;
     // Kept for the run, so the font and colour dialogs start from the last choice.
     TfrmConfig* config_ = nullptr;
 };
