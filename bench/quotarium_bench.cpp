@@ -4,6 +4,7 @@
 // of R runs, the store's main operations beside a raw SQLite scan measured in the same run, and the
 // peak resident memory of the whole program showing its main window over that database.
 #include "BenchTiming.h"
+#include "TextImportBench.h"
 #include "layout/PortableLayout.h"
 #include "store/CardStore.h"
 #include "store/SqliteDb.h"
@@ -167,6 +168,7 @@ int main(int argc, char* argv[]) {
 #ifdef QUOTARIUM_SEARCH_BENCH
     RunSearchBenchmarks(file, runs, out);
 #endif
+    RunTextImportBenchmarks(runs, out);
 
     if (window) {
         // The whole program over this folder, its window shown, the last card selected.

@@ -47,7 +47,8 @@ public:
     virtual void runCardEditor(EditorExchange& exchange) = 0;
     virtual void runSourceChange(SourceChangeExchange& exchange) = 0;
     virtual void runLineInput(LineInputExchange& exchange) = 0;
-    virtual void runTextImport(TextImportExchange& exchange) = 0;
+    // The text import dialog; a screen without one leaves the exchange unconfirmed.
+    virtual void runTextImport(TextImportExchange&) {}
 
     // Switches stay-on-top off before a modal window opens, as every such command does.
     void leaveAlwaysOnTop() {
