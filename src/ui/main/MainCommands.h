@@ -5,7 +5,9 @@
 
 namespace quotarium {
 
+class BackupCommands;
 class CardCommands;
+class OldDataImport;
 class SearchCommands;
 class SourceCommands;
 class StoreCommands;
@@ -22,6 +24,7 @@ public:
     CardCommands& cards() { return *cards_; }
     SourceCommands& sources() { return *sources_; }
     SearchCommands& search() { return *search_; }
+    BackupCommands& backups() { return *backups_; }
 
 private:
     void connectAction(const char* name, void (MainCommands::*slot)());
@@ -35,6 +38,8 @@ private:
     std::unique_ptr<CardCommands> cards_;
     std::unique_ptr<SourceCommands> sources_;
     std::unique_ptr<SearchCommands> search_;
+    std::unique_ptr<BackupCommands> backups_;
+    std::unique_ptr<OldDataImport> oldData_;
 };
 
 } // namespace quotarium
