@@ -23,9 +23,6 @@ const QString BackupCommands::NoCards = QStringLiteral("자료가 없어서 Back
 const QString BackupCommands::SaveFilter = QStringLiteral("tagdb|*.tagdb");
 
 namespace {
-// Time of writing between two rounds of event handling.
-constexpr qint64 EventIntervalMs = 50;
-
 // Takes the progress away from the status bar on every way out.
 struct ProgressShown {
     Screen& screen;
@@ -90,7 +87,7 @@ BackupCommands::Written BackupCommands::WriteTaggedFile(const QString& path) {
             return Written::Failed;
         }
         buffer.clear();
-        if (clock.elapsed() >= EventIntervalMs) {
+        if (clock.elapsed() >= eventIntervalMs_) {
             screen_.showProgress(done, std::max(total, done));
             screen_.processEvents();
             clock.restart();

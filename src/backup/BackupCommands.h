@@ -37,6 +37,9 @@ public:
     // written, and the program must stay open with the error shown.
     bool backupBeforeExit(bool autoBackupOnExit);
 
+    // Time of writing between two rounds of event handling (tests shorten it).
+    void setEventIntervalMs(qint64 ms) { eventIntervalMs_ = ms; }
+
     // "자료를 " + name + " 이름으로 Backup 했습니다."
     static QString BackupReport(const QString& name);
 
@@ -47,6 +50,7 @@ private:
     CardStore& store_;
     Screen& screen_;
     const ProgramPaths& paths_;
+    qint64 eventIntervalMs_ = 50;
 };
 
 } // namespace quotarium
