@@ -8,10 +8,6 @@ namespace quotarium {
 
 const QString TextImportCommand::SourceSaveFailed = QStringLiteral("Error : 출처를 저장할 수 없습니다!");
 
-QString TextImportCommand::Progress(qint64 done, qint64 total) {
-    return QStringLiteral("텍스트 파일에서 인용구를 추가하는 중입니다 : %1 / %2").arg(done).arg(total);
-}
-
 QString TextImportCommand::Finished(qint64 count) {
     return QStringLiteral("%1개 인용구를 추가했습니다.").arg(count);
 }
@@ -46,9 +42,10 @@ CardBatchInserter::Result TextImportCommand::importLines(const QStringList& line
     CardBatchInserter inserter(store_, screen_);
     inserter.setAddSources(true);
     inserter.onSourceFailed = [this](qint64) { screen_.showMessage(SourceSaveFailed); };
-    inserter.onProgress = [this, total](qint64 done) { screen_.showStatus(Progress(done, total)); };
-    screen_.showStatus(Progress(0, total));
+    inserter.onProgress = [this, total](qint64 done) { screen_.showProgress(done, total); };
+    screen_.showProgress(0, total);
     const CardBatchInserter::Result result = inserter.insert(cards);
+    screen_.showProgress(0, 0);
     screen_.showStatus(Finished(result.inserted));
     if (result.failed)
         screen_.showMessage(CardStore::InsertCardFailed);

@@ -16,8 +16,7 @@ class TextImportCommand {
 public:
     static const QString SourceSaveFailed;
 
-    // The status text while the cards are written, and after.
-    static QString Progress(qint64 done, qint64 total);
+    // The status text once the cards are written.
     static QString Finished(qint64 count);
 
     TextImportCommand(CardStore& store, Screen& screen);
@@ -25,7 +24,8 @@ public:
     // The whole command: dialog, import, refresh.
     void mmOpenCitationTextFileClick();
 
-    // Writes the lines as cards of one source with progress in the status bar; shows the failure
+    // Writes the lines as cards of one source, the count so far of the total shown in the status bar;
+    // shows the failure
     // messages. The result says how many cards are stored and whether a card failed.
     CardBatchInserter::Result importLines(const QStringList& lines, const QString& source);
 

@@ -100,10 +100,18 @@ private slots:
         QCOMPARE(ReadContentRows(f.file).size(), total);
         QVERIFY(!f.openDuringEvents.isEmpty());
         QVERIFY(!f.openDuringEvents.contains(true));
-        const QStringList status = f.screen.entries(QStringLiteral("status:"));
-        QCOMPARE(status.first(), TextImportCommand::Progress(0, total));
-        QCOMPARE(status.at(status.size() - 2), TextImportCommand::Progress(total, total));
-        QCOMPARE(status.last(), TextImportCommand::Finished(total));
+        const auto& progress = f.screen.progress;
+        QVERIFY(progress.size() >= 3);
+        QCOMPARE(progress.first(), std::make_pair(qint64(0), qint64(total)));
+        for (qsizetype i = 1; i + 1 < progress.size(); ++i) {
+            QCOMPARE(progress[i].second, qint64(total));
+            QVERIFY(progress[i].first >= progress[i - 1].first);
+        }
+        QCOMPARE(progress.at(progress.size() - 2), std::make_pair(qint64(total), qint64(total)));
+        // Taken away at the end, where the count of the cards stays.
+        QCOMPARE(progress.last(), std::make_pair(qint64(0), qint64(0)));
+        QCOMPARE(f.screen.entries(QStringLiteral("status:")),
+                 QStringList{TextImportCommand::Finished(total)});
     }
 
     // A store that refuses the n-th card: the import stops there with every card before it kept, one

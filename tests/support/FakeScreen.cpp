@@ -106,4 +106,18 @@ void FakeScreen::runTextImport(TextImportExchange& exchange) {
         onTextImport(exchange);
 }
 
+QString FakeScreen::askSaveFileName(const QString& folder, const QString& filter) {
+    log << QStringLiteral("saveDialog:%1:%2").arg(folder, filter);
+    return onSaveFileName ? onSaveFileName(folder, filter) : QString();
+}
+
+QString FakeScreen::askOpenFileName(const QString& folder, const QString& filter) {
+    log << QStringLiteral("openDialog:%1:%2").arg(folder, filter);
+    return onOpenFileName ? onOpenFileName(folder, filter) : QString();
+}
+
+void FakeScreen::showProgress(qint64 done, qint64 total) {
+    progress.append({done, total});
+}
+
 } // namespace quotarium

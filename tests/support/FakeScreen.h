@@ -23,6 +23,12 @@ public:
     std::function<void(LineInputExchange&)> onLineInput;
     std::function<void()> onProcessEvents;
     std::function<void(TextImportExchange&)> onTextImport;
+    // The file dialogs: the chosen path (empty: cancelled); logged as "saveDialog:<folder>:<filter>"
+    // and "openDialog:<folder>:<filter>".
+    std::function<QString(const QString& folder, const QString& filter)> onSaveFileName;
+    std::function<QString(const QString& folder, const QString& filter)> onOpenFileName;
+    // Every progress shown, (done, total); (0, 0) takes it away.
+    QList<std::pair<qint64, qint64>> progress;
 
     QString clipboard;
     bool alwaysOnTop = false;
@@ -57,6 +63,9 @@ public:
     void runSourceChange(SourceChangeExchange& exchange) override;
     void runLineInput(LineInputExchange& exchange) override;
     void runTextImport(TextImportExchange& exchange) override;
+    QString askSaveFileName(const QString& folder, const QString& filter) override;
+    QString askOpenFileName(const QString& folder, const QString& filter) override;
+    void showProgress(qint64 done, qint64 total) override;
 };
 
 } // namespace quotarium

@@ -1,6 +1,8 @@
 #include "ui/main/MainCommands.h"
 
 #include "app/SettingsFile.h"
+#include "backup/BackupCommands.h"
+#include "backup/OldDataImport.h"
 #include "import/TextImportCommand.h"
 #include "store/CardCommands.h"
 #include "store/CardStore.h"
@@ -59,7 +61,9 @@ MainCommands::MainCommands(TfrmQuotariumMain& window)
     , store_(std::make_unique<StoreCommands>(window.store(), window))
     , cards_(std::make_unique<CardCommands>(window.store(), window, window.settings()))
     , sources_(std::make_unique<SourceCommands>(window.store(), window))
-    , search_(std::make_unique<SearchCommands>(window.store(), window)) {
+    , search_(std::make_unique<SearchCommands>(window.store(), window))
+    , backups_(std::make_unique<BackupCommands>(window.store(), window, window.paths()))
+    , oldData_(std::make_unique<OldDataImport>(window.store(), window, window.paths())) {
     const auto button = [&window](const char* name) {
         return window.findChild<QAbstractButton*>(QString::fromLatin1(name));
     };
@@ -138,6 +142,12 @@ MainCommands::MainCommands(TfrmQuotariumMain& window)
         search.clearSearchBox();
         return true;
     });
+
+    // Backups and the import of tagged card files.
+    for (const char* name : {"mmSaveAllDataNow", "pmSaveDataNow"})
+        connectAction(name, *backups_, &BackupCommands::saveNow);
+    connectAction("N34", *backups_, &BackupCommands::saveAs);
+    connectAction("mmLoadOldVersionData", *oldData_, &OldDataImport::run);
 }
 
 MainCommands::~MainCommands() = default;

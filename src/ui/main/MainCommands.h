@@ -5,7 +5,9 @@
 
 namespace quotarium {
 
+class BackupCommands;
 class CardCommands;
+class OldDataImport;
 class SearchCommands;
 class SourceCommands;
 class StoreCommands;
@@ -24,6 +26,7 @@ public:
     CardCommands& cards() { return *cards_; }
     SourceCommands& sources() { return *sources_; }
     SearchCommands& search() { return *search_; }
+    BackupCommands& backups() { return *backups_; }
 
 private:
     void connectAction(const char* name, void (MainCommands::*slot)());
@@ -41,6 +44,8 @@ private:
     std::unique_ptr<TextImportCommand> textImport_;
     // Kept for the run, so the font and colour dialogs start from the last choice.
     TfrmConfig* config_ = nullptr;
+    std::unique_ptr<BackupCommands> backups_;
+    std::unique_ptr<OldDataImport> oldData_;
 };
 
 } // namespace quotarium
