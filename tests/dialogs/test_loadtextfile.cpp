@@ -1,14 +1,23 @@
+#include "import/TextImportCommand.h"
+#include "store/CardStore.h"
+#include "support/StoreFixture.h"
+#include "support/TestDatabase.h"
 #include "ui/dialogs/TfrmLoadTextFile.h"
+#include "ui/main/TfrmQuotariumMain.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
 
 using namespace quotarium;
@@ -213,6 +222,66 @@ private slots:
         f.button("sbtnCancel")->click();
         QVERIFY(!f.dlg.isVisible());
         QVERIFY(!f.ex.confirmed);
+    }
+
+    // The menu item of the main window runs the whole import through the real dialog, which keeps
+    // its source box for the next import.
+    void menuCommandImportsThroughTheDialog() {
+        StoreFixture store;
+        QVERIFY(store.create({}, {QStringLiteral("논어")}));
+        QByteArray bytes("\xEF\xBB\xBF");
+        QStringList expected;
+        for (int i = 1; i <= 500; ++i) {
+            const QString line = QStringLiteral("%1번째 줄").arg(i);
+            bytes += line.toUtf8() + (i % 5 ? "\r\n" : "\r\n \r\n");
+            expected << line;
+        }
+        const QString path = store.dir.filePath(QStringLiteral("lines.txt"));
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+        file.close();
+
+        QStringList boxes;
+        TfrmQuotariumMain::setBoxHandler([&boxes](auto, const QString&, const QString& text) {
+            boxes << text;
+            return false;
+        });
+        TfrmQuotariumMain window(store.dir.path());
+        boxes.clear();
+        QVERIFY(window.FormActivate());
+        QTimer::singleShot(0, [path] {
+            auto* dlg = qobject_cast<TfrmLoadTextFile*>(QApplication::activeModalWidget());
+            QVERIFY(dlg);
+            QVERIFY(dlg->loadFile(path));
+            dlg->findChild<QLineEdit*>(QStringLiteral("edSource"))->setText(QStringLiteral(" 논어 "));
+            dlg->findChild<QPushButton*>(QStringLiteral("sbtnAddAllText"))->click();
+        });
+        window.action(QStringLiteral("mmOpenCitationTextFile"))->trigger();
+        QCOMPARE(boxes, QStringList());
+        QStringList stored;
+        for (const auto& card : ReadCards(store.file))
+            stored << card.first;
+        QCOMPARE(stored, expected);
+        QCOMPARE(ReadCardSources(store.file), QStringList(500, QStringLiteral("논어")));
+        QCOMPARE(ReadSourceList(store.file), QStringList{QStringLiteral("논어")});
+        QCOMPARE(window.store().displaySet().contents().count(), 500);
+        QCOMPARE(window.findChild<QLabel*>(QStringLiteral("StatusPanel1"))->text(),
+                 TextImportCommand::Finished(500));
+        QVERIFY(window.findChild<QProgressBar*>(QStringLiteral("ProgressPanel"))->isHidden());
+
+        // Opened again: an empty list, the source typed last time still there; cancelled, nothing more.
+        QTimer::singleShot(0, [] {
+            auto* dlg = qobject_cast<TfrmLoadTextFile*>(QApplication::activeModalWidget());
+            QVERIFY(dlg);
+            QCOMPARE(dlg->findChild<QListWidget*>(QStringLiteral("ListBox1"))->count(), 0);
+            QCOMPARE(dlg->findChild<QLineEdit*>(QStringLiteral("edSource"))->text(),
+                     QStringLiteral(" 논어 "));
+            dlg->findChild<QPushButton*>(QStringLiteral("sbtnCancel"))->click();
+        });
+        window.action(QStringLiteral("mmOpenCitationTextFile"))->trigger();
+        QCOMPARE(ReadCards(store.file).size(), 500);
+        TfrmQuotariumMain::setBoxHandler({});
     }
 };
 
