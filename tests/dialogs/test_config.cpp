@@ -243,6 +243,19 @@ private slots:
         QTest::keyClicks(f.edit("edFontsizeBrowser"), QStringLiteral("12"));
         f.arrows("UpDownFontsizeBrowser")->upButton()->click();
         QCOMPARE(f.edit("edFontsizeBrowser")->text(), QStringLiteral("13"));
+        QTest::keyClick(f.edit("edFontsizeBrowser"), Qt::Key_Down);
+        QCOMPARE(f.edit("edFontsizeBrowser")->text(), QStringLiteral("12"));
+        // A number beyond the range is brought back within it by the first step.
+        f.edit("edFontsizeEdit")->setText(QStringLiteral("99"));
+        f.arrows("UpDownFontsizeCitationEdit")->upButton()->click();
+        QCOMPARE(f.edit("edFontsizeEdit")->text(), QStringLiteral("30"));
+        f.edit("edFontsizeEdit")->setText(QStringLiteral("0"));
+        f.arrows("UpDownFontsizeCitationEdit")->downButton()->click();
+        QCOMPARE(f.edit("edFontsizeEdit")->text(), QStringLiteral("2"));
+        // A box without a number steps from the arrows' last position.
+        f.edit("edFontsizeEdit")->setText(QStringLiteral("x"));
+        f.arrows("UpDownFontsizeCitationEdit")->upButton()->click();
+        QCOMPARE(f.edit("edFontsizeEdit")->text(), QStringLiteral("3"));
     }
 
     // A size box that holds no whole number: the error names its text, the dialog stays open and the

@@ -91,6 +91,46 @@ private:
     int step_;
 };
 
+// The arrows beside a font size box that also takes typed numbers: each step starts from the number
+// in the box, brought within the range, and writes the new number back.
+class TypedSizeArrows : public QObject {
+public:
+    TypedSizeArrows(UpDownArrows* arrows, QLineEdit* box)
+        : QObject(arrows)
+        , arrows_(arrows)
+        , box_(box) {
+        for (QToolButton* button : {arrows->upButton(), arrows->downButton()})
+            QObject::disconnect(button, &QToolButton::clicked, arrows, nullptr);
+        connect(arrows->upButton(), &QToolButton::clicked, this, [this] { step(1); });
+        connect(arrows->downButton(), &QToolButton::clicked, this, [this] { step(-1); });
+        arrows->setFocusPolicy(Qt::NoFocus);
+        box->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::KeyPress) {
+            const int key = static_cast<QKeyEvent*>(event)->key();
+            if (key == Qt::Key_Up || key == Qt::Key_Down) {
+                step(key == Qt::Key_Up ? 1 : -1);
+                return true;
+            }
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    void step(int by) {
+        if (const auto typed = TfrmConfig::ParseWholeNumber(box_->text()))
+            arrows_->setPosition(*typed);
+        arrows_->setPosition(arrows_->position() + by);
+        box_->setText(QString::number(arrows_->position()));
+    }
+
+    UpDownArrows* arrows_;
+    QLineEdit* box_;
+};
+
 } // namespace
 
 ColorSwatch::ColorSwatch(QWidget* parent)
@@ -198,18 +238,12 @@ TfrmConfig::TfrmConfig(QWidget* parent)
                              QStringLiteral("Antialiased"), QStringLiteral("Proof"),
                              QStringLiteral("Draft")});
 
-    // The font size boxes take typed numbers too, kept as typed; their arrows step within 2 to 30
-    // from the number the box holds.
+    // The font size boxes take typed numbers too, kept as typed; their arrows step within 2 to 30.
     for (const FontRow& row :
          {FontRow{sbtnFontnameBrowser, edFontsizeBrowser, UpDownFontsizeBrowser},
           FontRow{sbtnFontnameCitationEdit, edFontsizeEdit, UpDownFontsizeCitationEdit}}) {
         row.arrows->setRange(FontSizeMin, FontSizeMax);
-        connect(row.sizeBox, &QLineEdit::textEdited, row.arrows, [row](const QString& text) {
-            if (const auto value = ParseWholeNumber(text))
-                row.arrows->setPosition(*value);
-        });
-        connect(row.arrows, &UpDownArrows::positionChanged, row.sizeBox,
-                [row](int position) { row.sizeBox->setText(QString::number(position)); });
+        new TypedSizeArrows(row.arrows, row.sizeBox);
         connect(row.button, &QPushButton::clicked, this, [this, row] { pickFont(row); });
     }
     // The image boxes change only with their arrows.
