@@ -47,6 +47,9 @@ public:
     void runLineInput(LineInputExchange&) override {}
     void runCardImage(CardImageExchange&) override {}
     void showSelfClosingNotice() override {}
+    QString askSaveFileName(const QString&, const QString&) override { return {}; }
+    QString askOpenFileName(const QString&, const QString&) override { return {}; }
+    void showProgress(qint64, qint64) override {}
 };
 
 // SQLite's own LIKE (ASCII case folding only) over both columns, on a connection without our functions.

@@ -5,6 +5,7 @@
 // peak resident memory of the whole program showing its main window over that database.
 #include "BenchTiming.h"
 #include "ExportBench.h"
+#include "TextImportBench.h"
 #include "layout/PortableLayout.h"
 #include "store/CardStore.h"
 #include "store/SqliteDb.h"
@@ -168,6 +169,7 @@ int main(int argc, char* argv[]) {
 #ifdef QUOTARIUM_SEARCH_BENCH
     RunSearchBenchmarks(file, runs, out);
 #endif
+    RunTextImportBenchmarks(runs, out);
 
     RunExportBenchmarks(file, runs, out);
 

@@ -8,6 +8,7 @@
 namespace quotarium {
 
 struct CardImageExchange;
+struct TextImportExchange;
 
 // What the commands need of the window system. The main window implements it with real widgets;
 // tests implement it with a scripted fake. Commands never touch widgets directly.
@@ -57,6 +58,16 @@ public:
     virtual void shellOpen(const QString& target) { ShellOpen(target); }
     virtual void shellOpenQuiet(const QString& target) { ShellOpenQuiet(target); }
     virtual void openInTextEditor(const QString& filePath) { OpenInTextEditor(filePath); }
+    // The text import dialog; a screen without one leaves the exchange unconfirmed.
+    virtual void runTextImport(TextImportExchange&) {}
+
+    // File dialogs and progress of the backups and imports. A filter is "description|patterns", the
+    // patterns separated by ";". The save dialog asks before it replaces an existing file. Both give
+    // the chosen file's full path, or an empty text when the user cancelled.
+    virtual QString askSaveFileName(const QString& folder, const QString& filter) = 0;
+    virtual QString askOpenFileName(const QString& folder, const QString& filter) = 0;
+    // The progress of a long run in the status bar: `done` of `total`; a total of 0 takes it away.
+    virtual void showProgress(qint64 done, qint64 total) = 0;
 
     // Switches stay-on-top off before a modal window opens, as every such command does.
     void leaveAlwaysOnTop() {

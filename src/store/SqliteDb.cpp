@@ -72,6 +72,10 @@ qint64 SqliteConnection::lastInsertRowId() const {
     return db_ ? sqlite3_last_insert_rowid(db_) : 0;
 }
 
+bool SqliteConnection::inTransaction() const {
+    return db_ && sqlite3_get_autocommit(db_) == 0;
+}
+
 qint64 SqliteConnection::dataVersion() {
     if (!db_)
         return -1;

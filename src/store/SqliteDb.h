@@ -26,6 +26,8 @@ public:
     bool execute(const char* sql);
     qint64 changes() const;
     qint64 lastInsertRowId() const;
+    // Whether a transaction is open (a failing statement may have rolled it back).
+    bool inTransaction() const;
     // Changes whenever another connection has committed to the file since the last call.
     qint64 dataVersion();
     // Changes whenever the file changes, through this connection or (seen at its next read) another.

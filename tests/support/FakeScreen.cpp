@@ -1,5 +1,7 @@
 #include "support/FakeScreen.h"
 
+#include "import/TextImportExchange.h"
+
 namespace quotarium {
 
 QStringList FakeScreen::entries(const QString& prefix) const {
@@ -119,6 +121,24 @@ void FakeScreen::shellOpenQuiet(const QString& target) {
 
 void FakeScreen::openInTextEditor(const QString& filePath) {
     log << QStringLiteral("textEditor:") + filePath;
+void FakeScreen::runTextImport(TextImportExchange& exchange) {
+    log << QStringLiteral("textImport");
+    if (onTextImport)
+        onTextImport(exchange);
+}
+
+QString FakeScreen::askSaveFileName(const QString& folder, const QString& filter) {
+    log << QStringLiteral("saveDialog:%1:%2").arg(folder, filter);
+    return onSaveFileName ? onSaveFileName(folder, filter) : QString();
+}
+
+QString FakeScreen::askOpenFileName(const QString& folder, const QString& filter) {
+    log << QStringLiteral("openDialog:%1:%2").arg(folder, filter);
+    return onOpenFileName ? onOpenFileName(folder, filter) : QString();
+}
+
+void FakeScreen::showProgress(qint64 done, qint64 total) {
+    progress.append({done, total});
 }
 
 } // namespace quotarium

@@ -27,6 +27,13 @@ public:
     // self-closing notice logs "notice".
     std::function<void(CardImageExchange&)> onCardImage;
     QList<CardImageExchange> cardImageExchanges;
+    std::function<void(TextImportExchange&)> onTextImport;
+    // The file dialogs: the chosen path (empty: cancelled); logged as "saveDialog:<folder>:<filter>"
+    // and "openDialog:<folder>:<filter>".
+    std::function<QString(const QString& folder, const QString& filter)> onSaveFileName;
+    std::function<QString(const QString& folder, const QString& filter)> onOpenFileName;
+    // Every progress shown, (done, total); (0, 0) takes it away.
+    QList<std::pair<qint64, qint64>> progress;
 
     QString clipboard;
     bool alwaysOnTop = false;
@@ -66,6 +73,10 @@ public:
     void shellOpen(const QString& target) override;
     void shellOpenQuiet(const QString& target) override;
     void openInTextEditor(const QString& filePath) override;
+    void runTextImport(TextImportExchange& exchange) override;
+    QString askSaveFileName(const QString& folder, const QString& filter) override;
+    QString askOpenFileName(const QString& folder, const QString& filter) override;
+    void showProgress(qint64 done, qint64 total) override;
 };
 
 } // namespace quotarium

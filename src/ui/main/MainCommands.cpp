@@ -3,6 +3,10 @@
 #include "export/CardImageCommand.h"
 #include "export/ExportCommands.h"
 #include "app/util/ShellHelpers.h"
+#include "app/SettingsFile.h"
+#include "backup/BackupCommands.h"
+#include "backup/OldDataImport.h"
+#include "import/TextImportCommand.h"
 #include "store/CardCommands.h"
 #include "store/CardStore.h"
 #include "store/SearchCommands.h"
@@ -11,6 +15,7 @@
 #include "ui/dialogs/TfrmAboutProjectOstra.h"
 #include "ui/dialogs/TfrmAboutQuotariumApp.h"
 #include "ui/editor/WebPageLinks.h"
+#include "ui/dialogs/TfrmConfig.h"
 #include "ui/main/DataGrid.h"
 #include "ui/main/TfrmQuotariumMain.h"
 
@@ -62,6 +67,8 @@ MainCommands::MainCommands(TfrmQuotariumMain& window)
     , sources_(std::make_unique<SourceCommands>(window.store(), window))
     , search_(std::make_unique<SearchCommands>(window.store(), window))
     , cardImage_(std::make_unique<CardImageCommand>(window.store(), window, window.settings())) {
+    , backups_(std::make_unique<BackupCommands>(window.store(), window, window.paths()))
+    , oldData_(std::make_unique<OldDataImport>(window.store(), window, window.paths())) {
     const auto button = [&window](const char* name) {
         return window.findChild<QAbstractButton*>(QString::fromLatin1(name));
     };
@@ -72,6 +79,9 @@ MainCommands::MainCommands(TfrmQuotariumMain& window)
     // Program and menu commands of the store.
     connectAction("mmAboutQuotarium", &MainCommands::showAboutBox);
     connectAction("mmAboutOstra", &MainCommands::showProductFamilyAbout);
+    connectAction("mmConfigGeral", &MainCommands::showSettings);
+    textImport_ = std::make_unique<TextImportCommand>(window.store(), window);
+    connectAction("mmOpenCitationTextFile", *textImport_, &TextImportCommand::mmOpenCitationTextFileClick);
     connectAction("mmDeleteAllContents", *store_, &StoreCommands::emptyCards);
     connectAction("mmDeleteAllSources", *store_, &StoreCommands::emptySources);
 
@@ -172,6 +182,11 @@ MainCommands::MainCommands(TfrmQuotariumMain& window)
                     [address = page.address] { ShellOpen(address); });
         }
     }
+    // Backups and the import of tagged card files.
+    for (const char* name : {"mmSaveAllDataNow", "pmSaveDataNow"})
+        connectAction(name, *backups_, &BackupCommands::saveNow);
+    connectAction("N34", *backups_, &BackupCommands::saveAs);
+    connectAction("mmLoadOldVersionData", *oldData_, &OldDataImport::run);
 }
 
 MainCommands::~MainCommands() = default;
@@ -196,6 +211,18 @@ void MainCommands::showProductFamilyAbout() {
     window_.leaveAlwaysOnTop();
     TfrmAboutProjectOstra box(&window_);
     box.exec();
+}
+
+// The settings file is written after every close, saved or cancelled.
+void MainCommands::showSettings() {
+    window_.leaveAlwaysOnTop();
+    if (!config_)
+        config_ = new TfrmConfig(&window_);
+    config_->setRecord(&window_.settings());
+    config_->exec();
+    const SettingsFileResult saved = SaveSettings(window_.paths().settingsFile, window_.settings());
+    if (!saved.ok)
+        window_.showPlatformError(saved.errorText);
 }
 
 } // namespace quotarium

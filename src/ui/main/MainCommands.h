@@ -5,13 +5,17 @@
 
 namespace quotarium {
 
+class BackupCommands;
 class CardCommands;
 class CardImageCommand;
 class ExportCommands;
+class OldDataImport;
 class SearchCommands;
 class SourceCommands;
 class StoreCommands;
 class TfrmQuotariumMain;
+class TfrmConfig;
+class TextImportCommand;
 
 // Connects every menu item, button, key and double click of the main window to its command.
 // Items whose command the program does not have yet stay in the menus and run nothing.
@@ -25,6 +29,7 @@ public:
     SourceCommands& sources() { return *sources_; }
     SearchCommands& search() { return *search_; }
     ExportCommands& exports() { return *exports_; }
+    BackupCommands& backups() { return *backups_; }
 
 private:
     void connectAction(const char* name, void (MainCommands::*slot)());
@@ -32,6 +37,7 @@ private:
     void connectAction(const char* name, Command& command, void (Command::*run)());
     void showAboutBox();
     void showProductFamilyAbout();
+    void showSettings();
 
     TfrmQuotariumMain& window_;
     std::unique_ptr<StoreCommands> store_;
@@ -40,6 +46,11 @@ private:
     std::unique_ptr<SearchCommands> search_;
     std::unique_ptr<CardImageCommand> cardImage_;
     std::unique_ptr<ExportCommands> exports_;
+    std::unique_ptr<TextImportCommand> textImport_;
+    // Kept for the run, so the font and colour dialogs start from the last choice.
+    TfrmConfig* config_ = nullptr;
+    std::unique_ptr<BackupCommands> backups_;
+    std::unique_ptr<OldDataImport> oldData_;
 };
 
 } // namespace quotarium

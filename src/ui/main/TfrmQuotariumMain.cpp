@@ -2,11 +2,13 @@
 
 #include "app/SettingsFile.h"
 #include "export/ExportPages.h"
+#include "backup/BackupCommands.h"
 #include "store/CardStore.h"
 #include "ui/dialogs/TfrmAutoDestructiveMsg.h"
 #include "ui/dialogs/TfrmChangeSource.h"
 #include "ui/dialogs/TfrmInputOneLine.h"
 #include "ui/dialogs/TfrmSaveCitationImage.h"
+#include "ui/dialogs/TfrmLoadTextFile.h"
 #include "ui/editor/CardEditorDialog.h"
 #include "ui/main/DataGrid.h"
 #include "ui/main/Icons.h"
@@ -18,6 +20,8 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
+#include <QCloseEvent>
+#include <QFileDialog>
 #include <QFile>
 #include <QFrame>
 #include <QHBoxLayout>
@@ -27,8 +31,10 @@
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QPlainTextEdit>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QScreen>
+#include <QSessionManager>
 #include <QStatusBar>
 #include <QStringDecoder>
 #include <QTabWidget>
@@ -164,10 +170,19 @@ void TfrmQuotariumMain::buildWidgets() {
     statusSecond_ = new QLabel;
     statusSecond_->setObjectName(QStringLiteral("StatusPanel1"));
     statusSecond_->setMinimumWidth(450);
+    // Status texts carry card texts and file names.
+    statusSecond_->setTextFormat(Qt::PlainText);
     statusBar()->setObjectName(QStringLiteral("StatusBar1"));
     statusBar()->setSizeGripEnabled(true);
     statusBar()->addWidget(statusFirst_);
     statusBar()->addWidget(statusSecond_, 1);
+    // Shows the count so far of a long backup or import.
+    progress_ = new QProgressBar;
+    progress_->setObjectName(QStringLiteral("ProgressPanel"));
+    progress_->setFormat(QStringLiteral("%v / %m"));
+    progress_->setFixedWidth(220);
+    progress_->hide();
+    statusBar()->addPermanentWidget(progress_);
 
     PageControlSources = new QTabWidget;
     PageControlSources->setObjectName(QStringLiteral("PageControlSources"));
@@ -351,7 +366,9 @@ void TfrmQuotariumMain::connectCommands() {
     // A checkable menu item has already inverted its own mark when it runs.
     on("mmHideSourcesPanel", [this] { applySourcesPanelMark(); });
     on("mmAlwaysOntop", [this] { applyAlwaysOnTopMark(); });
-    on("mmTerminate", [this] { close(); });
+    on("mmTerminate", [this] { mmTerminateClick(); });
+    // The session ending closes the window as the user would.
+    connect(qApp, &QGuiApplication::commitDataRequest, this, [this](QSessionManager&) { close(); });
     connect(sbtnHideSourcesList, &QToolButton::clicked, this, [this] { ToggleSourcesPanel(); });
     connect(sbtnShowSourcesList, &QToolButton::clicked, this, [this] { ToggleSourcesPanel(); });
 
@@ -553,6 +570,75 @@ void TfrmQuotariumMain::showSelfClosingNotice() {
     // Over the dialog that saved the picture.
     QWidget* over = QApplication::activeModalWidget();
     ShowSelfClosingNotice(over ? over : this);
+void TfrmQuotariumMain::runTextImport(TextImportExchange& exchange) {
+    if (!textImport_)
+        textImport_ = new TfrmLoadTextFile(this);
+    ShowTextImport(*textImport_, exchange);
+}
+
+namespace {
+// "description|patterns" as Qt writes a filter: "description (patterns)".
+QString qtFilter(const QString& filter) {
+    const qsizetype bar = filter.indexOf(u'|');
+    if (bar < 0)
+        return filter;
+    QString patterns = filter.mid(bar + 1);
+    patterns.replace(u';', u' ');
+    return filter.left(bar) + QStringLiteral(" (") + patterns + u')';
+}
+
+QString runFileDialog(QWidget* parent, QFileDialog::AcceptMode mode, const QString& folder,
+                      const QString& filter) {
+    QFileDialog dialog(parent, QString(), folder, qtFilter(filter));
+    dialog.setObjectName(mode == QFileDialog::AcceptSave ? QStringLiteral("SaveDialog1")
+                                                         : QStringLiteral("OpenDialog1"));
+    dialog.setAcceptMode(mode);
+    // The save dialog asks before it replaces a file; the open dialog lists only the filter's files,
+    // but any existing file's name may be typed.
+    dialog.setFileMode(mode == QFileDialog::AcceptSave ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return QString();
+    return dialog.selectedFiles().constFirst();
+}
+} // namespace
+
+QString TfrmQuotariumMain::askSaveFileName(const QString& folder, const QString& filter) {
+    return runFileDialog(this, QFileDialog::AcceptSave, folder, filter);
+}
+
+QString TfrmQuotariumMain::askOpenFileName(const QString& folder, const QString& filter) {
+    return runFileDialog(this, QFileDialog::AcceptOpen, folder, filter);
+}
+
+void TfrmQuotariumMain::showProgress(qint64 done, qint64 total) {
+    if (total <= 0) {
+        progress_->hide();
+        return;
+    }
+    progress_->setRange(0, int(std::min<qint64>(total, std::numeric_limits<int>::max())));
+    progress_->setValue(int(std::min<qint64>(done, progress_->maximum())));
+    progress_->show();
+}
+
+void TfrmQuotariumMain::mmTerminateClick() {
+    if (!BackupCommands(*store_, *this, paths_).backupBeforeExit(settings_.autoBackupOnExit()))
+        return;
+    scratchLines_.clear();
+    exitBackupDone_ = true;
+    close();
+    QCoreApplication::quit();
+}
+
+void TfrmQuotariumMain::closeEvent(QCloseEvent* event) {
+    if (!exitBackupDone_) {
+        if (!BackupCommands(*store_, *this, paths_).backupBeforeExit(settings_.autoBackupOnExit())) {
+            event->ignore();
+            return;
+        }
+        scratchLines_.clear();
+        exitBackupDone_ = true;
+    }
+    QMainWindow::closeEvent(event);
 }
 
 } // namespace quotarium

@@ -14,6 +14,7 @@ class QCheckBox;
 class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
+class QProgressBar;
 class QTabWidget;
 class QToolButton;
 class QPushButton;
@@ -26,6 +27,7 @@ class DataGrid;
 class MainCommands;
 class TfrmAddModifyCitation;
 class TfrmSaveCitationImage;
+class TfrmLoadTextFile;
 class TableViewModel;
 struct MainMenus;
 
@@ -85,6 +87,14 @@ public:
     void runLineInput(LineInputExchange& exchange) override;
     void runCardImage(CardImageExchange& exchange) override;
     void showSelfClosingNotice() override;
+    void runTextImport(TextImportExchange& exchange) override;
+    QString askSaveFileName(const QString& folder, const QString& filter) override;
+    QString askOpenFileName(const QString& folder, const QString& filter) override;
+    void showProgress(qint64 done, qint64 total) override;
+
+    // "종료": the backup at exit when the settings ask for it, then the end of the program; the window
+    // stays open when the backup could not be written.
+    void mmTerminateClick();
 
 signals:
     // The card store did not open: the program ends once the activation has returned.
@@ -93,6 +103,8 @@ signals:
 protected:
     void showEvent(QShowEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
+    // FormClose: closed by the user or the system, after the same backup as "종료".
+    void closeEvent(QCloseEvent* event) override;
 
 private:
     void buildWidgets();
@@ -110,6 +122,8 @@ private:
     QString footerText_;
     bool searchActive_ = false;
     bool activated_ = false;
+    // "종료" has written its backup: the closing that follows writes none.
+    bool exitBackupDone_ = false;
 
     std::unique_ptr<CardStore> store_;
     std::unique_ptr<MainMenus> menus_;
@@ -117,11 +131,14 @@ private:
     // Created on first use and kept, so it keeps its controls' values for the whole run.
     TfrmAddModifyCitation* editor_ = nullptr;
     TfrmSaveCitationImage* cardImage_ = nullptr;
+    // The text import dialog, kept so its source box keeps its text between imports.
+    TfrmLoadTextFile* textImport_ = nullptr;
     TableViewModel* cardModel_ = nullptr;
     TableViewModel* sourceModel_ = nullptr;
 
     QLabel* statusFirst_ = nullptr;
     QLabel* statusSecond_ = nullptr;
+    QProgressBar* progress_ = nullptr;
     QTabWidget* PageControlSources = nullptr;
     QTabWidget* PageControlContents = nullptr;
     QWidget* TabSheetAllData = nullptr;

@@ -1,0 +1,88 @@
+#include "backup/OldDataImport.h"
+
+#include "app/Screen.h"
+#include "backup/TaggedCardFile.h"
+#include "store/CardBatchInserter.h"
+#include "store/CardStore.h"
+#include "store/SourceCommands.h"
+
+#include <QFile>
+
+namespace quotarium {
+
+const QString OldDataImport::OpenFilter = QStringLiteral("Quotarium V1|quotarium.tagdb");
+const QString OldDataImport::Question =
+    QStringLiteral("Quotarium V1의 자료를 지금 불러와서 입력하시겠습니까?");
+const QString OldDataImport::Loaded = QStringLiteral("개 인용구를 불러왔습니다.");
+
+OldDataImport::OldDataImport(CardStore& store, Screen& screen, const ProgramPaths& paths)
+    : store_(store)
+    , screen_(screen)
+    , paths_(paths) {
+}
+
+void OldDataImport::run() {
+    screen_.leaveAlwaysOnTop();
+    screen_.selectCardPage();
+    const QString path = screen_.askOpenFileName(paths_.dataDir, OpenFilter);
+    if (path.isEmpty())
+        return;
+    if (!screen_.askYesNo(QStringLiteral("확인"), Question, Screen::Icon::Question))
+        return;
+    importFile(path);
+}
+
+bool OldDataImport::importFile(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        screen_.showPlatformError(
+            QStringLiteral("Cannot open file \"%1\". %2").arg(path, file.errorString()));
+        return false;
+    }
+    const QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError) {
+        screen_.showPlatformError(
+            QStringLiteral("Cannot read file \"%1\". %2").arg(path, file.errorString()));
+        return false;
+    }
+    file.close();
+
+    QList<ImportCard> cards;
+    {
+        const QStringList records = TaggedFileRecords(bytes);
+        cards.reserve(records.size());
+        for (const QString& record : records)
+            cards.append(TaggedRecordCard(record));
+    }
+    const qint64 total = cards.size();
+
+    CardBatchInserter inserter(store_, screen_);
+    inserter.setAddSources(true);
+    // The card last stored and the count so far show while the window handles its events.
+    inserter.onProgress = [&](qint64 done) {
+        if (done > 0) {
+            const ImportCard& card = cards.at(done - 1);
+            screen_.showStatus(card.citation + QStringLiteral(" / ") + card.source);
+        }
+        screen_.showProgress(done, total);
+    };
+    inserter.onSourceFailed = [this](qint64) {
+        screen_.showMessage(SourceCommands::AddSourceFailed);
+        screen_.showStatus(SourceCommands::AddSourceFailed);
+    };
+    const CardBatchInserter::Result result = inserter.insert(cards);
+    screen_.showProgress(0, 0);
+    if (result.failed) {
+        // The cards stored so far stay; the lists are not refreshed.
+        screen_.showMessage(CardStore::InsertCardFailed);
+        screen_.showStatus(CardStore::InsertCardFailed);
+        return false;
+    }
+    const QString text = QString::number(result.inserted) + Loaded;
+    screen_.showMessage(text);
+    screen_.showStatus(text);
+    store_.RefreshLists();
+    return true;
+}
+
+} // namespace quotarium

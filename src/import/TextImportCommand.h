@@ -1,0 +1,37 @@
+#pragma once
+
+#include "store/CardBatchInserter.h"
+
+#include <QString>
+#include <QStringList>
+
+namespace quotarium {
+
+class CardStore;
+class Screen;
+
+// "텍스트 파일에서 추가하기": the import dialog gathers lines and a source; every line becomes a card
+// of that source, in list order, and the source enters the source list once.
+class TextImportCommand {
+public:
+    static const QString SourceSaveFailed;
+
+    // The status text once the cards are written.
+    static QString Finished(qint64 count);
+
+    TextImportCommand(CardStore& store, Screen& screen);
+
+    // The whole command: dialog, import, refresh.
+    void mmOpenCitationTextFileClick();
+
+    // Writes the lines as cards of one source, the count so far of the total shown in the status bar;
+    // shows the failure
+    // messages. The result says how many cards are stored and whether a card failed.
+    CardBatchInserter::Result importLines(const QStringList& lines, const QString& source);
+
+private:
+    CardStore& store_;
+    Screen& screen_;
+};
+
+} // namespace quotarium

@@ -1,0 +1,43 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+
+namespace quotarium {
+
+// The longest quotation a line of an imported text file gives, in UTF-16 code units.
+constexpr int ImportLineMaxLength = 2048;
+
+// How the bytes of an imported text file were read.
+enum class TextEncoding { Utf8, Cp949, Utf8WithReplacements };
+
+struct DecodedText {
+    QString text;
+    TextEncoding encoding = TextEncoding::Utf8;
+};
+
+// Reads the bytes of a text file: UTF-8 when they are valid UTF-8 (a byte-order mark is skipped),
+// else code page 949 when they decode in it without a fault (a Korean user's older files), else
+// UTF-8 with a replacement character for every byte that is not.
+DecodedText DecodeImportText(const QByteArray& bytes);
+
+// The quotations of a text: lines end at CR LF, LF or CR (a last line without an end counts); each is
+// trimmed and cut to ImportLineMaxLength; empty ones are dropped.
+QStringList SplitImportLines(QStringView text);
+
+// A list row without its leading "- ": the row trimmed, and when it then begins with a hyphen and a
+// space, the rest trimmed again. Any other row comes back unchanged.
+QString StripListDash(const QString& row);
+
+struct TextImportFileResult {
+    bool ok = true;
+    QStringList lines;
+    TextEncoding encoding = TextEncoding::Utf8;
+    QString errorText; // the file name and the system's reason
+};
+
+// Reads a text file as quotations, the two steps above.
+TextImportFileResult ReadTextImportFile(const QString& path);
+
+} // namespace quotarium

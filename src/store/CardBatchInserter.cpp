@@ -1,0 +1,141 @@
+#include "store/CardBatchInserter.h"
+
+#include "app/Screen.h"
+#include "store/CardStore.h"
+
+#include <QElapsedTimer>
+#include <QSet>
+#include <optional>
+#include <vector>
+
+namespace quotarium {
+
+CardBatchInserter::CardBatchInserter(CardStore& store, Screen& screen)
+    : store_(store)
+    , screen_(screen) {
+}
+
+namespace {
+
+// Everything the store's views were told of a batch that did not reach the file is read again.
+void forgetNotes(CardStore& store) {
+    for (TdmQuotarium* set : {&store.workingSet(), &store.displaySet()}) {
+        set->contents().noteAllChanged();
+        set->sources().noteAllChanged();
+    }
+}
+
+} // namespace
+
+CardBatchInserter::Result CardBatchInserter::insert(const QList<ImportCard>& cards) {
+    SqliteConnection& db = store_.workingSet().connection();
+    SqliteStatement insertCard(db, "INSERT INTO contents(citation, source) VALUES(?1, ?2)");
+    Result result;
+    const qint64 total = cards.size();
+    // Sources known to be in the list since the file last changed behind the run's back.
+    QSet<QString> listed;
+    std::vector<qint64> newRows;
+    QElapsedTimer clock;
+
+    // Inserts card i (and enters its source); false with the reason when the card itself failed.
+    enum class Step { Stored, SourceFailed, Failed };
+    const auto put = [&](qint64 i, bool withSource, QString& why) {
+        const ImportCard& card = cards[i];
+        insertCard.bindText(1, card.citation);
+        insertCard.bindText(2, card.source);
+        if (!insertCard.run()) {
+            why = insertCard.errorText();
+            return Step::Failed;
+        }
+        newRows.push_back(db.lastInsertRowId());
+        if (withSource && addSources_ && !listed.contains(card.source)) {
+            if (!store_.AddSourceIfAbsent(card.source))
+                return Step::SourceFailed;
+            listed.insert(card.source);
+        }
+        return Step::Stored;
+    };
+
+    while (result.inserted < total && !result.failed) {
+        const qint64 from = result.inserted;
+        qint64 end = from;
+        std::optional<qint64> sourceFailed;
+        QString why;
+        newRows.clear();
+        {
+            SqliteTransaction transaction(db);
+            if (!transaction.isActive()) {
+                result.failed = true;
+                result.errorText = db.errorText();
+                break;
+            }
+            clock.start();
+            while (end < total) {
+                const Step step = put(end, true, why);
+                if (step == Step::Failed) {
+                    result.failed = true;
+                    break;
+                }
+                ++end;
+                if (step == Step::SourceFailed) {
+                    sourceFailed = end - 1;
+                    break;
+                }
+                if (end - from >= maxBatchCards_ || clock.elapsed() >= EventIntervalMs)
+                    break;
+            }
+
+            // A statement that failed with ROLLBACK took the whole batch with it: the cards before it
+            // were stored once, so they go in again (sources too, but the one that just failed).
+            if (!db.inTransaction()) {
+                forgetNotes(store_);
+                listed.clear();
+                newRows.clear();
+                SqliteTransaction again(db);
+                bool replayed = again.isActive();
+                QString replayWhy;
+                for (qint64 i = from; replayed && i < end; ++i)
+                    replayed = put(i, !(sourceFailed && i == *sourceFailed), replayWhy) != Step::Failed;
+                if (!replayed || !db.inTransaction() || !again.commit()) {
+                    if (!result.failed)
+                        why = replayWhy.isEmpty() ? db.errorText() : replayWhy;
+                    result.failed = true;
+                    end = from;
+                    forgetNotes(store_);
+                }
+            } else if (!transaction.commit()) {
+                // A commit that fails (a full disk) loses the open batch and nothing before it.
+                result.failed = true;
+                why = db.errorText();
+                end = from;
+                forgetNotes(store_);
+                listed.clear();
+            }
+        }
+        if (end > from) {
+            for (const qint64 idx : newRows) {
+                store_.workingSet().contents().noteChanged(idx, 1);
+                store_.displaySet().contents().noteChanged(idx, 1);
+            }
+        }
+        result.inserted = end;
+        if (result.failed) {
+            result.errorText = why;
+            break;
+        }
+        const unsigned version = db.fileVersion();
+        if (sourceFailed && onSourceFailed)
+            onSourceFailed(*sourceFailed);
+        if (onProgress)
+            onProgress(result.inserted);
+        screen_.processEvents();
+        // A command run meanwhile changed the file: every source is looked up again.
+        if (db.fileVersion() != version)
+            listed.clear();
+    }
+    if (result.failed && onProgress)
+        onProgress(result.inserted);
+    return result;
+}
+
+} // namespace quotarium

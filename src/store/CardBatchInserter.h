@@ -1,0 +1,64 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <functional>
+#include <limits>
+
+namespace quotarium {
+
+class CardStore;
+class Screen;
+
+// One card of an import, as it goes into table contents.
+struct ImportCard {
+    QString citation;
+    QString source;
+};
+
+// Inserts many cards in their order, the way a long import must.
+//
+// Every commit costs a full sync of the file, so one transaction per card would take minutes for a
+// large file: the cards go in short transactions instead, each closed after about 50 ms of work. The
+// window handles its events between two transactions and never during one, so a command run meanwhile
+// commits on its own, and a crash loses at most the open batch. A card that cannot be inserted stops
+// the run with every card before it kept.
+class CardBatchInserter {
+public:
+    struct Result {
+        // The first `inserted` cards of the list are stored.
+        qint64 inserted = 0;
+        // An insert failed: card number `inserted` (counted from 0) and the cards after it are not stored.
+        bool failed = false;
+        // The engine's text of that failure.
+        QString errorText;
+    };
+
+    // Time of work between two rounds of event handling; a transaction never stays open longer.
+    static constexpr qint64 EventIntervalMs = 50;
+
+    CardBatchInserter(CardStore& store, Screen& screen);
+
+    // Enters each card's source into the source list (the store's AddSourceIfAbsent) right after the
+    // card, inside the same transaction.
+    void setAddSources(bool on) { addSources_ = on; }
+    // At most this many cards in one transaction (the time limit holds in any case).
+    void setMaxBatchCards(qint64 cards) { maxBatchCards_ = cards; }
+
+    // The source of card `index` could not be entered into the source list; the run goes on with the
+    // next card. Called with no transaction open.
+    std::function<void(qint64 index)> onSourceFailed;
+    // `done` cards are stored; called with no transaction open, right before the window handles its
+    // events, and once more at the end.
+    std::function<void(qint64 done)> onProgress;
+
+    Result insert(const QList<ImportCard>& cards);
+
+private:
+    CardStore& store_;
+    Screen& screen_;
+    bool addSources_ = false;
+    qint64 maxBatchCards_ = std::numeric_limits<qint64>::max();
+};
+
+} // namespace quotarium

@@ -1,0 +1,36 @@
+#include "store/CardBatchReader.h"
+
+#include <limits>
+
+namespace quotarium {
+
+CardBatchReader::CardBatchReader(SqliteConnection& connection, int batchSize)
+    : statement_(connection,
+                 "SELECT idx, citation, source FROM contents WHERE idx >= ?1 ORDER BY idx LIMIT ?2")
+    , batchSize_(batchSize)
+    , from_(std::numeric_limits<qint64>::min()) {
+}
+
+bool CardBatchReader::next(std::vector<CardRow>& cards) {
+    cards.clear();
+    if (done_)
+        return true;
+    statement_.bindInt64(1, from_);
+    statement_.bindInt64(2, batchSize_);
+    SqliteStatement::Step step;
+    while ((step = statement_.step()) == SqliteStatement::Step::Row)
+        cards.push_back({statement_.columnInt64(0), statement_.columnText(1), statement_.columnText(2)});
+    statement_.reset();
+    if (step == SqliteStatement::Step::Error) {
+        cards.clear();
+        done_ = true;
+        return false;
+    }
+    if (cards.size() < size_t(batchSize_) || cards.back().idx == std::numeric_limits<qint64>::max())
+        done_ = true;
+    else
+        from_ = cards.back().idx + 1;
+    return true;
+}
+
+} // namespace quotarium

@@ -1,0 +1,150 @@
+#include "app/SettingsRecord.h"
+#include "import/TextImportFile.h"
+
+#include <QFile>
+#include <QStringEncoder>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace quotarium;
+
+Q_DECLARE_METATYPE(quotarium::TextEncoding)
+
+namespace {
+
+QByteArray cp949(const QString& text) {
+    QStringEncoder encoder(SettingsRecord::fontNameEncoding());
+    return encoder.encode(text);
+}
+
+const QByteArray Bom("\xEF\xBB\xBF", 3);
+
+QStringList lines(std::initializer_list<const char*> texts) {
+    QStringList out;
+    for (const char* text : texts)
+        out << QString::fromUtf8(text);
+    return out;
+}
+
+} // namespace
+
+class TestTextImportFile : public QObject {
+    Q_OBJECT
+
+private slots:
+    void decoding_data() {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<TextEncoding>("encoding");
+        const QString hangul = QStringLiteral("사랑은 오래 참고 똠방각하 햏");
+        QTest::newRow("UTF-8") << hangul.toUtf8() << hangul << TextEncoding::Utf8;
+        QTest::newRow("UTF-8 with BOM") << Bom + hangul.toUtf8() << hangul << TextEncoding::Utf8;
+        QTest::newRow("BOM only") << Bom << QString() << TextEncoding::Utf8;
+        QTest::newRow("empty") << QByteArray() << QString() << TextEncoding::Utf8;
+        QTest::newRow("ASCII") << QByteArray("plain - text\r\n") << QStringLiteral("plain - text\r\n")
+                               << TextEncoding::Utf8;
+        // Syllables outside EUC-KR (똠, 햏) need the Windows code page, not its EUC subset.
+        QTest::newRow("code page 949") << cp949(hangul + QStringLiteral("\r\nabc"))
+                                       << hangul + QStringLiteral("\r\nabc") << TextEncoding::Cp949;
+        // 0xFF is neither UTF-8 nor a lead byte of code page 949.
+        QTest::newRow("neither") << QByteArray("ab\xFF\xFE"
+                                               "cd")
+                                 << QStringLiteral("ab\uFFFD\uFFFDcd") << TextEncoding::Utf8WithReplacements;
+        // A lead byte of code page 949 at the very end has no second byte.
+        QTest::newRow("code page 949 cut short")
+            << cp949(QStringLiteral("가나")).left(3) << QStringLiteral("\uFFFD\uFFFD\uFFFD")
+            << TextEncoding::Utf8WithReplacements;
+        // The byte-order mark says UTF-8: a damaged byte after it is replaced, not read as code page 949.
+        QTest::newRow("BOM and a bad byte")
+            << Bom + QByteArray("a\xB0\xA1") << QStringLiteral("a\uFFFD\uFFFD")
+            << TextEncoding::Utf8WithReplacements;
+    }
+    void decoding() {
+        QFETCH(QByteArray, bytes);
+        QFETCH(TextEncoding, encoding);
+        const DecodedText decoded = DecodeImportText(bytes);
+        QTEST(decoded.text, "text");
+        QCOMPARE(decoded.encoding, encoding);
+    }
+
+    void splitting_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QStringList>("lines");
+        QTest::newRow("CR LF") << "a\r\nb\r\n" << lines({"a", "b"});
+        QTest::newRow("LF") << "a\nb" << lines({"a", "b"});
+        QTest::newRow("CR") << "a\rb\r" << lines({"a", "b"});
+        QTest::newRow("mixed and blank") << "\r\n a \n\n\r\t\r\nb  \r\r\n  " << lines({"a", "b"});
+        QTest::newRow("only blanks") << " \r\n\t\n  " << QStringList();
+        QTest::newRow("inner spaces kept") << "  one  two  " << lines({"one  two"});
+        QTest::newRow("ideographic space kept")
+            << QStringLiteral("\u3000말\u3000 ") << QStringList{QStringLiteral("\u3000말\u3000")};
+        QTest::newRow("quotes and dashes") << "- it's \"so\"" << lines({"- it's \"so\""});
+        QTest::newRow("duplicates") << "x\nx\nx" << lines({"x", "x", "x"});
+        QTest::newRow("no line end") << "last" << lines({"last"});
+    }
+    void splitting() {
+        QFETCH(QString, text);
+        QTEST(SplitImportLines(text), "lines");
+    }
+
+    void longLinesAreCut() {
+        const QString long1 = QString(3000, u'가');
+        const QStringList lines =
+            SplitImportLines(QStringLiteral("   ") + long1 + QStringLiteral("\n  short"));
+        QCOMPARE(lines.size(), 2);
+        QCOMPARE(lines[0], QString(ImportLineMaxLength, u'가'));
+        QCOMPARE(lines[1], QStringLiteral("short"));
+        // A character of two code units that would be cut in half is left out whole.
+        const QString pair = QString::fromUcs4(U"\U0001F600");
+        const QString line = QString(ImportLineMaxLength - 1, u'a') + pair + QStringLiteral("tail");
+        QCOMPARE(SplitImportLines(line), QStringList{QString(ImportLineMaxLength - 1, u'a')});
+        const QString fits = QString(ImportLineMaxLength - 2, u'a') + pair + QStringLiteral("tail");
+        QCOMPARE(SplitImportLines(fits), QStringList{QString(ImportLineMaxLength - 2, u'a') + pair});
+    }
+
+    void stripDash_data() {
+        QTest::addColumn<QString>("row");
+        QTest::addColumn<QString>("stripped");
+        QTest::newRow("dash and word") << "- 단어"
+                                       << "단어";
+        QTest::newRow("spaces around") << "  -   단어  "
+                                       << "단어";
+        QTest::newRow("no space after dash") << "-단어"
+                                             << "-단어";
+        QTest::newRow("two dashes") << "- - 단어"
+                                    << "- 단어";
+        QTest::newRow("dash only") << "- "
+                                   << "- ";
+        QTest::newRow("dash in middle") << "가 - 나"
+                                        << "가 - 나";
+        QTest::newRow("untrimmed kept as is") << " 가 "
+                                              << " 가 ";
+        QTest::newRow("en dash") << QStringLiteral("\u2013 단어") << QStringLiteral("\u2013 단어");
+    }
+    void stripDash() {
+        QFETCH(QString, row);
+        QTEST(StripListDash(row), "stripped");
+    }
+
+    void readsFile() {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("인용.txt"));
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(cp949(QStringLiteral("첫째 줄\r\n\r\n  둘째 줄  \r\n")));
+        file.close();
+        const TextImportFileResult read = ReadTextImportFile(path);
+        QVERIFY(read.ok);
+        QCOMPARE(read.encoding, TextEncoding::Cp949);
+        QCOMPARE(read.lines, QStringList({QStringLiteral("첫째 줄"), QStringLiteral("둘째 줄")}));
+
+        const TextImportFileResult missing = ReadTextImportFile(dir.filePath(QStringLiteral("없음.txt")));
+        QVERIFY(!missing.ok);
+        QVERIFY(missing.errorText.contains(QStringLiteral("없음.txt")));
+        const TextImportFileResult folder = ReadTextImportFile(dir.path());
+        QVERIFY(!folder.ok);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestTextImportFile)
+#include "test_textimportfile.moc"
