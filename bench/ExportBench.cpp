@@ -1,6 +1,7 @@
 #include "ExportBench.h"
 
 #include "BenchTiming.h"
+#include "QuietScreen.h"
 #include "app/ProgramPaths.h"
 #include "app/Screen.h"
 #include "app/SettingsRecord.h"
@@ -20,42 +21,6 @@
 using namespace quotarium;
 
 namespace {
-
-// Confirms a fixed source, shows nothing and opens nothing.
-class ExportScreen : public Screen {
-public:
-    QString source;
-    QString clipboard;
-    QStringList messages;
-
-    bool askYesNo(const QString&, const QString&, Icon) override { return true; }
-    void showMessage(const QString& text) override { messages << text; }
-    void showPlatformError(const QString& text) override { messages << text; }
-    void showStatus(const QString&) override {}
-    void setClipboardText(const QString& text) override { clipboard = text; }
-    QString clipboardText() const override { return clipboard; }
-    void processEvents() override {}
-    bool isAlwaysOnTop() const override { return false; }
-    void toggleAlwaysOnTop() override {}
-    void selectCardPage() override {}
-    bool continuousInputChecked() const override { return false; }
-    QString searchText() const override { return {}; }
-    void setSearchText(const QString&) override {}
-    void focusSearchBox() override {}
-    bool searchActive() const override { return false; }
-    void setSearchActive(bool) override {}
-    void runCardEditor(EditorExchange&) override {}
-    void runSourceChange(SourceChangeExchange&) override {}
-    void runLineInput(LineInputExchange& exchange) override {
-        exchange.text = source;
-        exchange.confirmed = true;
-    }
-    void shellOpen(const QString&) override {}
-    void shellOpenQuiet(const QString&) override {}
-    void openInTextEditor(const QString&) override {}
-    void runCardImage(CardImageExchange&) override {}
-    void showSelfClosingNotice() override {}
-};
 
 qint64 procStatusKiB(const char* field) {
     // QFile sees a size of 0 for the files of /proc; a plain stream reads them.
@@ -92,7 +57,7 @@ struct Exporter {
     QTemporaryDir folder;
     ProgramPaths paths;
     SettingsRecord settings;
-    ExportScreen screen;
+    QuietScreen screen;
     CardStore store;
     CardCommands cards;
     ExportCommands exports;
@@ -102,6 +67,7 @@ struct Exporter {
         , store(databaseFile)
         , cards(store, screen, settings)
         , exports(store, screen, cards, settings, paths, QStringLiteral("<p>꼬리말</p>\r\n")) {
+        screen.handleEvents = false;
         settings.setBrowserFontName(QStringLiteral("굴림체"));
         settings.setBrowserFontSize(3);
         settings.setAppendFooter(true);
@@ -173,7 +139,7 @@ void RunExportBenchmarks(const QString& databaseFile, int runs, QTextStream& out
     }
 
     const QString source = QStringLiteral("출처 500권");
-    e.screen.source = source;
+    e.screen.lineInputText = source;
     SqliteStatement ofSource(plain,
                              "SELECT idx, citation, source FROM contents WHERE source = ?1 ORDER BY idx");
     qint64 rows = 0;

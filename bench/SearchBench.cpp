@@ -1,6 +1,7 @@
 #include "SearchBench.h"
 
 #include "BenchTiming.h"
+#include "QuietScreen.h"
 #include "app/Screen.h"
 #include "store/CardStore.h"
 #include "store/SearchCommands.h"
@@ -18,39 +19,6 @@
 using namespace quotarium;
 
 namespace {
-
-// Answers Yes, shows nothing, and lets the event loop run as the main window does during a walk.
-class BenchScreen : public Screen {
-public:
-    QString search;
-    QStringList messages;
-    bool active = false;
-
-    bool askYesNo(const QString&, const QString&, Icon) override { return true; }
-    void showMessage(const QString& text) override { messages << text; }
-    void showPlatformError(const QString& text) override { messages << text; }
-    void showStatus(const QString&) override {}
-    void setClipboardText(const QString&) override {}
-    QString clipboardText() const override { return {}; }
-    void processEvents() override { QCoreApplication::processEvents(); }
-    bool isAlwaysOnTop() const override { return false; }
-    void toggleAlwaysOnTop() override {}
-    void selectCardPage() override {}
-    bool continuousInputChecked() const override { return false; }
-    QString searchText() const override { return search; }
-    void setSearchText(const QString& text) override { search = text; }
-    void focusSearchBox() override {}
-    bool searchActive() const override { return active; }
-    void setSearchActive(bool value) override { active = value; }
-    void runCardEditor(EditorExchange&) override {}
-    void runSourceChange(SourceChangeExchange&) override {}
-    void runLineInput(LineInputExchange&) override {}
-    void runCardImage(CardImageExchange&) override {}
-    void showSelfClosingNotice() override {}
-    QString askSaveFileName(const QString&, const QString&) override { return {}; }
-    QString askOpenFileName(const QString&, const QString&) override { return {}; }
-    void showProgress(qint64, qint64) override {}
-};
 
 // SQLite's own LIKE (ASCII case folding only) over both columns, on a connection without our functions.
 qint64 rawScan(SqliteConnection& db, const QString& pattern) {
@@ -80,7 +48,7 @@ void RunSearchBenchmarks(const QString& databaseFile, int runs, QTextStream& out
             return;
         }
         store.ClearFilters();
-        BenchScreen screen;
+        QuietScreen screen;
         SearchCommands commands(store, screen);
         SqliteConnection plain;
         plain.open(file);
@@ -125,7 +93,7 @@ void RunSearchBenchmarks(const QString& databaseFile, int runs, QTextStream& out
             return;
         }
         store.ClearFilters();
-        BenchScreen screen;
+        QuietScreen screen;
         SourceCommands commands(store, screen);
         const double rebuild = medianMs(runs, [&] { commands.rebuildSourceList(); });
         out << QStringLiteral("rebuild the source list (%1 cards, %2 sources) : %3 ms%4\n")

@@ -1,6 +1,7 @@
 #include "TextImportBench.h"
 
 #include "BenchTiming.h"
+#include "QuietScreen.h"
 #include "app/Screen.h"
 #include "import/TextImportCommand.h"
 #include "import/TextImportFile.h"
@@ -15,35 +16,6 @@
 using namespace quotarium;
 
 namespace {
-
-// Shows nothing and lets the event loop run, as the main window does during an import.
-class ImportScreen : public Screen {
-public:
-    QStringList messages;
-
-    bool askYesNo(const QString&, const QString&, Icon) override { return true; }
-    void showMessage(const QString& text) override { messages << text; }
-    void showPlatformError(const QString& text) override { messages << text; }
-    void showStatus(const QString&) override {}
-    void setClipboardText(const QString&) override {}
-    QString clipboardText() const override { return {}; }
-    void processEvents() override { QCoreApplication::processEvents(); }
-    bool isAlwaysOnTop() const override { return false; }
-    void toggleAlwaysOnTop() override {}
-    void selectCardPage() override {}
-    bool continuousInputChecked() const override { return false; }
-    QString searchText() const override { return {}; }
-    void setSearchText(const QString&) override {}
-    void focusSearchBox() override {}
-    bool searchActive() const override { return false; }
-    void setSearchActive(bool) override {}
-    void runCardEditor(EditorExchange&) override {}
-    void runSourceChange(SourceChangeExchange&) override {}
-    void runLineInput(LineInputExchange&) override {}
-    QString askSaveFileName(const QString&, const QString&) override { return {}; }
-    QString askOpenFileName(const QString&, const QString&) override { return {}; }
-    void showProgress(qint64, qint64) override {}
-};
 
 bool createEmptyDatabase(const QString& file) {
     QFile::remove(file);
@@ -99,7 +71,7 @@ void RunTextImportBenchmarks(int runs, QTextStream& out) {
                 CardStore store(database);
                 store.OpenCardStore();
                 store.ClearFilters();
-                ImportScreen screen;
+                QuietScreen screen;
                 const TextImportFileResult read = ReadTextImportFile(text);
                 stored = TextImportCommand(store, screen).importLines(read.lines, source).inserted;
                 store.RefreshLists();

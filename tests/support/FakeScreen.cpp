@@ -121,6 +121,8 @@ void FakeScreen::shellOpenQuiet(const QString& target) {
 
 void FakeScreen::openInTextEditor(const QString& filePath) {
     log << QStringLiteral("textEditor:") + filePath;
+}
+
 void FakeScreen::runTextImport(TextImportExchange& exchange) {
     log << QStringLiteral("textImport");
     if (onTextImport)

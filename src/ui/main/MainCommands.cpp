@@ -1,12 +1,12 @@
 #include "ui/main/MainCommands.h"
 
-#include "export/CardImageCommand.h"
-#include "export/ExportCommands.h"
-#include "app/util/ShellHelpers.h"
 #include "app/SettingsFile.h"
 #include "backup/BackupCommands.h"
 #include "backup/OldDataImport.h"
 #include "import/TextImportCommand.h"
+#include "export/CardImageCommand.h"
+#include "export/ExportCommands.h"
+#include "app/util/ShellHelpers.h"
 #include "store/CardCommands.h"
 #include "store/CardStore.h"
 #include "store/SearchCommands.h"
@@ -14,8 +14,8 @@
 #include "store/StoreCommands.h"
 #include "ui/dialogs/TfrmAboutProjectOstra.h"
 #include "ui/dialogs/TfrmAboutQuotariumApp.h"
-#include "ui/editor/WebPageLinks.h"
 #include "ui/dialogs/TfrmConfig.h"
+#include "ui/editor/WebPageLinks.h"
 #include "ui/main/DataGrid.h"
 #include "ui/main/TfrmQuotariumMain.h"
 
@@ -66,7 +66,7 @@ MainCommands::MainCommands(TfrmQuotariumMain& window)
     , cards_(std::make_unique<CardCommands>(window.store(), window, window.settings()))
     , sources_(std::make_unique<SourceCommands>(window.store(), window))
     , search_(std::make_unique<SearchCommands>(window.store(), window))
-    , cardImage_(std::make_unique<CardImageCommand>(window.store(), window, window.settings())) {
+    , cardImage_(std::make_unique<CardImageCommand>(window.store(), window, window.settings()))
     , backups_(std::make_unique<BackupCommands>(window.store(), window, window.paths()))
     , oldData_(std::make_unique<OldDataImport>(window.store(), window, window.paths())) {
     const auto button = [&window](const char* name) {
@@ -182,6 +182,7 @@ MainCommands::MainCommands(TfrmQuotariumMain& window)
                     [address = page.address] { ShellOpen(address); });
         }
     }
+
     // Backups and the import of tagged card files.
     for (const char* name : {"mmSaveAllDataNow", "pmSaveDataNow"})
         connectAction(name, *backups_, &BackupCommands::saveNow);

@@ -570,6 +570,8 @@ void TfrmQuotariumMain::showSelfClosingNotice() {
     // Over the dialog that saved the picture.
     QWidget* over = QApplication::activeModalWidget();
     ShowSelfClosingNotice(over ? over : this);
+}
+
 void TfrmQuotariumMain::runTextImport(TextImportExchange& exchange) {
     if (!textImport_)
         textImport_ = new TfrmLoadTextFile(this);
