@@ -15,6 +15,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QStatusBar>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -75,6 +76,7 @@ private slots:
     void failedBackupKeepsTheWindowOpen_data();
     void failedBackupKeepsTheWindowOpen();
     void importThroughTheRealFileDialog();
+    void statusStaysOneLine();
 
 private:
     std::unique_ptr<TfrmQuotariumMain> open(const QString& folder);
@@ -242,6 +244,21 @@ void TestBackupWindow::importThroughTheRealFileDialog() {
     QCOMPARE(texts(Kind::Message), QStringList{u"3개 인용구를 불러왔습니다."_qs});
     QCOMPARE(ReadCards(folder.database()), SomeCards + SomeCards);
     QCOMPARE(window->findChild<QLabel*>(u"lbTotalCitation"_qs)->text(), u"6 인용구"_qs);
+}
+
+void TestBackupWindow::statusStaysOneLine() {
+    Folder folder(false);
+    auto window = open(folder.dir.path());
+    auto* status = window->findChild<QLabel*>(u"StatusPanel1"_qs);
+    const int height = window->statusBar()->sizeHint().height();
+    const QSize size = window->size();
+    // The status of a restored card: a long quotation with line breaks.
+    const QString citation = u"첫 줄\r\n둘째 줄\r셋째\n"_qs + QString(2000, u'가');
+    window->showStatus(citation + u" / 출처"_qs);
+    QCoreApplication::processEvents();
+    QCOMPARE(status->text(), u"첫 줄 둘째 줄 셋째 "_qs + QString(2000, u'가') + u" / 출처"_qs);
+    QCOMPARE(window->statusBar()->sizeHint().height(), height);
+    QCOMPARE(window->size(), size);
 }
 
 QTEST_MAIN(TestBackupWindow)
