@@ -77,6 +77,7 @@ private slots:
     void failedBackupKeepsTheWindowOpen();
     void importThroughTheRealFileDialog();
     void statusStaysOneLine();
+    void saveAsThroughTheRealFileDialog();
 
 private:
     std::unique_ptr<TfrmQuotariumMain> open(const QString& folder);
@@ -259,6 +260,28 @@ void TestBackupWindow::statusStaysOneLine() {
     QCOMPARE(status->text(), u"첫 줄 둘째 줄 셋째 "_qs + QString(2000, u'가') + u" / 출처"_qs);
     QCOMPARE(window->statusBar()->sizeHint().height(), height);
     QCOMPARE(window->size(), size);
+}
+
+void TestBackupWindow::saveAsThroughTheRealFileDialog() {
+    Folder folder(false);
+    auto window = open(folder.dir.path());
+    const QString data = QDir(folder.dir.filePath(u"data"_qs)).absolutePath();
+    bool dialogSeen = false;
+    QTimer::singleShot(0, this, [&] {
+        QTRY_VERIFY(qobject_cast<QFileDialog*>(QApplication::activeModalWidget()));
+        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        dialogSeen = dialog->acceptMode() == QFileDialog::AcceptSave &&
+                     !dialog->testOption(QFileDialog::DontConfirmOverwrite) &&
+                     dialog->nameFilters() == QStringList{u"tagdb (*.tagdb)"_qs} &&
+                     dialog->directory().absolutePath() == data;
+        dialog->selectFile(data + u"/내 백업"_qs);
+        static_cast<QDialog*>(dialog)->accept();
+    });
+    window->action(u"N34"_qs)->trigger();
+    QVERIFY(dialogSeen);
+    const QString written = data + u"/내 백업.tagdb"_qs;
+    QCOMPARE(readFile(written), SomeCardsFile);
+    QCOMPARE(texts(Kind::Message), QStringList{u"자료를 "_qs + written + u" 이름으로 Backup 했습니다."_qs});
 }
 
 QTEST_MAIN(TestBackupWindow)
