@@ -3,6 +3,7 @@
 // Builds a card database of N cards (default 100,000) in a temporary folder and reports, as medians
 // of R runs, the store's main operations beside a raw SQLite scan measured in the same run, and the
 // peak resident memory of the whole program showing its main window over that database.
+#include "BackupBench.h"
 #include "BenchTiming.h"
 #include "ExportBench.h"
 #include "TextImportBench.h"
@@ -172,6 +173,8 @@ int main(int argc, char* argv[]) {
     RunTextImportBenchmarks(runs, out);
 
     RunExportBenchmarks(file, runs, out);
+
+    RunBackupBenchmarks(file, runs, out);
 
     if (window) {
         // The whole program over this folder, its window shown, the last card selected.

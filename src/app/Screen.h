@@ -63,11 +63,23 @@ public:
 
     // File dialogs and progress of the backups and imports. A filter is "description|patterns", the
     // patterns separated by ";". The save dialog asks before it replaces an existing file. Both give
-    // the chosen file's full path, or an empty text when the user cancelled.
-    virtual QString askSaveFileName(const QString& folder, const QString& filter) = 0;
-    virtual QString askOpenFileName(const QString& folder, const QString& filter) = 0;
+    // the chosen file's full path, or an empty text when the user cancelled (a screen without dialogs
+    // cancels).
+    virtual QString askSaveFileName(const QString& folder, const QString& filter) {
+        Q_UNUSED(folder);
+        Q_UNUSED(filter);
+        return QString();
+    }
+    virtual QString askOpenFileName(const QString& folder, const QString& filter) {
+        Q_UNUSED(folder);
+        Q_UNUSED(filter);
+        return QString();
+    }
     // The progress of a long run in the status bar: `done` of `total`; a total of 0 takes it away.
-    virtual void showProgress(qint64 done, qint64 total) = 0;
+    virtual void showProgress(qint64 done, qint64 total) {
+        Q_UNUSED(done);
+        Q_UNUSED(total);
+    }
 
     // Switches stay-on-top off before a modal window opens, as every such command does.
     void leaveAlwaysOnTop() {

@@ -21,8 +21,8 @@
 #include <QCheckBox>
 #include <QClipboard>
 #include <QCloseEvent>
-#include <QFileDialog>
 #include <QFile>
+#include <QFileDialog>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -423,7 +423,12 @@ bool TfrmQuotariumMain::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void TfrmQuotariumMain::ShowStatus(const QString& text) {
-    statusSecond_->setText(text);
+    // The panel is one line high: a quotation with line breaks shows on one line.
+    QString line = text;
+    line.replace(QStringLiteral("\r\n"), QStringLiteral(" "));
+    line.replace(u'\r', u' ');
+    line.replace(u'\n', u' ');
+    statusSecond_->setText(line);
 }
 
 void TfrmQuotariumMain::UpdateCounts(qint64 sources, qint64 cards) {

@@ -1,0 +1,288 @@
+#include "app/SettingsFile.h"
+#include "app/SettingsRecord.h"
+#include "app/util/TextHelpers.h"
+#include "layout/PortableLayout.h"
+#include "store/CardStore.h"
+#include "support/TestDatabase.h"
+#include "ui/main/TfrmQuotariumMain.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QStatusBar>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+using namespace quotarium;
+
+namespace {
+using Cards = QList<std::pair<QString, QString>>;
+using Kind = TfrmQuotariumMain::BoxKind;
+
+struct Box {
+    Kind kind;
+    QString text;
+};
+
+const Cards SomeCards{
+    {u"사랑은 오래 참고"_qs, u"A"_qs}, {u"첫 줄\r\n둘째 줄"_qs, u"B"_qs}, {u"it's"_qs, u"A"_qs}};
+
+// A portable folder with cards; the automatic backup at exit as the test chooses.
+struct Folder {
+    QTemporaryDir dir;
+    explicit Folder(bool autoBackup, const Cards& cards = SomeCards) {
+        LayOutPortableFolder(dir.path(), QString());
+        SettingsRecord settings = FirstStartSettings();
+        settings.setAutoBackupOnExit(autoBackup);
+        SaveSettings(dir.filePath(u"quotarium.ini"_qs), settings);
+        CreateTestDatabase(database(), cards, {u"A"_qs, u"B"_qs});
+    }
+    QString database() const { return dir.filePath(u"data/quotarium.db"_qs); }
+    QString dated() const { return dir.filePath(u"data/quotarium_"_qs + DateStamp() + u".tagdb"_qs); }
+    QStringList backups() const {
+        return QDir(dir.filePath(u"data"_qs)).entryList({u"*.tagdb"_qs}, QDir::Files);
+    }
+};
+
+QByteArray readFile(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+const QByteArray SomeCardsFile("\xEF\xBB\xBF<i><s>A</s><c>\xEC\x82\xAC\xEB\x9E\x91\xEC\x9D\x80 "
+                               "\xEC\x98\xA4\xEB\x9E\x98 \xEC\xB0\xB8\xEA\xB3\xA0</c></i>\r\n"
+                               "<i><s>B</s><c>\xEC\xB2\xAB \xEC\xA4\x84\r\n\xEB\x91\x98\xEC\xA7\xB8 "
+                               "\xEC\xA4\x84</c></i>\r\n"
+                               "<i><s>A</s><c>it's</c></i>\r\n");
+} // namespace
+
+class TestBackupWindow : public QObject {
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+    void altSWritesTheDatedBackup();
+    void popupItemWritesTheDatedBackup();
+    void exitWritesExactlyOneBackup_data();
+    void exitWritesExactlyOneBackup();
+    void exitWithoutAutomaticBackupWritesNothing();
+    void failedBackupKeepsTheWindowOpen_data();
+    void failedBackupKeepsTheWindowOpen();
+    void importThroughTheRealFileDialog();
+    void statusStaysOneLine();
+    void saveAsThroughTheRealFileDialog();
+
+private:
+    std::unique_ptr<TfrmQuotariumMain> open(const QString& folder);
+    QStringList texts(Kind kind) const;
+    QList<Box> boxes_;
+    QList<bool> answers_;
+};
+
+void TestBackupWindow::init() {
+    boxes_.clear();
+    answers_.clear();
+    TfrmQuotariumMain::setBoxHandler([this](Kind kind, const QString&, const QString& text) {
+        boxes_.append({kind, text});
+        return answers_.isEmpty() ? false : answers_.takeFirst();
+    });
+}
+
+void TestBackupWindow::cleanup() {
+    TfrmQuotariumMain::setBoxHandler({});
+}
+
+std::unique_ptr<TfrmQuotariumMain> TestBackupWindow::open(const QString& folder) {
+    auto window = std::make_unique<TfrmQuotariumMain>(folder);
+    window->show();
+    window->FormActivate();
+    QCoreApplication::processEvents();
+    return window;
+}
+
+QStringList TestBackupWindow::texts(Kind kind) const {
+    QStringList out;
+    for (const Box& box : boxes_)
+        if (box.kind == kind)
+            out << box.text;
+    return out;
+}
+
+void TestBackupWindow::altSWritesTheDatedBackup() {
+    Folder folder(false);
+    auto window = open(folder.dir.path());
+    window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(window.get()));
+    QTest::keyClick(window.get(), Qt::Key_S, Qt::AltModifier);
+    QCOMPARE(readFile(folder.dated()), SomeCardsFile);
+    const QString report = u"자료를 "_qs + folder.dated() + u" 이름으로 Backup 했습니다."_qs;
+    QCOMPARE(texts(Kind::Message), QStringList{report});
+    QCOMPARE(window->findChild<QLabel*>(u"StatusPanel1"_qs)->text(), report);
+    QVERIFY(window->findChild<QWidget*>(u"ProgressPanel"_qs)->isHidden());
+}
+
+void TestBackupWindow::popupItemWritesTheDatedBackup() {
+    Folder folder(false);
+    auto window = open(folder.dir.path());
+    window->action(u"pmSaveDataNow"_qs)->trigger();
+    QCOMPARE(readFile(folder.dated()), SomeCardsFile);
+    QCOMPARE(texts(Kind::Message).size(), 1);
+}
+
+void TestBackupWindow::exitWritesExactlyOneBackup_data() {
+    QTest::addColumn<bool>("byMenu");
+    QTest::newRow("종료") << true;
+    QTest::newRow("closing the window") << false;
+}
+
+void TestBackupWindow::exitWritesExactlyOneBackup() {
+    QFETCH(bool, byMenu);
+    Folder folder(true);
+    auto window = open(folder.dir.path());
+    // A search on screen is cleared before the backup.
+    auto* search = window->findChild<QLineEdit*>(u"edSearch"_qs);
+    search->setText(u"사랑"_qs);
+    window->findChild<QPushButton*>(u"sbtnDoSearch"_qs)->click();
+    QVERIFY(window->searchActive());
+    // What one backup does to the store, measured on a backup by the menu.
+    QSignalSpy cleared(&window->store(), &CardStore::filtersCleared);
+    window->action(u"mmSaveAllDataNow"_qs)->trigger();
+    const qsizetype perBackup = cleared.size();
+    QVERIFY(perBackup > 0);
+    QVERIFY(QFile::remove(folder.dated()));
+    search->setText(u"사랑"_qs);
+    window->findChild<QPushButton*>(u"sbtnDoSearch"_qs)->click();
+    QVERIFY(window->searchActive());
+    boxes_.clear();
+    cleared.clear();
+
+    if (byMenu)
+        window->action(u"mmTerminate"_qs)->trigger();
+    else
+        QVERIFY(window->close());
+    QVERIFY(!window->isVisible());
+    QVERIFY(search->text().isEmpty());
+    QVERIFY(!window->searchActive());
+    QCOMPARE(window->findChild<QLabel*>(u"StatusPanel1"_qs)->text(), u"인용구 전체 목록입니다."_qs);
+    QCOMPARE(folder.backups(), QStringList{QFileInfo(folder.dated()).fileName()});
+    QCOMPARE(readFile(folder.dated()), SomeCardsFile);
+    // Nothing is reported after the backup at exit, and it ran once.
+    QVERIFY(boxes_.isEmpty());
+    QCOMPARE(cleared.size(), perBackup);
+
+    // Exactly once: with the file taken away, nothing writes it again when the window goes.
+    QVERIFY(QFile::remove(folder.dated()));
+    window.reset();
+    QCoreApplication::processEvents();
+    QVERIFY(folder.backups().isEmpty());
+}
+
+void TestBackupWindow::exitWithoutAutomaticBackupWritesNothing() {
+    Folder folder(false);
+    auto window = open(folder.dir.path());
+    window->action(u"mmTerminate"_qs)->trigger();
+    QVERIFY(!window->isVisible());
+    QVERIFY(folder.backups().isEmpty());
+    QVERIFY(boxes_.isEmpty());
+}
+
+void TestBackupWindow::failedBackupKeepsTheWindowOpen_data() {
+    QTest::addColumn<bool>("byMenu");
+    QTest::newRow("종료") << true;
+    QTest::newRow("closing the window") << false;
+}
+
+void TestBackupWindow::failedBackupKeepsTheWindowOpen() {
+    QFETCH(bool, byMenu);
+    Folder folder(true);
+    // A folder stands where the file should go.
+    QVERIFY(QDir().mkpath(folder.dated()));
+    auto window = open(folder.dir.path());
+    if (byMenu)
+        window->action(u"mmTerminate"_qs)->trigger();
+    else
+        QVERIFY(!window->close());
+    QVERIFY(window->isVisible());
+    QCOMPARE(texts(Kind::PlatformError).size(), 1);
+    QVERIFY(texts(Kind::Message).isEmpty());
+
+    // Once the file can be written, the exit goes through.
+    QVERIFY(QDir().rmdir(folder.dated()));
+    QVERIFY(window->close());
+    QVERIFY(!window->isVisible());
+    QCOMPARE(readFile(folder.dated()), SomeCardsFile);
+}
+
+void TestBackupWindow::importThroughTheRealFileDialog() {
+    Folder folder(false);
+    auto window = open(folder.dir.path());
+    window->action(u"mmSaveAllDataNow"_qs)->trigger();
+    QVERIFY(QFile::exists(folder.dated()));
+    boxes_.clear();
+
+    // The dialog lists only quotarium.tagdb; the dated name is typed.
+    bool dialogSeen = false;
+    QTimer::singleShot(0, this, [&] {
+        QTRY_VERIFY(qobject_cast<QFileDialog*>(QApplication::activeModalWidget()));
+        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        dialogSeen =
+            dialog->nameFilters() == QStringList{u"Quotarium V1 (quotarium.tagdb)"_qs} &&
+            dialog->directory().absolutePath() == QDir(folder.dir.filePath(u"data"_qs)).absolutePath();
+        dialog->selectFile(folder.dated());
+        static_cast<QDialog*>(dialog)->accept();
+    });
+    answers_ = {true};
+    window->action(u"mmLoadOldVersionData"_qs)->trigger();
+    QVERIFY(dialogSeen);
+    QCOMPARE(texts(Kind::Question), QStringList{u"Quotarium V1의 자료를 지금 불러와서 입력하시겠습니까?"_qs});
+    QCOMPARE(texts(Kind::Message), QStringList{u"3개 인용구를 불러왔습니다."_qs});
+    QCOMPARE(ReadCards(folder.database()), SomeCards + SomeCards);
+    QCOMPARE(window->findChild<QLabel*>(u"lbTotalCitation"_qs)->text(), u"6 인용구"_qs);
+}
+
+void TestBackupWindow::statusStaysOneLine() {
+    Folder folder(false);
+    auto window = open(folder.dir.path());
+    auto* status = window->findChild<QLabel*>(u"StatusPanel1"_qs);
+    const int height = window->statusBar()->sizeHint().height();
+    const QSize size = window->size();
+    // The status of a restored card: a long quotation with line breaks.
+    const QString citation = u"첫 줄\r\n둘째 줄\r셋째\n"_qs + QString(2000, u'가');
+    window->showStatus(citation + u" / 출처"_qs);
+    QCoreApplication::processEvents();
+    QCOMPARE(status->text(), u"첫 줄 둘째 줄 셋째 "_qs + QString(2000, u'가') + u" / 출처"_qs);
+    QCOMPARE(window->statusBar()->sizeHint().height(), height);
+    QCOMPARE(window->size(), size);
+}
+
+void TestBackupWindow::saveAsThroughTheRealFileDialog() {
+    Folder folder(false);
+    auto window = open(folder.dir.path());
+    const QString data = QDir(folder.dir.filePath(u"data"_qs)).absolutePath();
+    bool dialogSeen = false;
+    QTimer::singleShot(0, this, [&] {
+        QTRY_VERIFY(qobject_cast<QFileDialog*>(QApplication::activeModalWidget()));
+        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        dialogSeen = dialog->acceptMode() == QFileDialog::AcceptSave &&
+                     !dialog->testOption(QFileDialog::DontConfirmOverwrite) &&
+                     dialog->nameFilters() == QStringList{u"tagdb (*.tagdb)"_qs} &&
+                     dialog->directory().absolutePath() == data;
+        dialog->selectFile(data + u"/내 백업"_qs);
+        static_cast<QDialog*>(dialog)->accept();
+    });
+    window->action(u"N34"_qs)->trigger();
+    QVERIFY(dialogSeen);
+    const QString written = data + u"/내 백업.tagdb"_qs;
+    QCOMPARE(readFile(written), SomeCardsFile);
+    QCOMPARE(texts(Kind::Message), QStringList{u"자료를 "_qs + written + u" 이름으로 Backup 했습니다."_qs});
+}
+
+QTEST_MAIN(TestBackupWindow)
+#include "test_backupwindow.moc"
