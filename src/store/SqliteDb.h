@@ -30,6 +30,8 @@ public:
     qint64 dataVersion();
     // Changes whenever the file changes, through this connection or (seen at its next read) another.
     unsigned fileVersion() const;
+    // True inside an explicit transaction; false again once a failure rolled it back.
+    bool inTransaction() const;
 
     // The engine's text for the last failure on this connection.
     const QString& errorText() const { return error_; }
@@ -58,7 +60,7 @@ public:
 
     bool isValid() const { return stmt_ != nullptr; }
 
-    // Text is bound as text; an empty text is '' and never NULL.
+    // Text is bound as UTF-8 converted by Qt; an empty text is '' and never NULL.
     void bindText(int index, QStringView text);
     void bindInt64(int index, qint64 value);
     Step step();
