@@ -95,6 +95,8 @@ private slots:
     void likeIgnoresCaseInEveryScript();
     void likeNullAndEscape();
     void likeFollowsRebindingOfThePattern();
+    void likeMatchesMalformedBytesByThemselves_data();
+    void likeMatchesMalformedBytesByThemselves();
 };
 
 void TestSearch::searchFindsQuotationOrSource_data() {
@@ -368,6 +370,96 @@ void TestSearch::likeFollowsRebindingOfThePattern() {
     SqliteStatement rows(db, "SELECT group_concat(rowid) FROM p WHERE x LIKE pattern");
     QCOMPARE(rows.step(), SqliteStatement::Step::Row);
     QCOMPARE(rows.columnText(0), u"1,2,4,6"_qs);
+}
+
+void TestSearch::likeMatchesMalformedBytesByThemselves_data() {
+    // Texts and patterns as bytes, the way a file written by another program may hold them.
+    QTest::addColumn<QByteArray>("text");
+    QTest::addColumn<QByteArray>("pattern");
+    QTest::addColumn<int>("expected");
+    const QByteArray ff("a\xFF"
+                        "b");
+    QTest::newRow("whole text") << ff
+                                << QByteArray("a\xFF"
+                                              "b")
+                                << 1;
+    QTest::newRow("whole text, other case") << QByteArray("A\xFF"
+                                                          "B")
+                                            << QByteArray("a\xFF"
+                                                          "b")
+                                            << 1;
+    QTest::newRow("inside") << ff << QByteArray("%\xFF%") << 1;
+    QTest::newRow("inside, with a letter") << ff
+                                           << QByteArray("%\xFF"
+                                                         "B%")
+                                           << 1;
+    QTest::newRow("at the end") << ff
+                                << QByteArray("%\xFF"
+                                              "b")
+                                << 1;
+    QTest::newRow("another malformed byte") << ff
+                                            << QByteArray("a\xFE"
+                                                          "b")
+                                            << 0;
+    QTest::newRow("another malformed byte inside") << ff << QByteArray("%\xFE%") << 0;
+    QTest::newRow("not U+FFFD") << ff
+                                << QByteArray("a\xEF\xBF\xBD"
+                                              "b")
+                                << 0;
+    QTest::newRow("not U+FFFD inside") << ff << QByteArray("%\xEF\xBF\xBD%") << 0;
+    QTest::newRow("U+FFFD is not a malformed byte") << QByteArray("a\xEF\xBF\xBD"
+                                                                  "b")
+                                                    << ff << 0;
+    QTest::newRow("underscore takes one byte") << ff << QByteArray("a_b") << 1;
+    QTest::newRow("underscore inside") << ff << QByteArray("%a_b%") << 1;
+    QTest::newRow("underscore before") << QByteArray("\x80x") << QByteArray("_x") << 1;
+    QTest::newRow("underscore before, inside") << QByteArray("\x80x") << QByteArray("%_x%") << 1;
+    QTest::newRow("underscore at the end") << QByteArray("x\x80") << QByteArray("%x_") << 1;
+    // A byte inside a well-formed character is not a character of its own.
+    QTest::newRow("continuation inside a character") << QByteArray("\xC3\xA9") << QByteArray("%\xA9%") << 0;
+    QTest::newRow("lead inside a character") << QByteArray("\xC3\xA9") << QByteArray("\xC3%") << 0;
+    QTest::newRow("character is found") << QByteArray("x\xC3\xA9") << QByteArray("%\xC3\x89%") << 1;
+    // A cut sequence is its bytes, and what follows it stays itself.
+    const QByteArray cut("\xE4\xB8"
+                         "a\xE4\xB8\xAD");
+    QTest::newRow("cut sequence") << cut
+                                  << QByteArray("\xE4\xB8"
+                                                "a%")
+                                  << 1;
+    QTest::newRow("cut sequence, continuation first") << cut
+                                                      << QByteArray("%\xB8"
+                                                                    "a%")
+                                                      << 1;
+    QTest::newRow("cut sequence, letter after") << cut << QByteArray("%A\xE4\xB8\xAD") << 1;
+    QTest::newRow("whole character not in the cut") << cut << QByteArray("\xE4\xB8\xAD%") << 0;
+    QTest::newRow("cut sequence is two characters") << cut << QByteArray("__a_") << 1;
+    QTest::newRow("lead before a letter") << QByteArray("\xC3(") << QByteArray("%(%") << 1;
+    QTest::newRow("lead before a letter, whole") << QByteArray("\xC3(") << QByteArray("\xC3(") << 1;
+    // Overlong forms and encoded surrogates are their bytes, not the character they spell.
+    QTest::newRow("overlong slash") << QByteArray("\xC0\xAF") << QByteArray("/") << 0;
+    QTest::newRow("overlong slash, itself") << QByteArray("\xC0\xAF") << QByteArray("%\xC0\xAF%") << 1;
+    QTest::newRow("encoded surrogate") << QByteArray("\xED\xA0\xBD") << QByteArray("_") << 0;
+    QTest::newRow("encoded surrogate, three bytes") << QByteArray("\xED\xA0\xBD") << QByteArray("___") << 1;
+    QTest::newRow("encoded surrogate, itself")
+        << QByteArray("x\xED\xA0\xBDy") << QByteArray("%\xED\xA0\xBD%") << 1;
+    // Noncharacters are well-formed and match themselves.
+    QTest::newRow("U+FFFE") << QByteArray("\xEF\xBF\xBEx") << QByteArray("%\xEF\xBF\xBE%") << 1;
+    QTest::newRow("U+FFFE is not U+FFFD") << QByteArray("\xEF\xBF\xBEx") << QByteArray("%\xEF\xBF\xBD%") << 0;
+}
+
+void TestSearch::likeMatchesMalformedBytesByThemselves() {
+    QFETCH(QByteArray, text);
+    QFETCH(QByteArray, pattern);
+    QFETCH(int, expected);
+    SqliteConnection db;
+    QVERIFY(db.open(u":memory:"_qs));
+    RegisterSearchFunctions(db);
+    // The bytes reach the function unchanged as text; hex digits cannot change the statement.
+    const QByteArray sql =
+        "SELECT CAST(x'" + text.toHex() + "' AS TEXT) LIKE CAST(x'" + pattern.toHex() + "' AS TEXT)";
+    SqliteStatement stmt(db, sql.constData());
+    QCOMPARE(stmt.step(), SqliteStatement::Step::Row);
+    QCOMPARE(int(stmt.columnInt64(0)), expected);
 }
 
 QTEST_GUILESS_MAIN(TestSearch)
