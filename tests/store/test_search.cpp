@@ -91,6 +91,9 @@ private slots:
     void selectedSourceListsEveryCardContainingIt();
     void emptySelectedSourceIsRefused();
     void noSelectedSourceDoesNothing();
+    void refusedSearchLeavesTheListAsItWas_data();
+    void refusedSearchLeavesTheListAsItWas();
+    void refusedSourceSearchSaysNothingOfResults();
     void likeIgnoresCaseInEveryScript_data();
     void likeIgnoresCaseInEveryScript();
     void likeNullAndEscape();
@@ -278,6 +281,57 @@ void TestSearch::noSelectedSourceDoesNothing() {
     f.commands->showSelectedSourceCards();
     QCOMPARE(f.screen.log, QStringList());
     QCOMPARE(f.screen.search, u"그대로"_qs);
+    QCOMPARE(displayed(*f.store), allKeys(9));
+    QVERIFY(!f.screen.searchIsActive);
+}
+
+namespace {
+// Past the engine's limit of 50,000 bytes for a LIKE pattern.
+const QString TooLongForTheEngine = QString(16700, u'가');
+const QString PatternRefused = u"error:LIKE or GLOB pattern too complex"_qs;
+} // namespace
+
+void TestSearch::refusedSearchLeavesTheListAsItWas_data() {
+    QTest::addColumn<QString>("searchBefore");
+    QTest::newRow("all cards shown") << QString();
+    QTest::newRow("during a search") << u"사랑"_qs;
+}
+
+void TestSearch::refusedSearchLeavesTheListAsItWas() {
+    QFETCH(QString, searchBefore);
+    Fixture f;
+    QVERIFY(f.ok());
+    if (!searchBefore.isEmpty())
+        f.search(searchBefore);
+    f.store->displaySet().contents().setCurrentRow(1);
+    const Keys keys = displayed(*f.store);
+    const QString selected = f.store->SelectedCardIdx();
+    const bool active = f.screen.searchIsActive;
+    f.screen.log.clear();
+    QSignalSpy failed(f.store.get(), &CardStore::viewFailed);
+
+    f.search(TooLongForTheEngine);
+    QCOMPARE(f.screen.log, QStringList{PatternRefused});
+    QCOMPARE(displayed(*f.store), keys);
+    QCOMPARE(f.store->SelectedCardIdx(), selected);
+    QCOMPARE(f.screen.searchIsActive, active);
+    // The search in force stays; later refreshes show the same list and no further failure.
+    QCOMPARE(f.store->displaySet().contents().isFiltered(), !searchBefore.isEmpty());
+    QVERIFY(f.store->InsertCard(u"사랑 새 카드"_qs, u"출처"_qs));
+    f.store->RefreshLists();
+    f.store->ClearFilters();
+    QCOMPARE(displayed(*f.store), keys + Keys{10});
+    QCOMPARE(failed.size(), 0);
+    QCOMPARE(f.screen.log, QStringList{PatternRefused});
+}
+
+void TestSearch::refusedSourceSearchSaysNothingOfResults() {
+    // A source that long can only come from another program.
+    Fixture f(SampleCards, {TooLongForTheEngine});
+    QVERIFY(f.ok());
+    f.store->displaySet().sources().setCurrentRow(0);
+    f.commands->showSelectedSourceCards();
+    QCOMPARE(f.screen.log, QStringList{PatternRefused});
     QCOMPARE(displayed(*f.store), allKeys(9));
     QVERIFY(!f.screen.searchIsActive);
 }
