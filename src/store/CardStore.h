@@ -51,6 +51,8 @@ public:
     std::optional<CardRow> LocateSelectedSource();
 
     bool AddSourceIfAbsent(const QString& source);
+    // The source list rebuild writes the list itself: both source views read it again.
+    void noteSourceListChanged() { noteAllSources(); }
 
     bool InsertCard(const QString& citation, const QString& source);
     bool UpdateCard(const QString& idx, const QString& citation, const QString& source);

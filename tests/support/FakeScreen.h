@@ -22,6 +22,8 @@ public:
     std::function<void(SourceChangeExchange&)> onSourceChange;
     std::function<void(LineInputExchange&)> onLineInput;
     std::function<void()> onProcessEvents;
+    // Runs while a question is open, before it is answered (another program writing meanwhile).
+    std::function<void()> onAsk;
 
     QString clipboard;
     bool alwaysOnTop = false;

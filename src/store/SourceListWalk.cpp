@@ -1,0 +1,188 @@
+#include "store/SourceListWalk.h"
+
+#include "app/Screen.h"
+#include "store/CardStore.h"
+#include "store/SourceCommands.h"
+
+#include <limits>
+#include <vector>
+
+namespace quotarium {
+
+namespace {
+// Cards read with one statement: reading them one by one would lock the file for every card.
+constexpr int BatchSize = 512;
+} // namespace
+
+SourceListWalk::SourceListWalk(CardStore& store, Screen& screen, int eventIntervalMs)
+    : store_(store)
+    , screen_(screen)
+    , db_(store.workingSet().connection())
+    , eventIntervalMs_(eventIntervalMs)
+    // The statement AddSourceIfAbsent appends with; the walk knows from its set that the text is absent.
+    , insert_(db_, "INSERT INTO sources(source) VALUES(?1)") {
+}
+
+bool SourceListWalk::run() {
+    SqliteStatement batch(db_, "SELECT idx, source FROM contents WHERE idx >= ?1 ORDER BY idx LIMIT ?2");
+    struct Card {
+        qint64 idx;
+        QString source;
+    };
+    std::vector<Card> cards;
+    cards.reserve(BatchSize);
+    syncListed();
+    qint64 from = std::numeric_limits<qint64>::min();
+    bool more = true;
+    while (more) {
+        cards.clear();
+        batch.bindInt64(1, from);
+        batch.bindInt64(2, BatchSize);
+        SqliteStatement::Step step;
+        while ((step = batch.step()) == SqliteStatement::Step::Row)
+            cards.push_back({batch.columnInt64(0), batch.columnText(1)});
+        batch.reset();
+        if (step == SqliteStatement::Step::Error) {
+            // The sources of the cards walked so far stay in the list.
+            flush();
+            screen_.showPlatformError(batch.errorText());
+            return false;
+        }
+        more = cards.size() == size_t(BatchSize);
+
+        for (const Card& card : cards) {
+            bool changed = false;
+            if (!eventsHandled_ || sinceEvents_.elapsed() >= eventIntervalMs_) {
+                // What waits is written first: a command run now comes after it, as it would with a
+                // statement per card.
+                flush();
+                const unsigned before = db_.fileVersion();
+                handleEvents();
+                changed = db_.fileVersion() != before;
+                if (changed)
+                    syncListed();
+            }
+            take(card.source);
+
+            if (card.idx == std::numeric_limits<qint64>::max()) {
+                more = false;
+                break;
+            }
+            from = card.idx + 1;
+            // A command run meanwhile changed the file: the cards read after this one may be stale.
+            if (changed) {
+                more = true;
+                break;
+            }
+        }
+    }
+    flush();
+    return true;
+}
+
+void SourceListWalk::handleEvents() {
+    screen_.processEvents();
+    sinceEvents_.start();
+    eventsHandled_ = true;
+}
+
+void SourceListWalk::take(const QString& source) {
+    if (listed_.contains(source))
+        return;
+    int& cardsWithIt = pendingCards_[source];
+    if (cardsWithIt++ == 0)
+        pending_ << source;
+}
+
+bool SourceListWalk::syncListed() {
+    if (listedValid_ && db_.fileVersion() == listedVersion_)
+        return true;
+    listed_.clear();
+    listedValid_ = false;
+    // NULL equals no text, as in the lookup of AddSourceIfAbsent.
+    SqliteStatement read(db_, "SELECT source FROM sources WHERE source IS NOT NULL");
+    SqliteStatement::Step step;
+    while ((step = read.step()) == SqliteStatement::Step::Row)
+        listed_.insert(read.columnText(0));
+    if (step == SqliteStatement::Step::Error) {
+        listed_.clear();
+        return false;
+    }
+    // Taken after the read, which is what brings another program's writes into view.
+    listedVersion_ = db_.fileVersion();
+    listedValid_ = true;
+    return true;
+}
+
+void SourceListWalk::flush() {
+    if (pending_.isEmpty())
+        return;
+    QStringList failed;
+    bool batchLost = false;
+    {
+        SqliteTransaction transaction(db_);
+        if (!transaction.isActive()) {
+            batchLost = true;
+        } else if (!syncListed()) {
+            // The list cannot be read, so no source can be looked up in it.
+            failed = pending_;
+        } else {
+            for (const QString& source : std::as_const(pending_)) {
+                if (listed_.contains(source))
+                    continue;
+                insert_.bindText(1, source);
+                if (insert_.run()) {
+                    listed_.insert(source);
+                    continue;
+                }
+                // A failure that rolled the whole transaction back (a full disk, an I/O error) also
+                // took the sources added before it.
+                if (!db_.inTransaction()) {
+                    batchLost = true;
+                    break;
+                }
+                failed << source;
+            }
+            if (!batchLost && !transaction.commit())
+                batchLost = true;
+        }
+    }
+    if (batchLost) {
+        failed.clear();
+        listedValid_ = false;
+        addEachAlone(failed);
+    } else if (listedValid_) {
+        listedVersion_ = db_.fileVersion();
+    }
+    store_.noteSourceListChanged();
+
+    // One message for every card whose source could not be saved, as when each card adds its own; a
+    // later card with the same source tries again.
+    for (const QString& source : std::as_const(failed))
+        for (int i = pendingCards_.value(source); i > 0; --i)
+            screen_.showMessage(SourceCommands::AddSourceFailed);
+    pending_.clear();
+    pendingCards_.clear();
+}
+
+bool SourceListWalk::addEachAlone(QStringList& failed) {
+    // One statement per source, each committing on its own: what can be added is added, and exactly
+    // the sources that fail are reported.
+    if (!syncListed()) {
+        failed = pending_;
+        return false;
+    }
+    for (const QString& source : std::as_const(pending_)) {
+        if (listed_.contains(source))
+            continue;
+        insert_.bindText(1, source);
+        if (insert_.run())
+            listed_.insert(source);
+        else
+            failed << source;
+    }
+    listedVersion_ = db_.fileVersion();
+    return failed.isEmpty();
+}
+
+} // namespace quotarium

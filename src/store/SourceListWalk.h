@@ -1,0 +1,64 @@
+#pragma once
+
+#include "store/SqliteDb.h"
+
+#include <QElapsedTimer>
+#include <QHash>
+#include <QSet>
+#include <QString>
+#include <QStringList>
+
+namespace quotarium {
+
+class CardStore;
+class Screen;
+
+// The walk of the source list rebuild: goes through the cards in idx order and adds each card's
+// source to the list when it is not there yet, letting the window handle its events on the way.
+//
+// The result is the one of a statement per card: each distinct source once, in the order in which
+// the sources first occur, every failing card reported once. It is reached faster:
+// - the cards are read a batch at a time, and the texts the list holds are kept in a set, so no
+//   source is looked up in the table;
+// - new sources are written in one transaction per stretch of walking (every commit syncs the file);
+// - the window handles its events every `eventIntervalMs` rather than after every card.
+// What waits is written before the window handles its events, so a command run meanwhile writes
+// after the sources of the cards before it; a command that changes the file makes the walk read the
+// list and the cards after the current one again.
+class SourceListWalk {
+public:
+    static constexpr int DefaultEventIntervalMs = 50;
+
+    SourceListWalk(CardStore& store, Screen& screen, int eventIntervalMs = DefaultEventIntervalMs);
+    SourceListWalk(const SourceListWalk&) = delete;
+    SourceListWalk& operator=(const SourceListWalk&) = delete;
+
+    // False when the cards could not be read to the end (the error box has been shown); the sources
+    // found until then are in the list.
+    bool run();
+
+private:
+    void handleEvents();
+    void take(const QString& source);
+    void flush();
+    bool addEachAlone(QStringList& failed);
+    // Reads the texts of the list again when the file changed since they were read.
+    bool syncListed();
+
+    CardStore& store_;
+    Screen& screen_;
+    SqliteConnection& db_;
+    const int eventIntervalMs_;
+    SqliteStatement insert_;
+    // The texts the list holds, as of the file version `listedVersion_`.
+    QSet<QString> listed_;
+    unsigned listedVersion_ = 0;
+    bool listedValid_ = false;
+    // Sources waiting to be written, in order, with the number of cards that brought each.
+    QStringList pending_;
+    QHash<QString, int> pendingCards_;
+    QElapsedTimer sinceEvents_;
+    bool eventsHandled_ = false;
+};
+
+} // namespace quotarium
