@@ -74,6 +74,9 @@ signals:
     void filtersCleared();
     // A view could not be read or refreshed; the text names the reason.
     void viewFailed(const QString& text);
+    // A statement is about to run through the workingSet, or AddSourceIfAbsent to look for a source:
+    // whatever waits to be written before it (the sources a rebuild has found) is written now.
+    void aboutToWrite();
 
 private:
     bool run(const char* sql, std::initializer_list<QStringView> texts,

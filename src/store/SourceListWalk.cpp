@@ -5,6 +5,7 @@
 #include "store/SourceCommands.h"
 
 #include <limits>
+#include <utility>
 #include <vector>
 
 namespace quotarium {
@@ -21,6 +22,11 @@ SourceListWalk::SourceListWalk(CardStore& store, Screen& screen, int eventInterv
     , eventIntervalMs_(eventIntervalMs)
     // The statement AddSourceIfAbsent appends with; the walk knows from its set that the text is absent.
     , insert_(db_, "INSERT INTO sources(source) VALUES(?1)") {
+    beforeCommands_ = QObject::connect(&store_, &CardStore::aboutToWrite, [this] { flush(); });
+}
+
+SourceListWalk::~SourceListWalk() {
+    QObject::disconnect(beforeCommands_);
 }
 
 bool SourceListWalk::run() {
@@ -53,9 +59,6 @@ bool SourceListWalk::run() {
         for (const Card& card : cards) {
             bool changed = false;
             if (!eventsHandled_ || sinceEvents_.elapsed() >= eventIntervalMs_) {
-                // What waits is written first: a command run now comes after it, as it would with a
-                // statement per card.
-                flush();
                 const unsigned before = db_.fileVersion();
                 handleEvents();
                 changed = db_.fileVersion() != before;
@@ -117,62 +120,63 @@ bool SourceListWalk::syncListed() {
 void SourceListWalk::flush() {
     if (pending_.isEmpty())
         return;
+    // Taken out first: a message box below runs an event loop, and a command started from it flushes
+    // again.
+    const QStringList sources = std::exchange(pending_, {});
+    const QHash<QString, int> cards = std::exchange(pendingCards_, {});
     QStringList failed;
-    bool batchLost = false;
-    {
-        SqliteTransaction transaction(db_);
-        if (!transaction.isActive()) {
-            batchLost = true;
-        } else if (!syncListed()) {
-            // The list cannot be read, so no source can be looked up in it.
-            failed = pending_;
-        } else {
-            for (const QString& source : std::as_const(pending_)) {
-                if (listed_.contains(source))
-                    continue;
-                insert_.bindText(1, source);
-                if (insert_.run()) {
-                    listed_.insert(source);
-                    continue;
-                }
-                // A failure that rolled the whole transaction back (a full disk, an I/O error) also
-                // took the sources added before it.
-                if (!db_.inTransaction()) {
-                    batchLost = true;
-                    break;
-                }
-                failed << source;
-            }
-            if (!batchLost && !transaction.commit())
-                batchLost = true;
-        }
-    }
-    if (batchLost) {
+    if (db_.inTransaction()) {
+        // A command holds a transaction open: the sources go into it, before its own statement.
+        addEachAlone(sources, failed);
+    } else if (!addInOneTransaction(sources, failed)) {
+        // A failure rolled back the whole transaction (a full disk, an I/O error), which also took
+        // the sources added before it: one statement per source then adds what can be added.
         failed.clear();
         listedValid_ = false;
-        addEachAlone(failed);
-    } else if (listedValid_) {
-        listedVersion_ = db_.fileVersion();
+        addEachAlone(sources, failed);
     }
     store_.noteSourceListChanged();
 
     // One message for every card whose source could not be saved, as when each card adds its own; a
     // later card with the same source tries again.
     for (const QString& source : std::as_const(failed))
-        for (int i = pendingCards_.value(source); i > 0; --i)
+        for (int i = cards.value(source); i > 0; --i)
             screen_.showMessage(SourceCommands::AddSourceFailed);
-    pending_.clear();
-    pendingCards_.clear();
 }
 
-bool SourceListWalk::addEachAlone(QStringList& failed) {
-    // One statement per source, each committing on its own: what can be added is added, and exactly
-    // the sources that fail are reported.
-    if (!syncListed()) {
-        failed = pending_;
+bool SourceListWalk::addInOneTransaction(const QStringList& sources, QStringList& failed) {
+    SqliteTransaction transaction(db_);
+    if (!transaction.isActive())
         return false;
+    if (!syncListed()) {
+        // The list cannot be read, so no source can be looked up in it.
+        failed = sources;
+        return true;
     }
-    for (const QString& source : std::as_const(pending_)) {
+    for (const QString& source : sources) {
+        if (listed_.contains(source))
+            continue;
+        insert_.bindText(1, source);
+        if (insert_.run()) {
+            listed_.insert(source);
+            continue;
+        }
+        if (!db_.inTransaction())
+            return false;
+        failed << source;
+    }
+    if (!transaction.commit())
+        return false;
+    listedVersion_ = db_.fileVersion();
+    return true;
+}
+
+void SourceListWalk::addEachAlone(const QStringList& sources, QStringList& failed) {
+    if (!syncListed()) {
+        failed = sources;
+        return;
+    }
+    for (const QString& source : sources) {
         if (listed_.contains(source))
             continue;
         insert_.bindText(1, source);
@@ -182,7 +186,6 @@ bool SourceListWalk::addEachAlone(QStringList& failed) {
             failed << source;
     }
     listedVersion_ = db_.fileVersion();
-    return failed.isEmpty();
 }
 
 } // namespace quotarium

@@ -4,6 +4,7 @@
 
 #include <QElapsedTimer>
 #include <QHash>
+#include <QObject>
 #include <QSet>
 #include <QString>
 #include <QStringList>
@@ -20,16 +21,18 @@ class Screen;
 // the sources first occur, every failing card reported once. It is reached faster:
 // - the cards are read a batch at a time, and the texts the list holds are kept in a set, so no
 //   source is looked up in the table;
-// - new sources are written in one transaction per stretch of walking (every commit syncs the file);
+// - new sources wait and are written in one transaction (every commit syncs the file): at the end,
+//   and whenever a command run meanwhile is about to look up or write anything, so that it comes
+//   after the sources of the cards walked before it;
 // - the window handles its events every `eventIntervalMs` rather than after every card.
-// What waits is written before the window handles its events, so a command run meanwhile writes
-// after the sources of the cards before it; a command that changes the file makes the walk read the
-// list and the cards after the current one again.
+// A command that changes the file makes the walk read the list and the cards after the current one
+// again.
 class SourceListWalk {
 public:
     static constexpr int DefaultEventIntervalMs = 50;
 
     SourceListWalk(CardStore& store, Screen& screen, int eventIntervalMs = DefaultEventIntervalMs);
+    ~SourceListWalk();
     SourceListWalk(const SourceListWalk&) = delete;
     SourceListWalk& operator=(const SourceListWalk&) = delete;
 
@@ -41,7 +44,9 @@ private:
     void handleEvents();
     void take(const QString& source);
     void flush();
-    bool addEachAlone(QStringList& failed);
+    // False when a failure rolled the whole transaction back.
+    bool addInOneTransaction(const QStringList& sources, QStringList& failed);
+    void addEachAlone(const QStringList& sources, QStringList& failed);
     // Reads the texts of the list again when the file changed since they were read.
     bool syncListed();
 
@@ -59,6 +64,7 @@ private:
     QHash<QString, int> pendingCards_;
     QElapsedTimer sinceEvents_;
     bool eventsHandled_ = false;
+    QMetaObject::Connection beforeCommands_;
 };
 
 } // namespace quotarium

@@ -62,6 +62,7 @@ private slots:
     void rebuildEndsAsOneStatementPerCard_data();
     void rebuildEndsAsOneStatementPerCard();
     void rebuildKeepsOrderWhenACommandAddsASource();
+    void rebuildCommandFindsSourcesOfWalkedCards();
     void rebuildSeesAnotherProgramsWrites_data();
     void rebuildSeesAnotherProgramsWrites();
     void rebuildStoppedByAReadErrorIsNoSuccess();
@@ -291,6 +292,23 @@ void TestSourceCommands::rebuildKeepsOrderWhenACommandAddsASource() {
     f.screen.answers.enqueue(true);
     f.commands->rebuildSourceList();
     QCOMPARE(f.listed(), (QStringList{u"A"_qs, u"B"_qs, u"E"_qs, u"C"_qs, u"D"_qs}));
+    QCOMPARE(f.screen.log, (QStringList{RebuildAsk, Rebuilt}));
+}
+
+void TestSourceCommands::rebuildCommandFindsSourcesOfWalkedCards() {
+    // A source added during the walk that a card walked before brought already is found listed.
+    Fixture f(cardsWithSources({u"A"_qs, u"B"_qs, u"C"_qs}), {});
+    QVERIFY(f.ok());
+    f.commands->setEventIntervalMs(0);
+    f.screen.onProcessEvents = [&] {
+        if (f.screen.processEventsCalls == 3) {
+            QVERIFY(f.store->AddSourceIfAbsent(u"A"_qs));
+            QVERIFY(f.store->AddSourceIfAbsent(u"B"_qs));
+        }
+    };
+    f.screen.answers.enqueue(true);
+    f.commands->rebuildSourceList();
+    QCOMPARE(f.listed(), (QStringList{u"A"_qs, u"B"_qs, u"C"_qs}));
     QCOMPARE(f.screen.log, (QStringList{RebuildAsk, Rebuilt}));
 }
 
