@@ -146,8 +146,12 @@ void SourceListWalk::flush() {
 
 bool SourceListWalk::addInOneTransaction(const QStringList& sources, QStringList& failed) {
     SqliteTransaction transaction(db_);
-    if (!transaction.isActive())
-        return false;
+    if (!transaction.isActive()) {
+        // The file stays locked by another program (or cannot be written at all): nothing was
+        // written, and a statement per source would only wait out the lock once per source.
+        failed = sources;
+        return true;
+    }
     if (!syncListed()) {
         // The list cannot be read, so no source can be looked up in it.
         failed = sources;
@@ -176,14 +180,21 @@ void SourceListWalk::addEachAlone(const QStringList& sources, QStringList& faile
         failed = sources;
         return;
     }
+    bool locked = false;
     for (const QString& source : sources) {
         if (listed_.contains(source))
             continue;
-        insert_.bindText(1, source);
-        if (insert_.run())
-            listed_.insert(source);
-        else
-            failed << source;
+        if (!locked) {
+            insert_.bindText(1, source);
+            if (insert_.run()) {
+                listed_.insert(source);
+                continue;
+            }
+            // A file locked past the timeout stays locked for the next source too: the rest fail at
+            // once rather than each after the same wait.
+            locked = insert_.failedBusy();
+        }
+        failed << source;
     }
     listedVersion_ = db_.fileVersion();
 }

@@ -119,7 +119,8 @@ SqliteStatement::~SqliteStatement() {
 SqliteStatement::SqliteStatement(SqliteStatement&& other) noexcept
     : connection_(std::exchange(other.connection_, nullptr))
     , stmt_(std::exchange(other.stmt_, nullptr))
-    , error_(std::move(other.error_)) {
+    , error_(std::move(other.error_))
+    , busy_(other.busy_) {
 }
 
 SqliteStatement& SqliteStatement::operator=(SqliteStatement&& other) noexcept {
@@ -128,6 +129,7 @@ SqliteStatement& SqliteStatement::operator=(SqliteStatement&& other) noexcept {
         connection_ = std::exchange(other.connection_, nullptr);
         stmt_ = std::exchange(other.stmt_, nullptr);
         error_ = std::move(other.error_);
+        busy_ = other.busy_;
     }
     return *this;
 }
@@ -141,6 +143,8 @@ void SqliteStatement::finalize() {
 
 void SqliteStatement::recordError() {
     error_ = connection_ ? engineText(connection_->handle()) : QStringLiteral("no connection");
+    const int code = connection_ && connection_->handle() ? sqlite3_errcode(connection_->handle()) & 0xFF : 0;
+    busy_ = code == SQLITE_BUSY || code == SQLITE_LOCKED;
     if (connection_)
         connection_->setErrorText(error_);
 }

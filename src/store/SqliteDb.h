@@ -73,6 +73,8 @@ public:
     bool columnIsNull(int column) const;
 
     const QString& errorText() const { return error_; }
+    // True when the last failure was the file staying locked by another connection past the timeout.
+    bool failedBusy() const { return busy_; }
 
 private:
     void finalize();
@@ -81,6 +83,7 @@ private:
     SqliteConnection* connection_ = nullptr;
     sqlite3_stmt* stmt_ = nullptr;
     QString error_;
+    bool busy_ = false;
 };
 
 // Rolls back unless committed.
