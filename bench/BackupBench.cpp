@@ -1,6 +1,7 @@
 #include "BackupBench.h"
 
 #include "BenchTiming.h"
+#include "QuietScreen.h"
 #include "app/ProgramPaths.h"
 #include "app/Screen.h"
 #include "app/util/FileWriter.h"
@@ -19,32 +20,6 @@
 using namespace quotarium;
 
 namespace {
-
-// Shows nothing and lets the event loop run, as the main window does during a long run.
-class QuietScreen : public Screen {
-public:
-    QStringList messages;
-
-    bool askYesNo(const QString&, const QString&, Icon) override { return true; }
-    void showMessage(const QString& text) override { messages << text; }
-    void showPlatformError(const QString& text) override { messages << text; }
-    void showStatus(const QString&) override {}
-    void setClipboardText(const QString&) override {}
-    QString clipboardText() const override { return {}; }
-    void processEvents() override { QCoreApplication::processEvents(); }
-    bool isAlwaysOnTop() const override { return false; }
-    void toggleAlwaysOnTop() override {}
-    void selectCardPage() override {}
-    bool continuousInputChecked() const override { return false; }
-    QString searchText() const override { return {}; }
-    void setSearchText(const QString&) override {}
-    void focusSearchBox() override {}
-    bool searchActive() const override { return false; }
-    void setSearchActive(bool) override {}
-    void runCardEditor(EditorExchange&) override {}
-    void runSourceChange(SourceChangeExchange&) override {}
-    void runLineInput(LineInputExchange&) override {}
-};
 
 // The same work with SQLite alone: one read of every card, the records built and written.
 void rawBackup(const QString& databaseFile, const QString& target) {

@@ -159,6 +159,7 @@ std::optional<CardRow> CardStore::LocateSelectedSource() {
 }
 
 bool CardStore::AddSourceIfAbsent(const QString& source) {
+    emit aboutToWrite();
     SqliteConnection& db = workingSet_.connection();
     SqliteStatement find(db, "SELECT idx FROM sources WHERE source = ?1 COLLATE BINARY LIMIT 1");
     find.bindText(1, source);
@@ -180,6 +181,7 @@ bool CardStore::AddSourceIfAbsent(const QString& source) {
 }
 
 bool CardStore::run(const char* sql, std::initializer_list<QStringView> texts, std::optional<qint64> idx) {
+    emit aboutToWrite();
     SqliteStatement stmt(workingSet_.connection(), sql);
     int index = 1;
     for (QStringView text : texts)

@@ -51,6 +51,8 @@ public:
     std::optional<CardRow> LocateSelectedSource();
 
     bool AddSourceIfAbsent(const QString& source);
+    // The source list rebuild writes the list itself: both source views read it again.
+    void noteSourceListChanged() { noteAllSources(); }
 
     bool InsertCard(const QString& citation, const QString& source);
     bool UpdateCard(const QString& idx, const QString& citation, const QString& source);
@@ -72,6 +74,9 @@ signals:
     void filtersCleared();
     // A view could not be read or refreshed; the text names the reason.
     void viewFailed(const QString& text);
+    // A statement is about to run through the workingSet, or AddSourceIfAbsent to look for a source:
+    // whatever waits to be written before it (the sources a rebuild has found) is written now.
+    void aboutToWrite();
 
 private:
     bool run(const char* sql, std::initializer_list<QStringView> texts,

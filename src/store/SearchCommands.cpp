@@ -26,17 +26,35 @@ void SearchCommands::refreshCards() {
 }
 
 void SearchCommands::search() {
+    runSearch();
+}
+
+SearchCommands::Outcome SearchCommands::runSearch() {
     const QString text = TrimControl(screen_.searchText());
     if (text.isEmpty()) {
         screen_.showMessage(EmptySearchText);
-        return;
+        return Outcome::Blank;
     }
     // The pattern is bound as a value, so an apostrophe is only a character; the connection's LIKE
     // ignores letter case in every script.
-    store_.displaySet().contents().setFilter(SearchPattern(text));
-    refreshCards();
+    TableView& view = store_.displaySet().contents();
+    const std::optional<QString> before = view.filter();
+    view.setFilter(SearchPattern(text));
+    if (view.isOpen() && !view.refresh()) {
+        // The engine refused the search (a pattern past its length limit): the list keeps the filter it
+        // had, so later refreshes do not fail again, and nothing speaks of results.
+        const QString reason = view.errorText();
+        if (before)
+            view.setFilter(*before);
+        else
+            view.clearFilter();
+        view.refresh();
+        screen_.showPlatformError(reason);
+        return Outcome::Refused;
+    }
     screen_.setSearchActive(true);
     screen_.showStatus(SearchResult);
+    return Outcome::Done;
 }
 
 void SearchCommands::clearSearchBox() {
@@ -55,8 +73,9 @@ void SearchCommands::showSelectedSourceCards() {
     if (!entry)
         return;
     screen_.setSearchText(entry->source);
-    search();
-    // Shown even when an empty source made the search refuse.
+    // Shown even when an empty source made the search refuse, but not when the engine refused it.
+    if (runSearch() == Outcome::Refused)
+        return;
     screen_.showStatus(u'<' + entry->source + QStringLiteral(">의 인용구 모음입니다."));
 }
 

@@ -27,6 +27,8 @@ public:
     static QString SearchPattern(const QString& text);
 
 private:
+    enum class Outcome { Done, Blank, Refused };
+    Outcome runSearch();
     void refreshCards();
 
     CardStore& store_;

@@ -23,6 +23,10 @@
 // pattern is compiled once per statement into segments between the "%" signs; a segment whose
 // characters have no other case is found with memmem, any other segment by scanning for the first
 // bytes of every spelling of its first character and comparing folded code points from there.
+//
+// Texts written by this program are well-formed UTF-8. A file written by another program may hold
+// malformed bytes: each such byte is a character of its own that matches only itself, so the matcher
+// gives the same answer whichever way it finds a segment.
 
 namespace quotarium {
 
@@ -82,26 +86,62 @@ private:
     QHash<char32_t, QVarLengthArray<char32_t, 4>> spellings_;
 };
 
-// Reads one code point the way the engine's own LIKE does: a lead byte takes every continuation byte
-// that follows it, and a malformed sequence reads as U+FFFD.
+// A byte that does not begin a well-formed UTF-8 sequence (texts written by other programs may hold
+// them) reads as a code of its own beyond Unicode: it matches that same byte and nothing else, and "_"
+// takes it as one character.
+constexpr char32_t RawByte = 0x110000;
+
+inline bool isRawContinuation(char32_t c) {
+    return c >= RawByte + 0x80 && c < RawByte + 0xC0;
+}
+
+// Reads one code point of strict UTF-8: a lead byte takes exactly the continuation bytes its form
+// asks for, and a sequence that is cut short, overlong, a surrogate or beyond U+10FFFF gives its first
+// byte as a raw byte. So the text falls into the same characters wherever reading starts on one.
 inline char32_t readCodePoint(const unsigned char*& p, const unsigned char* end) {
-    char32_t c = *p++;
-    if (c >= 0xC0) {
-        c = c < 0xE0   ? (c & 0x1F)
-            : c < 0xF0 ? (c & 0x0F)
-            : c < 0xF8 ? (c & 0x07)
-            : c < 0xFC ? (c & 0x03)
-            : c < 0xFE ? (c & 0x01)
-                       : 0;
-        while (p < end && (*p & 0xC0) == 0x80)
-            c = (c << 6) + (0x3F & *p++);
-        if (c < 0x80 || (c & 0xFFFFF800) == 0xD800 || (c & 0xFFFFFFFE) == 0xFFFE || c > 0x10FFFF)
-            c = 0xFFFD;
+    const unsigned char lead = *p;
+    if (lead < 0x80) {
+        ++p;
+        return lead;
     }
+    int length = 0;
+    char32_t c = 0;
+    char32_t least = 0;
+    if (lead >= 0xC2 && lead <= 0xDF) {
+        length = 2;
+        c = lead & 0x1F;
+        least = 0x80;
+    } else if ((lead & 0xF0) == 0xE0) {
+        length = 3;
+        c = lead & 0x0F;
+        least = 0x800;
+    } else if (lead >= 0xF0 && lead <= 0xF4) {
+        length = 4;
+        c = lead & 0x07;
+        least = 0x10000;
+    }
+    if (length == 0 || end - p < length) {
+        ++p;
+        return RawByte + lead;
+    }
+    for (int i = 1; i < length; ++i) {
+        if ((p[i] & 0xC0) != 0x80) {
+            ++p;
+            return RawByte + lead;
+        }
+        c = (c << 6) | (p[i] & 0x3F);
+    }
+    if (c < least || (c >= 0xD800 && c <= 0xDFFF) || c > 0x10FFFF) {
+        ++p;
+        return RawByte + lead;
+    }
+    p += length;
     return c;
 }
 
 unsigned char leadByte(char32_t c) {
+    if (c >= RawByte)
+        return static_cast<unsigned char>(c - RawByte);
     if (c < 0x80)
         return static_cast<unsigned char>(c);
     if (c < 0x800)
@@ -136,6 +176,9 @@ struct Segment {
     std::vector<char32_t> folded; // folded code points, AnyOne for "_"
     // Set when every character is caseless: the segment is then found by its bytes.
     bool byBytes = true;
+    // Set when a match may begin on a byte that also occurs inside a character ("_", or a raw
+    // continuation byte first): the search then steps from character to character.
+    bool stepByCharacter = false;
     std::string bytes;
     // The bytes a match can begin with, and the same as a short list for the vector scan.
     std::array<bool, 256> starts{};
@@ -158,17 +201,16 @@ void finishSegment(Pattern& pattern, Segment& segment) {
     if (segment.folded.empty())
         return;
     for (char32_t c : segment.folded) {
-        if (c == AnyOne || !folding.isCaseless(c)) {
+        // A raw byte found by its bytes could be the inside of a character.
+        if (c == AnyOne || c >= RawByte || !folding.isCaseless(c)) {
             segment.byBytes = false;
             break;
         }
         appendUtf8(segment.bytes, c);
     }
     const char32_t first = segment.folded.front();
-    if (first == AnyOne) {
-        // Any code point: every byte but a continuation byte.
-        for (int b = 0; b < 256; ++b)
-            segment.starts[size_t(b)] = (b & 0xC0) != 0x80;
+    if (first == AnyOne || isRawContinuation(first)) {
+        segment.stepByCharacter = true;
     } else {
         for (char32_t spelling : folding.spellings(first)) {
             const unsigned char b = leadByte(spelling);
@@ -288,6 +330,15 @@ const unsigned char* find(const Segment& segment, const unsigned char* p, const 
         const auto* at = static_cast<const unsigned char*>(hit);
         matchEnd = at + segment.bytes.size();
         return at;
+    }
+    if (segment.stepByCharacter) {
+        for (; p < end; readCodePoint(p, end)) {
+            if (const unsigned char* e = matchAt(segment, p, end)) {
+                matchEnd = e;
+                return p;
+            }
+        }
+        return nullptr;
     }
     for (p = nextStart(segment, p, end); p < end; p = nextStart(segment, p + 1, end)) {
         if (const unsigned char* e = matchAt(segment, p, end)) {

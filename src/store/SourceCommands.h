@@ -25,11 +25,13 @@ public:
     void copySelectedSource();
     void showAllSources();
 
-private:
-    void walkCards();
+    // How often the rebuild lets the window handle its events; 0 is after every card.
+    void setEventIntervalMs(int ms) { eventIntervalMs_ = ms; }
 
+private:
     CardStore& store_;
     Screen& screen_;
+    int eventIntervalMs_;
 };
 
 } // namespace quotarium

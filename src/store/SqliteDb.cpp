@@ -1,5 +1,7 @@
 #include "store/SqliteDb.h"
 
+#include <QStringDecoder>
+#include <QStringEncoder>
 #include <sqlite3.h>
 #include <utility>
 
@@ -117,7 +119,8 @@ SqliteStatement::~SqliteStatement() {
 SqliteStatement::SqliteStatement(SqliteStatement&& other) noexcept
     : connection_(std::exchange(other.connection_, nullptr))
     , stmt_(std::exchange(other.stmt_, nullptr))
-    , error_(std::move(other.error_)) {
+    , error_(std::move(other.error_))
+    , busy_(other.busy_) {
 }
 
 SqliteStatement& SqliteStatement::operator=(SqliteStatement&& other) noexcept {
@@ -126,6 +129,7 @@ SqliteStatement& SqliteStatement::operator=(SqliteStatement&& other) noexcept {
         connection_ = std::exchange(other.connection_, nullptr);
         stmt_ = std::exchange(other.stmt_, nullptr);
         error_ = std::move(other.error_);
+        busy_ = other.busy_;
     }
     return *this;
 }
@@ -139,6 +143,8 @@ void SqliteStatement::finalize() {
 
 void SqliteStatement::recordError() {
     error_ = connection_ ? engineText(connection_->handle()) : QStringLiteral("no connection");
+    const int code = connection_ && connection_->handle() ? sqlite3_errcode(connection_->handle()) & 0xFF : 0;
+    busy_ = code == SQLITE_BUSY || code == SQLITE_LOCKED;
     if (connection_)
         connection_->setErrorText(error_);
 }
@@ -146,11 +152,14 @@ void SqliteStatement::recordError() {
 void SqliteStatement::bindText(int index, QStringView text) {
     if (!stmt_)
         return;
-    // An empty text must be '' rather than NULL: give the engine a valid pointer even for length 0.
-    static const char16_t empty[1] = {u'\0'};
-    const void* data =
-        text.isEmpty() ? static_cast<const void*>(empty) : static_cast<const void*>(text.utf16());
-    sqlite3_bind_text16(stmt_, index, data, int(text.size() * 2), SQLITE_TRANSIENT);
+    // Qt's encoder turns a lone surrogate into U+FFFD and changes nothing around it, and a leading
+    // U+FEFF or U+FFFE is a character like any other. (The engine's UTF-16 entry point reads them as
+    // byte-order marks and pairs surrogates its own way; QString::toUtf8 writes "?".)
+    QStringEncoder encoder(QStringEncoder::Utf8, QStringEncoder::Flag::Stateless);
+    const QByteArray utf8 = encoder.encode(text);
+    // An empty text must be '' rather than NULL: a QByteArray always gives a valid pointer.
+    sqlite3_bind_text64(stmt_, index, utf8.constData(), sqlite3_uint64(utf8.size()), SQLITE_TRANSIENT,
+                        SQLITE_UTF8);
 }
 
 void SqliteStatement::bindInt64(int index, qint64 value) {
@@ -197,11 +206,13 @@ qint64 SqliteStatement::columnInt64(int column) const {
 QString SqliteStatement::columnText(int column) const {
     if (!stmt_)
         return {};
-    const void* data = sqlite3_column_text16(stmt_, column);
+    const auto* data = reinterpret_cast<const char*>(sqlite3_column_text(stmt_, column));
     if (!data)
         return {};
-    const int bytes = sqlite3_column_bytes16(stmt_, column);
-    return QString(reinterpret_cast<const QChar*>(data), bytes / 2);
+    // A leading U+FEFF is a character of the text, not a byte-order mark to drop.
+    QStringDecoder decoder(QStringDecoder::Utf8,
+                           QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
+    return decoder.decode(QByteArrayView(data, sqlite3_column_bytes(stmt_, column)));
 }
 
 bool SqliteStatement::columnIsNull(int column) const {

@@ -60,7 +60,7 @@ public:
 
     bool isValid() const { return stmt_ != nullptr; }
 
-    // Text is bound as text; an empty text is '' and never NULL.
+    // Text is bound as UTF-8 converted by Qt; an empty text is '' and never NULL.
     void bindText(int index, QStringView text);
     void bindInt64(int index, qint64 value);
     Step step();
@@ -73,6 +73,8 @@ public:
     bool columnIsNull(int column) const;
 
     const QString& errorText() const { return error_; }
+    // True when the last failure was the file staying locked by another connection past the timeout.
+    bool failedBusy() const { return busy_; }
 
 private:
     void finalize();
@@ -81,6 +83,7 @@ private:
     SqliteConnection* connection_ = nullptr;
     sqlite3_stmt* stmt_ = nullptr;
     QString error_;
+    bool busy_ = false;
 };
 
 // Rolls back unless committed.

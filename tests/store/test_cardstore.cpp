@@ -6,6 +6,7 @@
 #include "support/TestDatabase.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QSignalSpy>
 #include <QTest>
 #include <QThread>
@@ -47,6 +48,11 @@ private slots:
     void emptyCommandsAsk_data();
     void emptyCommandsAsk();
     void secondCopyDoesNotFailAtOnce();
+    void textsReachTheFileAsShown_data();
+    void textsReachTheFileAsShown();
+    void emptyingShrinksTheFile_data();
+    void emptyingShrinksTheFile();
+    void caseInsensitiveColumnsStayExact();
 };
 
 void TestCardStore::opensAndShowsRowsInIdxOrder() {
@@ -435,6 +441,140 @@ void TestCardStore::secondCopyDoesNotFailAtOnce() {
     releaser.join();
     QVERIFY(inserted);
     QCOMPARE(ReadContentRows(f.file).size(), 1);
+}
+
+namespace {
+// The bytes stored in a column of the first row, as the file holds them.
+QByteArray storedBytes(const QString& file, const char* sql) {
+    SqliteConnection db;
+    if (!db.open(file))
+        return {};
+    SqliteStatement stmt(db, sql);
+    if (stmt.step() != SqliteStatement::Step::Row)
+        return {};
+    return QByteArray::fromHex(stmt.columnText(0).toLatin1());
+}
+} // namespace
+
+void TestCardStore::textsReachTheFileAsShown_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("shown");
+    // U+FFFE and U+FEFF are characters, not byte-order marks.
+    QTest::newRow("leading U+FFFE") << u"\uFFFE사랑 love"_qs << u"\uFFFE사랑 love"_qs;
+    QTest::newRow("leading U+FEFF") << u"\uFEFF사랑 love"_qs << u"\uFEFF사랑 love"_qs;
+    QTest::newRow("U+FEFF inside") << u"a\uFEFFb"_qs << u"a\uFEFFb"_qs;
+    QTest::newRow("U+FFFF") << u"\uFFFFz"_qs << u"\uFFFFz"_qs;
+    QTest::newRow("surrogate pair") << u"a\U0001F463b"_qs << u"a\U0001F463b"_qs;
+    // A lone surrogate becomes U+FFFD; the characters around it stay.
+    QTest::newRow("lone high surrogate inside") << QStringView(u"ab\xD83D"
+                                                               u"cd")
+                                                       .toString()
+                                                << u"ab\uFFFDcd"_qs;
+    QTest::newRow("lone high surrogate at the end") << QStringView(u"ab\xD83D").toString() << u"ab\uFFFD"_qs;
+    QTest::newRow("lone high surrogate first") << QStringView(u"\xD83D"
+                                                              u"가")
+                                                      .toString()
+                                               << u"\uFFFD가"_qs;
+    QTest::newRow("lone low surrogate") << QStringView(u"a\xDC63"
+                                                       u"b")
+                                               .toString()
+                                        << u"a\uFFFDb"_qs;
+    QTest::newRow("pair reversed") << QStringView(u"\xDC63\xD83D").toString() << u"\uFFFD\uFFFD"_qs;
+    QTest::newRow("half an emoji at 60 characters")
+        << QString(59, u'a') + QChar(0xD83D) << QString(59, u'a') + QChar(0xFFFD);
+}
+
+void TestCardStore::textsReachTheFileAsShown() {
+    QFETCH(QString, text);
+    QFETCH(QString, shown);
+    StoreFixture f;
+    QVERIFY(f.create());
+    CardStore& store = f.makeStore();
+    QCOMPARE(store.OpenCardStore(), std::nullopt);
+    QVERIFY(store.InsertCard(text, text));
+    QVERIFY(store.AddSourceIfAbsent(text));
+    // The file holds the UTF-8 of what the user sees, as another program reads it.
+    const QByteArray utf8 = shown.toUtf8();
+    QCOMPARE(storedBytes(f.file, "SELECT hex(citation) FROM contents"), utf8);
+    QCOMPARE(storedBytes(f.file, "SELECT hex(source) FROM contents"), utf8);
+    QCOMPARE(storedBytes(f.file, "SELECT hex(source) FROM sources"), utf8);
+    // The lists read it back unchanged.
+    store.RefreshLists();
+    TableView& cards = store.displaySet().contents();
+    QCOMPARE(cards.rowCount(), 1);
+    const auto row = cards.readRow(cards.idxAt(0));
+    QVERIFY(row);
+    QCOMPARE(row->citation, shown);
+    QCOMPARE(row->source, shown);
+    // The same text finds its entry again, and a search for it finds the card.
+    QVERIFY(store.AddSourceIfAbsent(text));
+    QCOMPARE(ReadSourceList(f.file), QStringList{shown});
+    QVERIFY(store.UpdateCard(u"1"_qs, text + u'|' + text, text));
+    QCOMPARE(storedBytes(f.file, "SELECT hex(citation) FROM contents"), utf8 + '|' + utf8);
+    cards.setFilter(u'%' + text + u'%');
+    QVERIFY(cards.refresh());
+    QCOMPARE(cards.rowCount(), 1);
+}
+
+void TestCardStore::emptyingShrinksTheFile_data() {
+    QTest::addColumn<bool>("cards");
+    QTest::newRow("cards") << true;
+    QTest::newRow("sources") << false;
+}
+
+void TestCardStore::emptyingShrinksTheFile() {
+    QFETCH(bool, cards);
+    StoreFixture f;
+    QList<std::pair<QString, QString>> many;
+    QStringList sources;
+    for (int i = 0; i < 2000; ++i) {
+        const QString text = QString::number(i) + QString(400, u'가');
+        if (cards)
+            many.append({text, u"출처"_qs});
+        else
+            sources << text;
+    }
+    QVERIFY(f.create(many, sources));
+    const qint64 full = QFileInfo(f.file).size();
+    QVERIFY(full > 2000 * 1200);
+    CardStore& store = f.makeStore();
+    QCOMPARE(store.OpenCardStore(), std::nullopt);
+    FakeScreen screen;
+    screen.answers << true;
+    StoreCommands commands(store, screen);
+    if (cards)
+        commands.emptyCards();
+    else
+        commands.emptySources();
+    QCOMPARE(screen.entries(u"message:"_qs), QStringList());
+    // The space of the deleted rows is given back to the disk.
+    QVERIFY2(QFileInfo(f.file).size() < full / 20, qPrintable(QString::number(QFileInfo(f.file).size())));
+    // And numbering starts again at 1.
+    if (cards) {
+        QVERIFY(store.InsertCard(u"새"_qs, u"출처"_qs));
+        QCOMPARE(ReadContentRows(f.file).first().idx, 1);
+    } else {
+        QVERIFY(store.AddSourceIfAbsent(u"새"_qs));
+        QCOMPARE(ReadSourceRows(f.file).first().idx, 1);
+    }
+}
+
+void TestCardStore::caseInsensitiveColumnsStayExact() {
+    // Another tool may declare the text columns COLLATE NOCASE; every comparison of the store still
+    // compares the whole text exactly.
+    StoreFixture f;
+    QVERIFY(f.makeDataFolder());
+    QVERIFY(CreateTestDatabase(f.file, {{u"1"_qs, u"Book"_qs}, {u"2"_qs, u"BOOK"_qs}, {u"3"_qs, u"book"_qs}},
+                               {u"Book"_qs, u"book"_qs}, u"TEXT COLLATE NOCASE"_qs));
+    CardStore& store = f.makeStore();
+    QCOMPARE(store.OpenCardStore(), std::nullopt);
+    QVERIFY(store.AddSourceIfAbsent(u"BOOK"_qs));
+    QVERIFY(store.AddSourceIfAbsent(u"book"_qs));
+    QCOMPARE(ReadSourceList(f.file), (QStringList{u"Book"_qs, u"book"_qs, u"BOOK"_qs}));
+    QVERIFY(store.RenameSourceInCards(u"book"_qs, u"Novel"_qs));
+    QVERIFY(store.RenameSourceInList(u"book"_qs, u"Novel"_qs));
+    QCOMPARE(ReadCardSources(f.file), (QStringList{u"Book"_qs, u"BOOK"_qs, u"Novel"_qs}));
+    QCOMPARE(ReadSourceList(f.file), (QStringList{u"Book"_qs, u"Novel"_qs, u"BOOK"_qs}));
 }
 
 QTEST_GUILESS_MAIN(TestCardStore)

@@ -91,10 +91,15 @@ private slots:
     void selectedSourceListsEveryCardContainingIt();
     void emptySelectedSourceIsRefused();
     void noSelectedSourceDoesNothing();
+    void refusedSearchLeavesTheListAsItWas_data();
+    void refusedSearchLeavesTheListAsItWas();
+    void refusedSourceSearchSaysNothingOfResults();
     void likeIgnoresCaseInEveryScript_data();
     void likeIgnoresCaseInEveryScript();
     void likeNullAndEscape();
     void likeFollowsRebindingOfThePattern();
+    void likeMatchesMalformedBytesByThemselves_data();
+    void likeMatchesMalformedBytesByThemselves();
 };
 
 void TestSearch::searchFindsQuotationOrSource_data() {
@@ -280,6 +285,57 @@ void TestSearch::noSelectedSourceDoesNothing() {
     QVERIFY(!f.screen.searchIsActive);
 }
 
+namespace {
+// Past the engine's limit of 50,000 bytes for a LIKE pattern.
+const QString TooLongForTheEngine = QString(16700, u'가');
+const QString PatternRefused = u"error:LIKE or GLOB pattern too complex"_qs;
+} // namespace
+
+void TestSearch::refusedSearchLeavesTheListAsItWas_data() {
+    QTest::addColumn<QString>("searchBefore");
+    QTest::newRow("all cards shown") << QString();
+    QTest::newRow("during a search") << u"사랑"_qs;
+}
+
+void TestSearch::refusedSearchLeavesTheListAsItWas() {
+    QFETCH(QString, searchBefore);
+    Fixture f;
+    QVERIFY(f.ok());
+    if (!searchBefore.isEmpty())
+        f.search(searchBefore);
+    f.store->displaySet().contents().setCurrentRow(1);
+    const Keys keys = displayed(*f.store);
+    const QString selected = f.store->SelectedCardIdx();
+    const bool active = f.screen.searchIsActive;
+    f.screen.log.clear();
+    QSignalSpy failed(f.store.get(), &CardStore::viewFailed);
+
+    f.search(TooLongForTheEngine);
+    QCOMPARE(f.screen.log, QStringList{PatternRefused});
+    QCOMPARE(displayed(*f.store), keys);
+    QCOMPARE(f.store->SelectedCardIdx(), selected);
+    QCOMPARE(f.screen.searchIsActive, active);
+    // The search in force stays; later refreshes show the same list and no further failure.
+    QCOMPARE(f.store->displaySet().contents().isFiltered(), !searchBefore.isEmpty());
+    QVERIFY(f.store->InsertCard(u"사랑 새 카드"_qs, u"출처"_qs));
+    f.store->RefreshLists();
+    f.store->ClearFilters();
+    QCOMPARE(displayed(*f.store), keys + Keys{10});
+    QCOMPARE(failed.size(), 0);
+    QCOMPARE(f.screen.log, QStringList{PatternRefused});
+}
+
+void TestSearch::refusedSourceSearchSaysNothingOfResults() {
+    // A source that long can only come from another program.
+    Fixture f(SampleCards, {TooLongForTheEngine});
+    QVERIFY(f.ok());
+    f.store->displaySet().sources().setCurrentRow(0);
+    f.commands->showSelectedSourceCards();
+    QCOMPARE(f.screen.log, QStringList{PatternRefused});
+    QCOMPARE(displayed(*f.store), allKeys(9));
+    QVERIFY(!f.screen.searchIsActive);
+}
+
 void TestSearch::likeIgnoresCaseInEveryScript_data() {
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("pattern");
@@ -368,6 +424,96 @@ void TestSearch::likeFollowsRebindingOfThePattern() {
     SqliteStatement rows(db, "SELECT group_concat(rowid) FROM p WHERE x LIKE pattern");
     QCOMPARE(rows.step(), SqliteStatement::Step::Row);
     QCOMPARE(rows.columnText(0), u"1,2,4,6"_qs);
+}
+
+void TestSearch::likeMatchesMalformedBytesByThemselves_data() {
+    // Texts and patterns as bytes, the way a file written by another program may hold them.
+    QTest::addColumn<QByteArray>("text");
+    QTest::addColumn<QByteArray>("pattern");
+    QTest::addColumn<int>("expected");
+    const QByteArray ff("a\xFF"
+                        "b");
+    QTest::newRow("whole text") << ff
+                                << QByteArray("a\xFF"
+                                              "b")
+                                << 1;
+    QTest::newRow("whole text, other case") << QByteArray("A\xFF"
+                                                          "B")
+                                            << QByteArray("a\xFF"
+                                                          "b")
+                                            << 1;
+    QTest::newRow("inside") << ff << QByteArray("%\xFF%") << 1;
+    QTest::newRow("inside, with a letter") << ff
+                                           << QByteArray("%\xFF"
+                                                         "B%")
+                                           << 1;
+    QTest::newRow("at the end") << ff
+                                << QByteArray("%\xFF"
+                                              "b")
+                                << 1;
+    QTest::newRow("another malformed byte") << ff
+                                            << QByteArray("a\xFE"
+                                                          "b")
+                                            << 0;
+    QTest::newRow("another malformed byte inside") << ff << QByteArray("%\xFE%") << 0;
+    QTest::newRow("not U+FFFD") << ff
+                                << QByteArray("a\xEF\xBF\xBD"
+                                              "b")
+                                << 0;
+    QTest::newRow("not U+FFFD inside") << ff << QByteArray("%\xEF\xBF\xBD%") << 0;
+    QTest::newRow("U+FFFD is not a malformed byte") << QByteArray("a\xEF\xBF\xBD"
+                                                                  "b")
+                                                    << ff << 0;
+    QTest::newRow("underscore takes one byte") << ff << QByteArray("a_b") << 1;
+    QTest::newRow("underscore inside") << ff << QByteArray("%a_b%") << 1;
+    QTest::newRow("underscore before") << QByteArray("\x80x") << QByteArray("_x") << 1;
+    QTest::newRow("underscore before, inside") << QByteArray("\x80x") << QByteArray("%_x%") << 1;
+    QTest::newRow("underscore at the end") << QByteArray("x\x80") << QByteArray("%x_") << 1;
+    // A byte inside a well-formed character is not a character of its own.
+    QTest::newRow("continuation inside a character") << QByteArray("\xC3\xA9") << QByteArray("%\xA9%") << 0;
+    QTest::newRow("lead inside a character") << QByteArray("\xC3\xA9") << QByteArray("\xC3%") << 0;
+    QTest::newRow("character is found") << QByteArray("x\xC3\xA9") << QByteArray("%\xC3\x89%") << 1;
+    // A cut sequence is its bytes, and what follows it stays itself.
+    const QByteArray cut("\xE4\xB8"
+                         "a\xE4\xB8\xAD");
+    QTest::newRow("cut sequence") << cut
+                                  << QByteArray("\xE4\xB8"
+                                                "a%")
+                                  << 1;
+    QTest::newRow("cut sequence, continuation first") << cut
+                                                      << QByteArray("%\xB8"
+                                                                    "a%")
+                                                      << 1;
+    QTest::newRow("cut sequence, letter after") << cut << QByteArray("%A\xE4\xB8\xAD") << 1;
+    QTest::newRow("whole character not in the cut") << cut << QByteArray("\xE4\xB8\xAD%") << 0;
+    QTest::newRow("cut sequence is two characters") << cut << QByteArray("__a_") << 1;
+    QTest::newRow("lead before a letter") << QByteArray("\xC3(") << QByteArray("%(%") << 1;
+    QTest::newRow("lead before a letter, whole") << QByteArray("\xC3(") << QByteArray("\xC3(") << 1;
+    // Overlong forms and encoded surrogates are their bytes, not the character they spell.
+    QTest::newRow("overlong slash") << QByteArray("\xC0\xAF") << QByteArray("/") << 0;
+    QTest::newRow("overlong slash, itself") << QByteArray("\xC0\xAF") << QByteArray("%\xC0\xAF%") << 1;
+    QTest::newRow("encoded surrogate") << QByteArray("\xED\xA0\xBD") << QByteArray("_") << 0;
+    QTest::newRow("encoded surrogate, three bytes") << QByteArray("\xED\xA0\xBD") << QByteArray("___") << 1;
+    QTest::newRow("encoded surrogate, itself")
+        << QByteArray("x\xED\xA0\xBDy") << QByteArray("%\xED\xA0\xBD%") << 1;
+    // Noncharacters are well-formed and match themselves.
+    QTest::newRow("U+FFFE") << QByteArray("\xEF\xBF\xBEx") << QByteArray("%\xEF\xBF\xBE%") << 1;
+    QTest::newRow("U+FFFE is not U+FFFD") << QByteArray("\xEF\xBF\xBEx") << QByteArray("%\xEF\xBF\xBD%") << 0;
+}
+
+void TestSearch::likeMatchesMalformedBytesByThemselves() {
+    QFETCH(QByteArray, text);
+    QFETCH(QByteArray, pattern);
+    QFETCH(int, expected);
+    SqliteConnection db;
+    QVERIFY(db.open(u":memory:"_qs));
+    RegisterSearchFunctions(db);
+    // The bytes reach the function unchanged as text; hex digits cannot change the statement.
+    const QByteArray sql =
+        "SELECT CAST(x'" + text.toHex() + "' AS TEXT) LIKE CAST(x'" + pattern.toHex() + "' AS TEXT)";
+    SqliteStatement stmt(db, sql.constData());
+    QCOMPARE(stmt.step(), SqliteStatement::Step::Row);
+    QCOMPARE(int(stmt.columnInt64(0)), expected);
 }
 
 QTEST_GUILESS_MAIN(TestSearch)

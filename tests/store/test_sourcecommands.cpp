@@ -1,5 +1,6 @@
 #include "store/CardStore.h"
 #include "store/SourceCommands.h"
+#include "store/SourceListWalk.h"
 #include "store/SqliteDb.h"
 #include "support/FakeScreen.h"
 #include "support/StoreFixture.h"
@@ -50,13 +51,22 @@ private slots:
     void rebuildKeepsFirstOccurrences_data();
     void rebuildKeepsFirstOccurrences();
     void rebuildContinuesNumbering();
-    void rebuildLetsTheWindowWorkAfterEveryCard();
+    void rebuildLetsTheWindowWork_data();
+    void rebuildLetsTheWindowWork();
     void rebuildFollowsCommandsRunDuringTheWalk();
     void rebuildWithoutSelectedCardIsRefused_data();
     void rebuildWithoutSelectedCardIsRefused();
     void rebuildAnsweredNoChangesNothing();
     void rebuildStopsWhenListCannotBeCleared();
     void rebuildGoesOnAfterAFailedSource();
+    void rebuildEndsAsOneStatementPerCard_data();
+    void rebuildEndsAsOneStatementPerCard();
+    void rebuildKeepsOrderWhenACommandAddsASource();
+    void rebuildCommandFindsSourcesOfWalkedCards();
+    void rebuildSeesAnotherProgramsWrites_data();
+    void rebuildSeesAnotherProgramsWrites();
+    void rebuildStoppedByAReadErrorIsNoSuccess();
+    void rebuildWithCaseInsensitiveColumns();
     void changeSource_data();
     void changeSource();
     void changeSourceNotAccepted();
@@ -121,18 +131,29 @@ void TestSourceCommands::rebuildContinuesNumbering() {
     QCOMPARE(std::pair(rows[1].idx, rows[1].source), (std::pair<qint64, QString>(5, u"B"_qs)));
 }
 
-void TestSourceCommands::rebuildLetsTheWindowWorkAfterEveryCard() {
-    Fixture f(cardsWithSources({u"A"_qs, u"B"_qs, u"A"_qs, u"C"_qs, u"B"_qs}), {});
+void TestSourceCommands::rebuildLetsTheWindowWork_data() {
+    QTest::addColumn<int>("intervalMs");
+    QTest::addColumn<int>("leastCalls");
+    QTest::newRow("after every card") << 0 << 5;
+    QTest::newRow("on its timer") << SourceListWalk::DefaultEventIntervalMs << 1;
+}
+
+void TestSourceCommands::rebuildLetsTheWindowWork() {
+    QFETCH(int, intervalMs);
+    QFETCH(int, leastCalls);
+    Fixture f(cardsWithSources({u"A"_qs, u"B"_qs, u"A"_qs, u"C"_qs, u"B"_qs}), {u"X"_qs});
     QVERIFY(f.ok());
-    // The list is emptied before the walk begins.
-    QStringList seenAtFirstCard;
+    f.commands->setEventIntervalMs(intervalMs);
+    // The window works at once, and the list is emptied before the walk begins.
+    QStringList seenAtFirstCard{u"not called"_qs};
     f.screen.onProcessEvents = [&] {
         if (f.screen.processEventsCalls == 1)
             seenAtFirstCard = f.listed();
     };
     f.screen.answers.enqueue(true);
     f.commands->rebuildSourceList();
-    QCOMPARE(f.screen.processEventsCalls, 5);
+    QVERIFY(f.screen.processEventsCalls >= leastCalls);
+    QVERIFY(f.screen.processEventsCalls <= 5);
     QCOMPARE(seenAtFirstCard, QStringList());
     QCOMPARE(f.listed(), (QStringList{u"A"_qs, u"B"_qs, u"C"_qs}));
 }
@@ -142,6 +163,7 @@ void TestSourceCommands::rebuildFollowsCommandsRunDuringTheWalk() {
     // brings nothing, a card added meanwhile is walked too, and nothing is listed twice.
     Fixture f(cardsWithSources({u"A"_qs, u"B"_qs, u"C"_qs, u"D"_qs}), {});
     QVERIFY(f.ok());
+    f.commands->setEventIntervalMs(0);
     f.screen.onProcessEvents = [&] {
         if (f.screen.processEventsCalls == 1) {
             QVERIFY(f.store->DeleteCard(u"3"_qs));
@@ -186,13 +208,21 @@ void TestSourceCommands::rebuildAnsweredNoChangesNothing() {
     Fixture f(cardsWithSources({u"A"_qs, u"B"_qs}), {u"X"_qs});
     QVERIFY(f.ok());
     QSignalSpy counts(f.store.get(), &CardStore::countsChanged);
+    // While the question is open another program adds a card and a source entry.
+    f.screen.onAsk = [&] {
+        QVERIFY(ExecuteOn(f.file, "INSERT INTO contents(citation, source) VALUES('새 인용구', 'C')"));
+        QVERIFY(ExecuteOn(f.file, "INSERT INTO sources(source) VALUES('Y')"));
+    };
     f.screen.answers.enqueue(false);
     f.commands->rebuildSourceList();
     QCOMPARE(f.screen.log, QStringList{RebuildAsk});
-    QCOMPARE(f.listed(), QStringList{u"X"_qs});
+    QCOMPARE(f.listed(), (QStringList{u"X"_qs, u"Y"_qs}));
     QCOMPARE(f.screen.processEventsCalls, 0);
-    // The lists were refreshed.
-    QVERIFY(counts.size() >= 1);
+    // The lists and the counts show the file as it is after the answer.
+    QCOMPARE(f.displayedSources(), 2);
+    QCOMPARE(f.store->displaySet().contents().rowCount(), 3);
+    QVERIFY(!counts.isEmpty());
+    QCOMPARE(counts.last(), (QVariantList{qint64(2), qint64(3)}));
 }
 
 void TestSourceCommands::rebuildStopsWhenListCannotBeCleared() {
@@ -216,6 +246,126 @@ void TestSourceCommands::rebuildGoesOnAfterAFailedSource() {
     f.commands->rebuildSourceList();
     QCOMPARE(f.screen.log, (QStringList{RebuildAsk, AddFailed, AddFailed, Rebuilt}));
     QCOMPARE(f.listed(), (QStringList{u"A"_qs, u"C"_qs, u"D"_qs}));
+}
+
+void TestSourceCommands::rebuildEndsAsOneStatementPerCard_data() {
+    // However a statement fails, even when it rolls back everything written with it, the list ends as
+    // if each card had added its own source.
+    QTest::addColumn<QByteArray>("raise");
+    QTest::newRow("statement aborted") << QByteArray("ABORT");
+    QTest::newRow("statement failed") << QByteArray("FAIL");
+    QTest::newRow("transaction rolled back") << QByteArray("ROLLBACK");
+}
+
+void TestSourceCommands::rebuildEndsAsOneStatementPerCard() {
+    QFETCH(QByteArray, raise);
+    const QByteArray trigger = "CREATE TRIGGER refuse BEFORE INSERT ON sources WHEN NEW.source = 'B' "
+                               "BEGIN SELECT RAISE(" +
+                               raise + ", 'refused'); END";
+    Fixture f(cardsWithSources({u"A"_qs, u"B"_qs, u"C"_qs, u"B"_qs, u"D"_qs, u"A"_qs}), {u"X"_qs}, {trigger});
+    QVERIFY(f.ok());
+    QSignalSpy counts(f.store.get(), &CardStore::countsChanged);
+    f.screen.answers.enqueue(true);
+    f.commands->rebuildSourceList();
+    // Exactly the two cards with B are reported, once each.
+    QCOMPARE(f.screen.log, (QStringList{RebuildAsk, AddFailed, AddFailed, Rebuilt}));
+    QCOMPARE(f.listed(), (QStringList{u"A"_qs, u"C"_qs, u"D"_qs}));
+    // The list and the count show what the file holds.
+    QCOMPARE(f.displayedSources(), 3);
+    QCOMPARE(counts.last(), (QVariantList{qint64(3), qint64(6)}));
+    QCOMPARE(f.store->workingSet().sources().count(), 3);
+}
+
+void TestSourceCommands::rebuildKeepsOrderWhenACommandAddsASource() {
+    // A card saved while the walk lets the window work lists its source after the sources of the
+    // cards walked before, as when every card adds its own at once.
+    Fixture f(cardsWithSources({u"A"_qs, u"B"_qs, u"C"_qs, u"D"_qs}), {});
+    QVERIFY(f.ok());
+    f.commands->setEventIntervalMs(0);
+    f.screen.onProcessEvents = [&] {
+        if (f.screen.processEventsCalls == 3) {
+            QVERIFY(f.store->InsertCard(u"새 인용구"_qs, u"E"_qs));
+            QVERIFY(f.store->AddSourceIfAbsent(u"E"_qs));
+            f.store->RefreshLists();
+        }
+    };
+    f.screen.answers.enqueue(true);
+    f.commands->rebuildSourceList();
+    QCOMPARE(f.listed(), (QStringList{u"A"_qs, u"B"_qs, u"E"_qs, u"C"_qs, u"D"_qs}));
+    QCOMPARE(f.screen.log, (QStringList{RebuildAsk, Rebuilt}));
+}
+
+void TestSourceCommands::rebuildCommandFindsSourcesOfWalkedCards() {
+    // A source added during the walk that a card walked before brought already is found listed.
+    Fixture f(cardsWithSources({u"A"_qs, u"B"_qs, u"C"_qs}), {});
+    QVERIFY(f.ok());
+    f.commands->setEventIntervalMs(0);
+    f.screen.onProcessEvents = [&] {
+        if (f.screen.processEventsCalls == 3) {
+            QVERIFY(f.store->AddSourceIfAbsent(u"A"_qs));
+            QVERIFY(f.store->AddSourceIfAbsent(u"B"_qs));
+        }
+    };
+    f.screen.answers.enqueue(true);
+    f.commands->rebuildSourceList();
+    QCOMPARE(f.listed(), (QStringList{u"A"_qs, u"B"_qs, u"C"_qs}));
+    QCOMPARE(f.screen.log, (QStringList{RebuildAsk, Rebuilt}));
+}
+
+void TestSourceCommands::rebuildSeesAnotherProgramsWrites_data() {
+    QTest::addColumn<int>("intervalMs");
+    QTest::newRow("after every card") << 0;
+    QTest::newRow("on its timer") << SourceListWalk::DefaultEventIntervalMs;
+}
+
+void TestSourceCommands::rebuildSeesAnotherProgramsWrites() {
+    // Another program lists B before the walk reaches the card with B: B is not listed twice.
+    QFETCH(int, intervalMs);
+    Fixture f(cardsWithSources({u"A"_qs, u"B"_qs, u"C"_qs}), {});
+    QVERIFY(f.ok());
+    f.commands->setEventIntervalMs(intervalMs);
+    f.screen.onProcessEvents = [&] {
+        if (f.screen.processEventsCalls == 1)
+            QVERIFY(ExecuteOn(f.file, "INSERT INTO sources(source) VALUES('B')"));
+    };
+    f.screen.answers.enqueue(true);
+    f.commands->rebuildSourceList();
+    QCOMPARE(f.listed(), (QStringList{u"B"_qs, u"A"_qs, u"C"_qs}));
+    QCOMPARE(f.displayedSources(), 3);
+}
+
+void TestSourceCommands::rebuildStoppedByAReadErrorIsNoSuccess() {
+    Fixture f(cardsWithSources({u"A"_qs, u"B"_qs, u"C"_qs}), {});
+    QVERIFY(f.ok());
+    f.commands->setEventIntervalMs(0);
+    // The cards cannot be read any more once the walk is under way.
+    f.screen.onProcessEvents = [&] {
+        if (f.screen.processEventsCalls == 2)
+            QVERIFY(f.store->workingSet().connection().execute("ALTER TABLE contents RENAME TO elsewhere"));
+    };
+    f.screen.answers.enqueue(true);
+    f.commands->rebuildSourceList();
+    QCOMPARE(f.screen.log, (QStringList{RebuildAsk, u"error:no such table: contents"_qs}));
+    // The sources of the cards walked until then stay listed.
+    QCOMPARE(f.listed(), (QStringList{u"A"_qs, u"B"_qs}));
+    QCOMPARE(f.displayedSources(), 2);
+}
+
+void TestSourceCommands::rebuildWithCaseInsensitiveColumns() {
+    // Another tool may declare the columns COLLATE NOCASE; letter case stays significant.
+    StoreFixture f;
+    QVERIFY(f.makeDataFolder());
+    QVERIFY(CreateTestDatabase(f.file, cardsWithSources({u"Book"_qs, u"book"_qs, u"BOOK"_qs, u"book"_qs}),
+                               {u"book"_qs}, u"TEXT COLLATE NOCASE"_qs));
+    CardStore& store = f.makeStore();
+    QCOMPARE(store.OpenCardStore(), std::nullopt);
+    store.ClearFilters();
+    FakeScreen screen;
+    SourceCommands commands(store, screen);
+    screen.answers.enqueue(true);
+    commands.rebuildSourceList();
+    QCOMPARE(screen.log, (QStringList{RebuildAsk, Rebuilt}));
+    QCOMPARE(ReadSourceList(f.file), (QStringList{u"Book"_qs, u"book"_qs, u"BOOK"_qs}));
 }
 
 void TestSourceCommands::changeSource_data() {

@@ -15,6 +15,8 @@ QStringList FakeScreen::entries(const QString& prefix) const {
 bool FakeScreen::askYesNo(const QString& caption, const QString& text, Icon icon) {
     log << QStringLiteral("ask:%1:%2").arg(caption, text);
     askedIcons << icon;
+    if (onAsk)
+        onAsk();
     return answers.isEmpty() ? false : answers.dequeue();
 }
 

@@ -34,6 +34,8 @@ public:
     std::function<QString(const QString& folder, const QString& filter)> onOpenFileName;
     // Every progress shown, (done, total); (0, 0) takes it away.
     QList<std::pair<qint64, qint64>> progress;
+    // Runs while a question is open, before it is answered (another program writing meanwhile).
+    std::function<void()> onAsk;
 
     QString clipboard;
     bool alwaysOnTop = false;

@@ -1,9 +1,22 @@
 #include "ui/main/TableViewModel.h"
 
+#include <algorithm>
+
 namespace quotarium {
 
 namespace {
-constexpr int CachedRows = 512;
+// The cache holds the texts of the rows last drawn, up to this many bytes: a few screens of ordinary
+// rows, and never a gigabyte of quotations written by another tool.
+constexpr qsizetype CachedBytes = 2 * 1024 * 1024;
+// What a row costs beside its texts, so that many empty rows are bounded too.
+constexpr qsizetype RowOverhead = 64;
+
+qsizetype costOf(const CardRow& row) {
+    const qsizetype bytes =
+        (row.citation.size() + row.source.size()) * qsizetype(sizeof(QChar)) + RowOverhead;
+    // A row larger than the whole cache still stays while it is drawn; it pushes out all others.
+    return std::min(bytes, CachedBytes);
+}
 
 // A list row shows a quotation on one line; the stored text keeps its line breaks.
 QString oneLine(const QString& text) {
@@ -21,7 +34,7 @@ TableViewModel::TableViewModel(TableView& view, QList<Column> columns, QObject* 
     : QAbstractTableModel(parent)
     , view_(view)
     , columns_(std::move(columns))
-    , cache_(CachedRows) {
+    , cache_(CachedBytes) {
     connect(&view_, &TableView::aboutToReset, this, [this] {
         beginResetModel();
         cache_.clear();
@@ -47,7 +60,8 @@ const CardRow* TableViewModel::rowAt(int row) const {
     if (!read)
         return nullptr;
     auto* entry = new CardRow(std::move(*read));
-    cache_.insert(idx, entry);
+    const qsizetype cost = costOf(*entry);
+    cache_.insert(idx, entry, cost);
     return entry;
 }
 
@@ -72,6 +86,15 @@ QVariant TableViewModel::headerData(int section, Qt::Orientation orientation, in
     if (orientation != Qt::Horizontal || role != Qt::DisplayRole || section < 0 || section >= columns_.size())
         return QAbstractTableModel::headerData(section, orientation, role);
     return columns_[section].title;
+}
+
+qsizetype TableViewModel::cachedTextBytes() const {
+    qsizetype bytes = 0;
+    for (qint64 idx : cache_.keys()) {
+        const CardRow* row = cache_.object(idx);
+        bytes += (row->citation.size() + row->source.size()) * qsizetype(sizeof(QChar));
+    }
+    return bytes;
 }
 
 Qt::ItemFlags TableViewModel::flags(const QModelIndex& index) const {

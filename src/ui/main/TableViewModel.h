@@ -8,8 +8,9 @@
 
 namespace quotarium {
 
-// A list model over one table view. It holds no texts of its own beyond a small cache of the rows
-// last drawn, so a list of a million cards costs the idx list and nothing more.
+// A list model over one table view. It holds no texts of its own beyond a cache of the rows last
+// drawn, bounded by the size of their texts, so a list of a million cards costs the idx list and a
+// few megabytes more.
 class TableViewModel : public QAbstractTableModel {
     Q_OBJECT
 public:
@@ -28,6 +29,8 @@ public:
     Qt::ItemFlags flags(const QModelIndex& index) const override;
 
     TableView& view() { return view_; }
+    // The size of the texts the cache holds, in bytes.
+    qsizetype cachedTextBytes() const;
 
 private:
     const CardRow* rowAt(int row) const;

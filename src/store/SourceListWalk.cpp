@@ -1,0 +1,202 @@
+#include "store/SourceListWalk.h"
+
+#include "app/Screen.h"
+#include "store/CardStore.h"
+#include "store/SourceCommands.h"
+
+#include <limits>
+#include <utility>
+#include <vector>
+
+namespace quotarium {
+
+namespace {
+// Cards read with one statement: reading them one by one would lock the file for every card.
+constexpr int BatchSize = 512;
+} // namespace
+
+SourceListWalk::SourceListWalk(CardStore& store, Screen& screen, int eventIntervalMs)
+    : store_(store)
+    , screen_(screen)
+    , db_(store.workingSet().connection())
+    , eventIntervalMs_(eventIntervalMs)
+    // The statement AddSourceIfAbsent appends with; the walk knows from its set that the text is absent.
+    , insert_(db_, "INSERT INTO sources(source) VALUES(?1)") {
+    beforeCommands_ = QObject::connect(&store_, &CardStore::aboutToWrite, [this] { flush(); });
+}
+
+SourceListWalk::~SourceListWalk() {
+    QObject::disconnect(beforeCommands_);
+}
+
+bool SourceListWalk::run() {
+    SqliteStatement batch(db_, "SELECT idx, source FROM contents WHERE idx >= ?1 ORDER BY idx LIMIT ?2");
+    struct Card {
+        qint64 idx;
+        QString source;
+    };
+    std::vector<Card> cards;
+    cards.reserve(BatchSize);
+    syncListed();
+    qint64 from = std::numeric_limits<qint64>::min();
+    bool more = true;
+    while (more) {
+        cards.clear();
+        batch.bindInt64(1, from);
+        batch.bindInt64(2, BatchSize);
+        SqliteStatement::Step step;
+        while ((step = batch.step()) == SqliteStatement::Step::Row)
+            cards.push_back({batch.columnInt64(0), batch.columnText(1)});
+        batch.reset();
+        if (step == SqliteStatement::Step::Error) {
+            // The sources of the cards walked so far stay in the list.
+            flush();
+            screen_.showPlatformError(batch.errorText());
+            return false;
+        }
+        more = cards.size() == size_t(BatchSize);
+
+        for (const Card& card : cards) {
+            bool changed = false;
+            if (!eventsHandled_ || sinceEvents_.elapsed() >= eventIntervalMs_) {
+                const unsigned before = db_.fileVersion();
+                handleEvents();
+                changed = db_.fileVersion() != before;
+                if (changed)
+                    syncListed();
+            }
+            take(card.source);
+
+            if (card.idx == std::numeric_limits<qint64>::max()) {
+                more = false;
+                break;
+            }
+            from = card.idx + 1;
+            // A command run meanwhile changed the file: the cards read after this one may be stale.
+            if (changed) {
+                more = true;
+                break;
+            }
+        }
+    }
+    flush();
+    return true;
+}
+
+void SourceListWalk::handleEvents() {
+    screen_.processEvents();
+    sinceEvents_.start();
+    eventsHandled_ = true;
+}
+
+void SourceListWalk::take(const QString& source) {
+    if (listed_.contains(source))
+        return;
+    int& cardsWithIt = pendingCards_[source];
+    if (cardsWithIt++ == 0)
+        pending_ << source;
+}
+
+bool SourceListWalk::syncListed() {
+    if (listedValid_ && db_.fileVersion() == listedVersion_)
+        return true;
+    listed_.clear();
+    listedValid_ = false;
+    // NULL equals no text, as in the lookup of AddSourceIfAbsent.
+    SqliteStatement read(db_, "SELECT source FROM sources WHERE source IS NOT NULL");
+    SqliteStatement::Step step;
+    while ((step = read.step()) == SqliteStatement::Step::Row)
+        listed_.insert(read.columnText(0));
+    if (step == SqliteStatement::Step::Error) {
+        listed_.clear();
+        return false;
+    }
+    // Taken after the read, which is what brings another program's writes into view.
+    listedVersion_ = db_.fileVersion();
+    listedValid_ = true;
+    return true;
+}
+
+void SourceListWalk::flush() {
+    if (pending_.isEmpty())
+        return;
+    // Taken out first: a message box below runs an event loop, and a command started from it flushes
+    // again.
+    const QStringList sources = std::exchange(pending_, {});
+    const QHash<QString, int> cards = std::exchange(pendingCards_, {});
+    QStringList failed;
+    if (db_.inTransaction()) {
+        // A command holds a transaction open: the sources go into it, before its own statement.
+        addEachAlone(sources, failed);
+    } else if (!addInOneTransaction(sources, failed)) {
+        // A failure rolled back the whole transaction (a full disk, an I/O error), which also took
+        // the sources added before it: one statement per source then adds what can be added.
+        failed.clear();
+        listedValid_ = false;
+        addEachAlone(sources, failed);
+    }
+    store_.noteSourceListChanged();
+
+    // One message for every card whose source could not be saved, as when each card adds its own; a
+    // later card with the same source tries again.
+    for (const QString& source : std::as_const(failed))
+        for (int i = cards.value(source); i > 0; --i)
+            screen_.showMessage(SourceCommands::AddSourceFailed);
+}
+
+bool SourceListWalk::addInOneTransaction(const QStringList& sources, QStringList& failed) {
+    SqliteTransaction transaction(db_);
+    if (!transaction.isActive()) {
+        // The file stays locked by another program (or cannot be written at all): nothing was
+        // written, and a statement per source would only wait out the lock once per source.
+        failed = sources;
+        return true;
+    }
+    if (!syncListed()) {
+        // The list cannot be read, so no source can be looked up in it.
+        failed = sources;
+        return true;
+    }
+    for (const QString& source : sources) {
+        if (listed_.contains(source))
+            continue;
+        insert_.bindText(1, source);
+        if (insert_.run()) {
+            listed_.insert(source);
+            continue;
+        }
+        if (!db_.inTransaction())
+            return false;
+        failed << source;
+    }
+    if (!transaction.commit())
+        return false;
+    listedVersion_ = db_.fileVersion();
+    return true;
+}
+
+void SourceListWalk::addEachAlone(const QStringList& sources, QStringList& failed) {
+    if (!syncListed()) {
+        failed = sources;
+        return;
+    }
+    bool locked = false;
+    for (const QString& source : sources) {
+        if (listed_.contains(source))
+            continue;
+        if (!locked) {
+            insert_.bindText(1, source);
+            if (insert_.run()) {
+                listed_.insert(source);
+                continue;
+            }
+            // A file locked past the timeout stays locked for the next source too: the rest fail at
+            // once rather than each after the same wait.
+            locked = insert_.failedBusy();
+        }
+        failed << source;
+    }
+    listedVersion_ = db_.fileVersion();
+}
+
+} // namespace quotarium
