@@ -5,6 +5,7 @@
 namespace quotarium {
 
 // Values handed to the card editor and read back after it closes.
+// In add mode `citation` is empty, except when a card that could not be stored is given back.
 struct EditorExchange {
     enum Mode { Add = 1, Modify = 2 };
     int mode = Add;

@@ -1,6 +1,7 @@
 #include "ui/editor/CardEditorDialog.h"
 
 #include "app/util/TextHelpers.h"
+#include "ui/dialogs/WholeCharacters.h"
 #include "ui/editor/CitationEdit.h"
 #include "ui/editor/HatchedShape.h"
 #include "ui/editor/UpDownArrows.h"
@@ -133,6 +134,7 @@ void TfrmAddModifyCitation::buildControls() {
 
     ui.edSource = named(new QLineEdit(this), u"edSource"_s);
     ui.edSource->setMaxLength(sourceMaxLength);
+    KeepWholeCharacters(ui.edSource);
 
     ui.sbtnFont = speedButton(this, u"sbtnFont"_s, u"Font"_s);
     ui.sbtnFont->setFixedSize(53, 22);
@@ -311,7 +313,9 @@ void TfrmAddModifyCitation::FormActivate() {
         // The typing limit must not cut a longer source handed over by the caller.
         ui.edSource->setMaxLength(qMax<int>(sourceMaxLength, m_exchange->source.size()));
         ui.edSource->setText(m_exchange->source);
-        ui.memoCitation->clear();
+        // Empty for a new card; a card that could not be stored comes back with its typed quotation.
+        ui.memoCitation->setPlainText(m_exchange->citation);
+        ui.memoCitation->moveCursor(QTextCursor::End);
         if (TrimControl(m_exchange->source).isEmpty())
             ui.edSource->setFocus();
         else

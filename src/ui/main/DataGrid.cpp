@@ -1,13 +1,16 @@
 #include "ui/main/DataGrid.h"
 
 #include "store/TableView.h"
+#include "ui/dialogs/MessageBoxes.h"
 #include "ui/main/TableViewModel.h"
 
 #include <QGuiApplication>
 #include <QHeaderView>
+#include <QHelpEvent>
 #include <QKeyEvent>
 #include <QPainter>
 #include <QStyledItemDelegate>
+#include <QToolTip>
 
 namespace quotarium {
 
@@ -35,6 +38,22 @@ public:
         plain.palette.setColor(QPalette::Text, colors.text);
         plain.palette.setColor(QPalette::Base, colors.background);
         QStyledItemDelegate::paint(painter, plain, QModelIndex(index));
+    }
+
+    // A cell's tooltip is the card's own text: shown as it stands, never read as markup.
+    bool helpEvent(QHelpEvent* event, QAbstractItemView* view, const QStyleOptionViewItem& option,
+                   const QModelIndex& index) override {
+        if (event->type() != QEvent::ToolTip)
+            return QStyledItemDelegate::helpEvent(event, view, option, index);
+        const QString text = index.isValid() ? index.data(Qt::ToolTipRole).toString() : QString();
+        QRect cell;
+        if (index.isValid()) {
+            const QRect r = view->visualRect(index);
+            cell = QRect(view->viewport()->mapToGlobal(r.topLeft()), r.size());
+        }
+        QToolTip::showText(event->globalPos(), PlainToolTip(text), view, cell);
+        event->setAccepted(!text.isEmpty());
+        return event->isAccepted();
     }
 
 private:
@@ -80,11 +99,16 @@ DataGrid::DataGrid(Kind kind, TableViewModel* model, QWidget* parent)
     horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
     // A column may be made as narrow as one pixel (the hidden source column of the card list).
     horizontalHeader()->setMinimumSectionSize(0);
-    horizontalHeader()->setSectionsClickable(false);
     horizontalHeader()->setHighlightSections(false);
     horizontalHeader()->setStretchLastSection(false);
-    if (kind_ == Kind::Sources)
+    // The source list's titles light up under the mouse. Qt draws that only for clickable sections;
+    // a click on a title still runs nothing (whole rows are selected, so no column is selected and
+    // nothing is sorted).
+    horizontalHeader()->setSectionsClickable(kind_ == Kind::Sources);
+    if (kind_ == Kind::Sources) {
         horizontalHeader()->setMouseTracking(true);
+        horizontalHeader()->setAttribute(Qt::WA_Hover);
+    }
     setAutoFillBackground(true);
 
     connect(selectionModel(), &QItemSelectionModel::currentRowChanged, this,

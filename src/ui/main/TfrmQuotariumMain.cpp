@@ -1,9 +1,12 @@
 #include "ui/main/TfrmQuotariumMain.h"
 
 #include "app/SettingsFile.h"
+#include "app/util/TextHelpers.h"
 #include "store/CardStore.h"
+#include "ui/dialogs/MessageBoxes.h"
 #include "ui/dialogs/TfrmChangeSource.h"
 #include "ui/dialogs/TfrmInputOneLine.h"
+#include "ui/dialogs/WholeCharacters.h"
 #include "ui/editor/CardEditorDialog.h"
 #include "ui/main/DataGrid.h"
 #include "ui/main/Icons.h"
@@ -15,6 +18,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
+#include <QDir>
 #include <QFile>
 #include <QFrame>
 #include <QHBoxLayout>
@@ -31,6 +35,7 @@
 #include <QTabWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <cstdio>
 
 namespace quotarium {
 
@@ -86,6 +91,7 @@ TfrmQuotariumMain::TfrmQuotariumMain(const QString& programDir, QWidget* parent)
     , menus_(std::make_unique<MainMenus>()) {
     setObjectName(QStringLiteral("frmQuotariumMain"));
     setWindowTitle(QStringLiteral("Quotarium - 인용 카드 관리"));
+    setWindowIcon(QIcon(QStringLiteral(":/quotarium/quotarium.svg")));
     setMinimumSize(540, 480);
     buildWidgets();
 
@@ -148,8 +154,26 @@ TfrmQuotariumMain::TfrmQuotariumMain(const QString& programDir, QWidget* parent)
 }
 
 TfrmQuotariumMain::~TfrmQuotariumMain() {
+    // Tear down in the order of ownership: the commands, the dialogs, the lists and their models go
+    // while the store they read is still there; the store goes last. Left to ~QWidget, the lists
+    // would be hidden (and ask their models for rows) after the store was freed.
+    delete commands_;
+    commands_ = nullptr;
+    delete editor_;
+    editor_ = nullptr;
+    // The window's own event filter must not reach the widgets while they are being destroyed.
+    DBGridContents->removeEventFilter(this);
+    edSearch->removeEventFilter(this);
+    DBGridContents = nullptr;
+    DBGridSources = nullptr;
+    delete takeCentralWidget();
+    delete cardModel_;
+    cardModel_ = nullptr;
+    delete sourceModel_;
+    sourceModel_ = nullptr;
     delete menus_->cardsPopup;
     delete menus_->sourcesPopup;
+    store_.reset();
 }
 
 void TfrmQuotariumMain::buildWidgets() {
@@ -161,6 +185,8 @@ void TfrmQuotariumMain::buildWidgets() {
     statusSecond_ = new QLabel;
     statusSecond_->setObjectName(QStringLiteral("StatusPanel1"));
     statusSecond_->setMinimumWidth(450);
+    // Status texts carry sources and quotations: shown as they stand, on one line.
+    ShowAsPlainText(statusSecond_);
     statusBar()->setObjectName(QStringLiteral("StatusBar1"));
     statusBar()->setSizeGripEnabled(true);
     statusBar()->addWidget(statusFirst_);
@@ -271,6 +297,7 @@ QWidget* TfrmQuotariumMain::buildCardsPage() {
     edSearch = new QLineEdit;
     edSearch->setObjectName(QStringLiteral("edSearch"));
     edSearch->setAccessibleName(QStringLiteral("검색"));
+    KeepWholeCharacters(edSearch);
     QFont searchFont = edSearch->font();
     searchFont.setBold(true);
     searchFont.setPixelSize(15);
@@ -377,6 +404,12 @@ bool TfrmQuotariumMain::FormActivate() {
     PageControlContents->setCurrentWidget(TabSheetAllData);
 
     if (const auto failure = store_->OpenCardStore()) {
+        // The box keeps the program's own words; a user who started the program from a terminal
+        // also learns why the engine refused the file.
+        const QString reason = store_->errorText().isEmpty() ? *failure : store_->errorText();
+        std::fprintf(stderr, "quotarium: %s: %s\n",
+                     qUtf8Printable(QDir::toNativeSeparators(paths_.databaseFile)), qUtf8Printable(reason));
+        std::fflush(stderr);
         showMessage(*failure);
         emit storeOpenFailed();
         return false;
@@ -401,7 +434,8 @@ bool TfrmQuotariumMain::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void TfrmQuotariumMain::ShowStatus(const QString& text) {
-    statusSecond_->setText(text);
+    // The panel is one line high; a quotation's line breaks must not make the status bar grow.
+    statusSecond_->setText(OneLine(text));
 }
 
 void TfrmQuotariumMain::UpdateCounts(qint64 sources, qint64 cards) {
@@ -456,10 +490,8 @@ bool TfrmQuotariumMain::isAlwaysOnTop() const {
 bool TfrmQuotariumMain::askYesNo(const QString& caption, const QString& text, Icon icon) {
     if (boxHandler())
         return boxHandler()(BoxKind::Question, caption, text);
-    QMessageBox box(icon == Icon::Question ? QMessageBox::Question : QMessageBox::Information, caption, text,
-                    QMessageBox::Yes | QMessageBox::No, this);
-    box.setDefaultButton(QMessageBox::Yes);
-    return box.exec() == QMessageBox::Yes;
+    return AskYesNoBox(this, icon == Icon::Question ? QMessageBox::Question : QMessageBox::Information,
+                       caption, text);
 }
 
 void TfrmQuotariumMain::showMessage(const QString& text) {
@@ -467,8 +499,7 @@ void TfrmQuotariumMain::showMessage(const QString& text) {
         boxHandler()(BoxKind::Message, QStringLiteral("Quotarium"), text);
         return;
     }
-    QMessageBox box(QMessageBox::NoIcon, QStringLiteral("Quotarium"), text, QMessageBox::Ok, this);
-    box.exec();
+    ShowMessageBox(this, QMessageBox::NoIcon, QStringLiteral("Quotarium"), text);
 }
 
 void TfrmQuotariumMain::showPlatformError(const QString& text) {
@@ -476,8 +507,7 @@ void TfrmQuotariumMain::showPlatformError(const QString& text) {
         boxHandler()(BoxKind::PlatformError, QStringLiteral("Quotarium"), text);
         return;
     }
-    QMessageBox box(QMessageBox::Critical, QStringLiteral("Quotarium"), text, QMessageBox::Ok, this);
-    box.exec();
+    ShowMessageBox(this, QMessageBox::Critical, QStringLiteral("Quotarium"), text);
 }
 
 void TfrmQuotariumMain::setClipboardText(const QString& text) {
