@@ -984,6 +984,7 @@ void TestMainWindow::continuousInputFollowsAnAccessibleToggle() {
 
     // Save one card; the cycle must open the editor again by itself, and is ended by a cancel.
     int openings = 0;
+    QObject scope; // the watch ends with the test, whatever happens
     std::function<void()> watch = [&] {
         auto* editor = qobject_cast<TfrmAddModifyCitation*>(QApplication::activeModalWidget());
         if (editor && editor->isVisible()) {
@@ -998,9 +999,9 @@ void TestMainWindow::continuousInputFollowsAnAccessibleToggle() {
             }
         }
         if (openings < 2)
-            QTimer::singleShot(20, watch);
+            QTimer::singleShot(20, &scope, watch);
     };
-    QTimer::singleShot(20, watch);
+    QTimer::singleShot(20, &scope, watch);
     window->findChild<QToolButton*>(u"sbtnAddCitationWithSourceSelected"_qs)->click();
     QTRY_COMPARE_WITH_TIMEOUT(openings, 2, 10000);
 
@@ -1017,6 +1018,7 @@ void TestMainWindow::cardThatCouldNotBeStoredIsGivenBack() {
     auto window = open(folder.path());
     QStringList seen;
     int openings = 0;
+    QObject scope; // the watch ends with the test, whatever happens
     std::function<void()> watch = [&] {
         auto* editor = qobject_cast<TfrmAddModifyCitation*>(QApplication::activeModalWidget());
         if (editor && editor->isVisible()) {
@@ -1035,9 +1037,9 @@ void TestMainWindow::cardThatCouldNotBeStoredIsGivenBack() {
             QTest::keyClick(memo, Qt::Key_F4);
         }
         if (openings < 2)
-            QTimer::singleShot(20, watch);
+            QTimer::singleShot(20, &scope, watch);
     };
-    QTimer::singleShot(20, watch);
+    QTimer::singleShot(20, &scope, watch);
     window->findChild<QToolButton*>(u"sbtnAddCitationWithSourceSelected"_qs)->click();
     QTRY_COMPARE(openings, 2);
     QCOMPARE(boxes_.size(), 1);
