@@ -30,11 +30,9 @@
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QPlainTextEdit>
-#include <QProxyStyle>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QStatusBar>
-#include <QStyleOptionHeader>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTemporaryFile>
@@ -115,20 +113,6 @@ private:
     }
     QTemporaryFile file_;
     int saved_ = -1;
-};
-
-// Notes the state of every header section it draws.
-class HeaderStateRecorder : public QProxyStyle {
-public:
-    QHash<int, QStyle::State> states;
-    void drawControl(ControlElement element, const QStyleOption* option, QPainter* painter,
-                     const QWidget* widget) const override {
-        if (element == CE_Header) {
-            if (const auto* header = qstyleoption_cast<const QStyleOptionHeader*>(option))
-                const_cast<HeaderStateRecorder*>(this)->states[header->section] = header->state;
-        }
-        QProxyStyle::drawControl(element, option, painter, widget);
-    }
 };
 
 QRgb pixelOf(DataGrid* grid, int row, int column) {
@@ -944,26 +928,27 @@ void TestMainWindow::sourceTitlesLightUpUnderTheMouse() {
     Folder folder;
     auto window = open(folder.path());
     for (const char* name : {"DBGridSources", "DBGridContents"}) {
-        QHeaderView* header = window->findChild<DataGrid*>(QString::fromLatin1(name))->horizontalHeader();
-        HeaderStateRecorder recorder;
-        header->setStyle(&recorder);
-        const QPoint title(header->sectionViewportPosition(1) + 10, header->height() / 2);
-        // The hover the window system sends when the mouse rests on the second title.
-        QVERIFY(header->testAttribute(Qt::WA_Hover) || QByteArray(name) != "DBGridSources");
-        QHoverEvent hover(QEvent::HoverMove, title, header->mapToGlobal(title), QPoint(-1, -1));
-        QApplication::sendEvent(header, &hover);
-        recorder.states.clear();
-        header->viewport()->repaint();
-        const bool lit = recorder.states.value(1).testFlag(QStyle::State_MouseOver);
-        const bool otherLit = recorder.states.value(0).testFlag(QStyle::State_MouseOver);
-        header->setStyle(nullptr);
-        // Only the source list lights its titles; neither lights a title the mouse is not on.
-        QCOMPARE(lit, QByteArray(name) == "DBGridSources");
-        QVERIFY(!otherLit);
-        // A click on a title still selects nothing and runs nothing.
         auto* grid = window->findChild<DataGrid*>(QString::fromLatin1(name));
+        QHeaderView* header = grid->horizontalHeader();
+        // A spot of each title away from its caption.
+        const auto spot = [header](int section) {
+            return QPoint(header->sectionViewportPosition(section) + 4, header->height() - 4);
+        };
+        const QImage before = header->grab().toImage();
+        // The hover the window system sends when the mouse rests on the second title.
+        QHoverEvent hover(QEvent::HoverMove, spot(1), header->mapToGlobal(spot(1)), QPoint(-1, -1));
+        QApplication::sendEvent(header, &hover);
+        const QImage under = header->grab().toImage();
+        // Only the source list lights its title; no list lights a title the mouse is not on.
+        QCOMPARE(under.pixelColor(spot(1)) != before.pixelColor(spot(1)),
+                 QByteArray(name) == "DBGridSources");
+        QCOMPARE(under.pixelColor(spot(0)), before.pixelColor(spot(0)));
+        QHoverEvent leave(QEvent::HoverLeave, QPoint(-1, -1), QPoint(-1, -1), spot(1));
+        QApplication::sendEvent(header, &leave);
+        QCOMPARE(header->grab().toImage().pixelColor(spot(1)), before.pixelColor(spot(1)));
+        // A click on a title still selects nothing and runs nothing.
         const int row = grid->currentIndex().row();
-        QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, title);
+        QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, spot(1));
         QCOMPARE(grid->currentIndex().row(), row);
         QCOMPARE(grid->selectionModel()->selectedRows().size(), 1);
         QVERIFY(boxes_.isEmpty());

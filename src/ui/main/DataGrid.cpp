@@ -18,6 +18,60 @@ namespace {
 const QColor SelectedCardBackground(0x5A, 0x7B, 0xAE);
 const QColor LightBlue(0xDF, 0xEF, 0xFF);
 
+// Column titles that light up under the mouse. Styles differ in whether they draw a hovered title
+// (Fusion does not), so the light is drawn here, over whatever the style drew.
+class LightingHeader : public QHeaderView {
+public:
+    explicit LightingHeader(QWidget* parent)
+        : QHeaderView(Qt::Horizontal, parent) {
+        setAttribute(Qt::WA_Hover);
+        setMouseTracking(true);
+    }
+
+protected:
+    bool event(QEvent* event) override {
+        switch (event->type()) {
+        case QEvent::HoverEnter:
+        case QEvent::HoverMove:
+            light(logicalIndexAt(static_cast<QHoverEvent*>(event)->position().toPoint()));
+            break;
+        case QEvent::HoverLeave:
+        case QEvent::Leave:
+            light(-1);
+            break;
+        default:
+            break;
+        }
+        return QHeaderView::event(event);
+    }
+
+    void paintSection(QPainter* painter, const QRect& rect, int logicalIndex) const override {
+        // The style may leave the painter clipped to nothing; the light is drawn on a fresh state.
+        painter->save();
+        QHeaderView::paintSection(painter, rect, logicalIndex);
+        painter->restore();
+        if (logicalIndex != lit_)
+            return;
+        QColor light = palette().color(QPalette::Highlight);
+        light.setAlpha(56);
+        painter->fillRect(rect, light);
+    }
+
+private:
+    void light(int section) {
+        if (section == lit_)
+            return;
+        const int previous = lit_;
+        lit_ = section;
+        if (previous >= 0)
+            updateSection(previous);
+        if (lit_ >= 0)
+            updateSection(lit_);
+    }
+
+    int lit_ = -1;
+};
+
 class CellDelegate : public QStyledItemDelegate {
 public:
     explicit CellDelegate(DataGrid* grid)
@@ -83,6 +137,9 @@ DataGrid::DataGrid(Kind kind, TableViewModel* model, QWidget* parent)
     , kind_(kind)
     , model_(model)
     , view_(model->view()) {
+    // The source list's titles light up under the mouse.
+    if (kind_ == Kind::Sources)
+        setHorizontalHeader(new LightingHeader(this));
     setModel(model_);
     setItemDelegate(new CellDelegate(this));
     setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -101,14 +158,7 @@ DataGrid::DataGrid(Kind kind, TableViewModel* model, QWidget* parent)
     horizontalHeader()->setMinimumSectionSize(0);
     horizontalHeader()->setHighlightSections(false);
     horizontalHeader()->setStretchLastSection(false);
-    // The source list's titles light up under the mouse. Qt draws that only for clickable sections;
-    // a click on a title still runs nothing (whole rows are selected, so no column is selected and
-    // nothing is sorted).
-    horizontalHeader()->setSectionsClickable(kind_ == Kind::Sources);
-    if (kind_ == Kind::Sources) {
-        horizontalHeader()->setMouseTracking(true);
-        horizontalHeader()->setAttribute(Qt::WA_Hover);
-    }
+    horizontalHeader()->setSectionsClickable(false);
     setAutoFillBackground(true);
 
     connect(selectionModel(), &QItemSelectionModel::currentRowChanged, this,
