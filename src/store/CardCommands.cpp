@@ -50,6 +50,7 @@ void CardCommands::AddThroughEditor(const QString& source) {
         // The card was not stored (a locked file, a full disk): give the typed texts back in the
         // editor, so the user can try again or cancel, instead of losing them.
         exchange.saved = false;
+        exchange.givenBack = true;
     }
     if (!store_.AddSourceIfAbsent(exchange.source))
         screen_.showMessage(AddSourceFailed);

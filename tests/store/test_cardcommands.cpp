@@ -489,6 +489,8 @@ void TestCardCommands::failingStatements() {
     // What comes back is exactly what was typed.
     if (openings.size() == 2) {
         QCOMPARE(openings[1].mode, int(EditorExchange::Add));
+        QVERIFY(openings[1].givenBack);
+        QVERIFY(!openings[0].givenBack);
         QCOMPARE(openings[1].citation, u"인용구"_qs);
         QCOMPARE(openings[1].source, u"새 출처"_qs);
     }

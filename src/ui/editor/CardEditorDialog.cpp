@@ -313,8 +313,8 @@ void TfrmAddModifyCitation::FormActivate() {
         // The typing limit must not cut a longer source handed over by the caller.
         ui.edSource->setMaxLength(qMax<int>(sourceMaxLength, m_exchange->source.size()));
         ui.edSource->setText(m_exchange->source);
-        // Empty for a new card; a card that could not be stored comes back with its typed quotation.
-        ui.memoCitation->setPlainText(m_exchange->citation);
+        // A new card starts empty; a card that could not be stored comes back with its quotation.
+        ui.memoCitation->setPlainText(m_exchange->givenBack ? m_exchange->citation : QString());
         ui.memoCitation->moveCursor(QTextCursor::End);
         if (TrimControl(m_exchange->source).isEmpty())
             ui.edSource->setFocus();
