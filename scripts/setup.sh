@@ -8,6 +8,7 @@ packages=(
   qt6-base-dev qt6-qpa-plugins qt6-translations-l10n qt6-gtk-platformtheme libqt6svg6
   libsqlite3-dev libjpeg62-turbo-dev
   fonts-nanum adwaita-icon-theme
+  xdg-utils desktop-file-utils
 )
 
 missing=()

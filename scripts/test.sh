@@ -1,11 +1,12 @@
 #!/usr/bin/env bash
-# Builds Quotarium and runs all tests (offscreen: no display needed), then runs the benchmark once
-# at a small size to keep it working.
+# Builds everything (the program, the tools, the tests and the benchmark, with warnings as errors so
+# the build stays warning-free) and runs all tests (offscreen: no display needed), then runs the
+# benchmark once at a small size to keep it working.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 
 bash "$root/scripts/setup.sh"
-bash "$root/scripts/build.sh"
+QUOTARIUM_CMAKE_ARGS="-DQUOTARIUM_WARNINGS_AS_ERRORS=ON" bash "$root/scripts/build.sh"
 cd "$root/build"
 QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j2
 if [ -x "$root/build/bench/quotarium_bench" ]; then

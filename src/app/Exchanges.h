@@ -14,6 +14,9 @@ struct EditorExchange {
     int editFontSize = 0;
     bool continuousInput = false;
     bool saved = false;
+    // Add mode starts with an empty quotation; set when a card that could not be stored is handed
+    // back, so the editor shows the quotation the user typed.
+    bool givenBack = false;
 };
 
 // Values handed to the one-line input dialog and read back after it closes.

@@ -1,4 +1,5 @@
 #include "app/dictation/PlatformChoice.h"
+#include "app/DesktopEntry.h"
 #include "ui/main/QtTranslations.h"
 #include "ui/main/TfrmQuotariumMain.h"
 
@@ -24,6 +25,11 @@ int main(int argc, char* argv[]) {
     QApplication app(argumentCount, arguments.data());
     QApplication::setApplicationName(QStringLiteral("Quotarium"));
     QApplication::setApplicationVersion(QStringLiteral(QUOTARIUM_VERSION));
+    QApplication::setWindowIcon(QIcon(QStringLiteral(":/quotarium/quotarium.svg")));
+    // Ties the window to the launcher entry of its folder (the desktop shows the entry's icon).
+    QString entry = quotarium::DesktopEntryFileName(QCoreApplication::applicationDirPath());
+    entry.chop(8); // ".desktop"
+    QGuiApplication::setDesktopFileName(entry);
 
     // Outside a desktop session no icon theme is set; the toolbar pictures then come from Adwaita.
     if (QIcon::themeName().isEmpty() || QIcon::themeName() == u"hicolor")

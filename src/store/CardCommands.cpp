@@ -39,14 +39,18 @@ void CardCommands::AddThroughEditor(const QString& source) {
     exchange.editFontName = settings_.citationEditFontName();
     exchange.editFontSize = settings_.citationEditFontSize();
     exchange.continuousInput = screen_.continuousInputChecked();
-    screen_.runCardEditor(exchange);
-
-    // A cancelled editor leaves the pause set: that is how the user ends the cycle.
-    if (!exchange.saved)
-        return;
-    if (!store_.InsertCard(exchange.citation, exchange.source)) {
+    for (;;) {
+        screen_.runCardEditor(exchange);
+        // A cancelled editor leaves the pause set: that is how the user ends the cycle.
+        if (!exchange.saved)
+            return;
+        if (store_.InsertCard(exchange.citation, exchange.source))
+            break;
         screen_.showMessage(CardStore::InsertCardFailed);
-        return;
+        // The card was not stored (a locked file, a full disk): give the typed texts back in the
+        // editor, so the user can try again or cancel, instead of losing them.
+        exchange.saved = false;
+        exchange.givenBack = true;
     }
     if (!store_.AddSourceIfAbsent(exchange.source))
         screen_.showMessage(AddSourceFailed);

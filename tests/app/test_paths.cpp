@@ -1,47 +1,80 @@
 #include "app/ProgramPaths.h"
+#include "layout/PortableLayout.h"
 
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
 #include <QTest>
 
 using namespace quotarium;
+
+namespace {
+bool writeFile(const QString& path, const QByteArray& bytes) {
+    QFile f(path);
+    return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
+}
+} // namespace
 
 class TestPaths : public QObject {
     Q_OBJECT
 
 private slots:
-    void entriesFollowTheProgramFolder_data();
-    void entriesFollowTheProgramFolder();
+    void pathsFindTheFilesOfTheProgramFolder_data();
+    void pathsFindTheFilesOfTheProgramFolder();
+    void programInTheRootFolder();
 };
 
-void TestPaths::entriesFollowTheProgramFolder_data() {
-    QTest::addColumn<QString>("folder");
-    QTest::addColumn<QString>("programDir");
-    QTest::addColumn<QString>("databaseFile");
-
-    QTest::newRow("ordinary folder") << QStringLiteral("/opt/Tools") << QStringLiteral("/opt/Tools")
-                                     << QStringLiteral("/opt/Tools/data/quotarium.db");
-    QTest::newRow("trailing slash") << QStringLiteral("/opt/Tools/") << QStringLiteral("/opt/Tools")
-                                    << QStringLiteral("/opt/Tools/data/quotarium.db");
-    QTest::newRow("root") << QStringLiteral("/") << QString() << QStringLiteral("/data/quotarium.db");
-    QTest::newRow("Korean folder") << QStringLiteral(u"/home/사용자/인용구")
-                                   << QStringLiteral(u"/home/사용자/인용구")
-                                   << QStringLiteral(u"/home/사용자/인용구/data/quotarium.db");
+void TestPaths::pathsFindTheFilesOfTheProgramFolder_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("given"); // how the folder is handed to the program
+    QTest::newRow("ordinary folder") << QStringLiteral("Quotarium") << QString();
+    QTest::newRow("trailing slash") << QStringLiteral("Quotarium") << QStringLiteral("/");
+    QTest::newRow("Hangul and spaces") << QStringLiteral(u"내 인용 카드") << QString();
 }
 
-void TestPaths::entriesFollowTheProgramFolder() {
-    QFETCH(QString, folder);
-    QFETCH(QString, programDir);
-    QFETCH(QString, databaseFile);
+void TestPaths::pathsFindTheFilesOfTheProgramFolder() {
+    QFETCH(QString, name);
+    QFETCH(QString, given);
+    // A folder as the layout step leaves it: the paths must lead to its files, whatever its name.
+    QTemporaryDir dir;
+    const QString folder = dir.filePath(name);
+    QVERIFY(LayOutPortableFolder(folder, QString()).ok);
+    const QDir root(folder);
+    const ProgramPaths p = ProgramPaths::fromProgramDir(folder + given);
 
-    const ProgramPaths p = ProgramPaths::fromProgramDir(folder);
-    QCOMPARE(p.programDir, programDir);
-    QCOMPARE(p.imagesDir, programDir + QStringLiteral("/images"));
-    QCOMPARE(p.dataDir, programDir + QStringLiteral("/data"));
-    QCOMPARE(p.databaseFile, databaseFile);
-    QCOMPARE(p.footerFile, programDir + QStringLiteral("/data/quotarium_foot.txt"));
-    QCOMPARE(p.viewerFile, programDir + QStringLiteral("/data/temp.html"));
-    QCOMPARE(p.listPrefix, programDir + QStringLiteral("/data/list_"));
-    QCOMPARE(p.quotePrefix, programDir + QStringLiteral("/data/quote_"));
-    QCOMPARE(p.settingsFile, programDir + QStringLiteral("/quotarium.ini"));
+    QCOMPARE(QFileInfo(p.programDir), QFileInfo(folder));
+    QCOMPARE(QFileInfo(p.settingsFile).size(), 300);
+    QVERIFY(QFileInfo(p.databaseFile).isFile());
+    QCOMPARE(QFileInfo(p.databaseFile), QFileInfo(root.filePath(QStringLiteral("data/quotarium.db"))));
+    QFile footer(p.footerFile);
+    QVERIFY(footer.open(QIODevice::ReadOnly));
+    QCOMPARE(footer.readAll(), QByteArray("\xEF\xBB\xBF"));
+    QVERIFY(QFileInfo(p.dataDir).isDir());
+    QVERIFY(QFileInfo(p.imagesDir).isDir());
+    QCOMPARE(QFileInfo(p.imagesDir), QFileInfo(root.filePath(QStringLiteral("images"))));
+
+    // The files the exports write land in data/ under the names a user looks for.
+    QVERIFY(writeFile(p.viewerFile, "<html>"));
+    QVERIFY(writeFile(p.listPrefix + QStringLiteral(u"논어.txt"), "list"));
+    QVERIFY(writeFile(p.quotePrefix + QStringLiteral(u"논어.html"), "quote"));
+    QVERIFY(root.exists(QStringLiteral("data/temp.html")));
+    QVERIFY(root.exists(QStringLiteral(u"data/list_논어.txt")));
+    QVERIFY(root.exists(QStringLiteral(u"data/quote_논어.html")));
+
+    // Messages show these paths: none carries a doubled separator.
+    for (const QString& path : {p.programDir, p.dataDir, p.imagesDir, p.databaseFile, p.footerFile,
+                                p.viewerFile, p.listPrefix, p.quotePrefix, p.settingsFile})
+        QVERIFY2(!path.contains(QStringLiteral("//")), qPrintable(path));
+}
+
+void TestPaths::programInTheRootFolder() {
+    // A program in "/" has an empty program folder; its files are the root's.
+    const ProgramPaths p = ProgramPaths::fromProgramDir(QStringLiteral("/"));
+    QCOMPARE(p.programDir, QString());
+    QCOMPARE(p.databaseFile, QStringLiteral("/data/quotarium.db"));
+    QCOMPARE(p.settingsFile, QStringLiteral("/quotarium.ini"));
+    QCOMPARE(p.imagesDir, QStringLiteral("/images"));
 }
 
 QTEST_GUILESS_MAIN(TestPaths)

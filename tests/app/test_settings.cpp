@@ -1,5 +1,6 @@
 #include "app/SettingsFile.h"
 #include "app/SettingsRecord.h"
+#include "support/ScratchMount.h"
 
 #include <QDir>
 #include <QFile>
@@ -7,6 +8,9 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <cstring>
+#include <functional>
+#include <sys/wait.h>
+#include <unistd.h>
 
 using namespace quotarium;
 
@@ -109,10 +113,22 @@ QByteArray syllables(int count) {
     return s.toUtf8();
 }
 
-// Permission bits do not stop the super-user; such cases cannot be shown then.
-bool permissionsAreEnforced(const QString& readOnlyFile) {
-    QFile f(readOnlyFile);
-    return !f.open(QIODevice::ReadWrite);
+// Runs a step as the unprivileged user "nobody" (in a child process) when the tests run as the
+// super-user, whom file permissions do not stop; otherwise runs it here. The step's result is its
+// exit code: 0 for success.
+int runUnprivileged(const std::function<int()>& step) {
+    if (::geteuid() != 0)
+        return step();
+    std::fflush(nullptr);
+    const pid_t child = ::fork();
+    if (child == 0) {
+        const int code = ::setgid(65534) == 0 && ::setuid(65534) == 0 ? step() : 99;
+        ::_exit(code);
+    }
+    int status = 0;
+    if (child < 0 || ::waitpid(child, &status, 0) != child || !WIFEXITED(status))
+        return 98;
+    return WEXITSTATUS(status);
 }
 
 } // namespace
@@ -153,6 +169,8 @@ private slots:
     void saveOntoDirectoryFails();
     void saveIntoMissingFolderFails();
     void saveIntoReadOnlyFolderKeepsPreviousFile();
+    void saveUnderARegularFileFails();
+    void saveIntoReadOnlyFolderWritesAWritableFileInPlace();
 };
 
 void TestSettings::freshRecordIsAllZero() {
@@ -495,12 +513,14 @@ void TestSettings::loadDirectory() {
 }
 
 void TestSettings::loadReadOnlyFile() {
-    QTemporaryDir dir;
-    const QString path = dir.filePath(QStringLiteral("quotarium.ini"));
-    writeFile(path, pattern(300));
-    QVERIFY(QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::ReadGroup));
-    if (!permissionsAreEnforced(path))
-        QSKIP("Running as the super-user: a read-only file is still writable.");
+    // A read-only mount: not even the super-user can open the file for writing, and the settings
+    // file is opened for reading and writing.
+    ScratchMount folder = ScratchMount::readOnly(
+        [](const QString& path) { writeFile(path + QStringLiteral("/quotarium.ini"), pattern(300)); });
+    if (!folder.ok())
+        QSKIP(qPrintable(folder.whyNot()));
+    const QString path = folder.filePath(QStringLiteral("quotarium.ini"));
+    QCOMPARE(readFile(path), pattern(300));
 
     SettingsRecord r;
     const SettingsFileResult result = LoadSettings(path, r);
@@ -548,28 +568,67 @@ void TestSettings::saveIntoMissingFolderFails() {
 }
 
 void TestSettings::saveIntoReadOnlyFolderKeepsPreviousFile() {
-    QTemporaryDir dir;
-    const QString folder = dir.filePath(QStringLiteral("program"));
-    QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("program")));
-    const QString path = folder + QStringLiteral("/quotarium.ini");
     const QByteArray previous = pattern(300);
-    writeFile(path, previous);
-    QVERIFY(QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::ExeOwner));
-    const bool enforced = !QFile(folder + QStringLiteral("/probe")).open(QIODevice::WriteOnly);
-    QFile::remove(folder + QStringLiteral("/probe"));
-    if (!enforced) {
-        QFile::setPermissions(folder,
-                              QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-        QSKIP("Running as the super-user: a read-only folder is still writable.");
-    }
+    ScratchMount folder = ScratchMount::readOnly(
+        [&previous](const QString& path) { writeFile(path + QStringLiteral("/quotarium.ini"), previous); });
+    if (!folder.ok())
+        QSKIP(qPrintable(folder.whyNot()));
+    const QString path = folder.filePath(QStringLiteral("quotarium.ini"));
 
     SettingsRecord r;
     r.setImageFontSize(32);
     const SettingsFileResult result = SaveSettings(path, r);
-    QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     QVERIFY(!result.ok);
     QCOMPARE(result.errorText, QStringLiteral("I/O error 103"));
     QCOMPARE(readFile(path), previous);
+    QCOMPARE(QDir(folder.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+             QStringList{QStringLiteral("quotarium.ini")});
+}
+
+void TestSettings::saveUnderARegularFileFails() {
+    // The program folder's name is taken by a file: nothing can be made below it, whoever runs it.
+    QTemporaryDir dir;
+    writeFile(dir.filePath(QStringLiteral("program")), "a file");
+    const QString path = dir.filePath(QStringLiteral("program/quotarium.ini"));
+    const SettingsFileResult result = SaveSettings(path, SettingsRecord());
+    QVERIFY(!result.ok);
+    QCOMPARE(result.errorText, QStringLiteral("I/O error 103"));
+    QCOMPARE(readFile(dir.filePath(QStringLiteral("program"))), QByteArray("a file"));
+    SettingsRecord r;
+    QCOMPARE(LoadSettings(path, r).errorText, QStringLiteral("I/O error 103"));
+}
+
+void TestSettings::saveIntoReadOnlyFolderWritesAWritableFileInPlace() {
+    // An installed program: the user may not create files in its folder, but may change its
+    // settings file. No new file can be made beside it, so the file is written in place.
+    QTemporaryDir dir;
+    const QString folder = dir.filePath(QStringLiteral("program"));
+    QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("program")));
+    const QString path = folder + QStringLiteral("/quotarium.ini");
+    writeFile(path, pattern(300));
+    const auto everyone = QFileDevice::ReadOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther |
+                          QFileDevice::ExeOwner | QFileDevice::ExeGroup | QFileDevice::ExeOther;
+    QVERIFY(QFile::setPermissions(dir.path(), everyone | QFileDevice::WriteOwner));
+    QVERIFY(QFile::setPermissions(folder, everyone));
+    QVERIFY(QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                            QFileDevice::ReadGroup | QFileDevice::WriteGroup |
+                                            QFileDevice::ReadOther | QFileDevice::WriteOther));
+    SettingsRecord r;
+    r.setImageWidth(512);
+    r.setCitationEditFontName(QStringLiteral("NanumGothic"));
+    const int code = runUnprivileged([&] {
+        if (QFile(folder + QStringLiteral("/probe")).open(QIODevice::WriteOnly))
+            return 2; // the folder is writable after all: nothing would be shown
+        return SaveSettings(path, r).ok ? 0 : 1;
+    });
+    QFile::setPermissions(folder, everyone | QFileDevice::WriteOwner);
+    QCOMPARE(code, 0);
+    QCOMPARE(readFile(path), recordBytes(r));
+    SettingsRecord back;
+    QVERIFY(LoadSettings(path, back).ok);
+    QCOMPARE(back.imageWidth(), 512);
+    QCOMPARE(QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+             QStringList{QStringLiteral("quotarium.ini")});
 }
 
 QTEST_GUILESS_MAIN(TestSettings)

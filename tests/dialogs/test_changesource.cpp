@@ -1,6 +1,7 @@
 #include "ui/dialogs/TfrmChangeSource.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
@@ -150,6 +151,44 @@ private slots:
         QCOMPARE(f.ex.newSource, newSource);
         QCOMPARE(f.ex.oldSource, oldSource);
         QCOMPARE(f.dlg.isVisible(), !accepted);
+    }
+
+    // Typed or pasted, a character of two UTF-16 units that no longer fits is left out whole.
+    void twoUnitCharacterAtTheLimit_data() {
+        QTest::addColumn<QString>("before");
+        QTest::addColumn<QString>("added");
+        QTest::addColumn<bool>("paste");
+        QTest::addColumn<QString>("result");
+        const QString emoji = QStringLiteral(u"😀");
+        QTest::newRow("pasted, cut inside")
+            << QString() << QString(59, u'a') + emoji << true << QString(59, u'a');
+        QTest::newRow("typed at 59") << QString(59, u'b') << emoji << false << QString(59, u'b');
+        QTest::newRow("pasted, fits")
+            << QString() << QString(58, u'c') + emoji << true << QString(58, u'c') + emoji;
+        QTest::newRow("pasted in the middle")
+            << QString(59, u'd') << QStringLiteral(u"𠀀x") << true << QString(59, u'd');
+    }
+
+    void twoUnitCharacterAtTheLimit() {
+        QFETCH(QString, before);
+        QFETCH(QString, added);
+        QFETCH(bool, paste);
+        QFETCH(QString, result);
+        Fixture f(QStringLiteral("a"));
+        f.dlg.show();
+        f.newEdit()->setText(before);
+        f.newEdit()->setCursorPosition(paste && !before.isEmpty() ? 10 : before.size());
+        if (paste) {
+            QGuiApplication::clipboard()->setText(added);
+            QTest::keyClick(f.newEdit(), Qt::Key_V, Qt::ControlModifier);
+        } else {
+            QKeyEvent typed(QEvent::KeyPress, 0, Qt::NoModifier, added);
+            QApplication::sendEvent(f.newEdit(), &typed);
+        }
+        QCOMPARE(f.newEdit()->text(), result);
+        QTest::keyClick(f.newEdit(), Qt::Key_Return);
+        QVERIFY(f.ex.accepted);
+        QCOMPARE(f.ex.newSource, result);
     }
 
     void refusedThenCorrected() {

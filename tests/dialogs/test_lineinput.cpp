@@ -1,6 +1,8 @@
 #include "ui/dialogs/TfrmInputOneLine.h"
 
 #include <QApplication>
+#include <QClipboard>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -23,12 +25,41 @@ private:
         ex.confirmed = false;
         return ex;
     }
+    static int edit_limit() { return QLineEdit().maxLength(); }
     static QLineEdit* edit(QWidget& dlg) { return dlg.findChild<QLineEdit*>(QStringLiteral("edStrLine")); }
     static QPushButton* button(QWidget& dlg, const char* name) {
         return dlg.findChild<QPushButton*>(QString::fromLatin1(name));
     }
 
 private slots:
+    // The commands put sources into the description: it is shown as it stands, never as markup.
+    void descriptionShownAsItStands() {
+        LineInputExchange ex = sourceQuestion();
+        ex.description = QStringLiteral(u"<b>논어</b> &amp; <B>의 인용구를 저장합니다.");
+        TfrmInputOneLine dlg;
+        dlg.setExchange(&ex);
+        dlg.show();
+        auto* label = dlg.findChild<QLabel*>(QStringLiteral("lbDesc"));
+        QCOMPARE(label->text(), ex.description);
+        QCOMPARE(label->textFormat(), Qt::PlainText);
+    }
+
+    // The line keeps no half of a character of two UTF-16 units at its length limit.
+    void pasteAtTheLimitKeepsWholeCharacters() {
+        LineInputExchange ex = sourceQuestion();
+        ex.text = QString(edit_limit() - 1, u'a');
+        TfrmInputOneLine dlg;
+        dlg.setExchange(&ex);
+        dlg.show();
+        edit(dlg)->end(false);
+        QGuiApplication::clipboard()->setText(QStringLiteral(u"😀"));
+        QTest::keyClick(edit(dlg), Qt::Key_V, Qt::ControlModifier);
+        QCOMPARE(edit(dlg)->text(), ex.text);
+        QTest::keyClick(edit(dlg), Qt::Key_Return);
+        QVERIFY(ex.confirmed);
+        QVERIFY(!ex.text.back().isSurrogate());
+    }
+
     void designTimeTextsAndFrame() {
         TfrmInputOneLine dlg;
         QCOMPARE(dlg.windowTitle(), QStringLiteral("Add / Edit Line"));

@@ -5,20 +5,26 @@
 #include "store/SqliteDb.h"
 #include "support/TestDatabase.h"
 #include "ui/editor/CardEditorDialog.h"
+#include "ui/editor/CitationEdit.h"
 #include "ui/main/DataGrid.h"
 #include "ui/main/QtTranslations.h"
 #include "ui/main/TableViewModel.h"
 #include "ui/main/TfrmQuotariumMain.h"
 
 #include <QAbstractItemModelTester>
+#include <QAccessible>
+#include <QAccessibleActionInterface>
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QDir>
 #include <QFile>
 #include <QHeaderView>
+#include <QHelpEvent>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
@@ -26,11 +32,16 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QStatusBar>
 #include <QTabWidget>
 #include <QTemporaryDir>
+#include <QTemporaryFile>
 #include <QTest>
+#include <QTextDocument>
 #include <QTimer>
 #include <QToolButton>
+#include <QToolTip>
+#include <unistd.h>
 
 using namespace quotarium;
 
@@ -60,6 +71,48 @@ struct Folder {
                 {u"third"_qs, u"C"_qs},
                 {u"fourth"_qs, u"A"_qs}};
     }
+};
+
+// What a label puts on the screen: its text as it stands, or what remains of it once Qt has read it
+// as markup.
+QString shownText(const QLabel* label) {
+    const QString text = label->text();
+    const bool markup = label->textFormat() == Qt::RichText ||
+                        (label->textFormat() == Qt::AutoText && Qt::mightBeRichText(text));
+    if (!markup)
+        return text;
+    QTextDocument document;
+    document.setHtml(text);
+    return document.toPlainText();
+}
+
+// Sends everything written to standard error into a file while it lives.
+class StandardErrorCapture {
+public:
+    StandardErrorCapture() {
+        file_.open();
+        std::fflush(stderr);
+        saved_ = ::dup(2);
+        ::dup2(file_.handle(), 2);
+    }
+    ~StandardErrorCapture() { restore(); }
+    QString text() {
+        restore();
+        file_.seek(0);
+        return QString::fromUtf8(file_.readAll());
+    }
+
+private:
+    void restore() {
+        if (saved_ < 0)
+            return;
+        std::fflush(stderr);
+        ::dup2(saved_, 2);
+        ::close(saved_);
+        saved_ = -1;
+    }
+    QTemporaryFile file_;
+    int saved_ = -1;
 };
 
 QRgb pixelOf(DataGrid* grid, int row, int column) {
@@ -102,6 +155,14 @@ private slots:
     void renameSourceThroughTheDialog();
     void aboutBoxesLeaveStayOnTop_data();
     void aboutBoxesLeaveStayOnTop();
+    void userTextShownAsItStands();
+    void statusBarStaysOneLineHigh();
+    void teardownFreesListsBeforeTheStore();
+    void sourceTitlesLightUpUnderTheMouse();
+    void continuousInputFollowsAnAccessibleToggle();
+    void cardThatCouldNotBeStoredIsGivenBack();
+    void pastedSourceKeepsNoHalfCharacter();
+    void windowShowsTheProgramIcon();
 
 private:
     std::unique_ptr<TfrmQuotariumMain> open(const QString& folder);
@@ -428,7 +489,13 @@ void TestMainWindow::startFailures() {
     TfrmQuotariumMain window(folder.path());
     QSignalSpy ending(&window, &TfrmQuotariumMain::storeOpenFailed);
     window.show();
+    StandardErrorCapture standardError;
     QVERIFY(!window.FormActivate());
+    // The box keeps the program's words; standard error tells the engine's reason.
+    const QString told = standardError.text();
+    QVERIFY2(told.contains(window.store().errorText()) && !window.store().errorText().isEmpty(),
+             qPrintable(told));
+    QVERIFY2(told.contains(folder.dir.filePath(u"data/quotarium.db"_qs)), qPrintable(told));
     QCOMPARE(ending.size(), 1);
     QCOMPARE(boxes_.size(), damage == u"data"_qs ? 2 : 1); // without data/ the footer is missing too
     QCOMPARE(boxes_.last().text, message);
@@ -767,6 +834,241 @@ void TestMainWindow::renameSourceThroughTheDialog() {
     QCOMPARE(listed, (QStringList{u"B"_qs, u"B"_qs, u"C"_qs}));
     QCOMPARE(window->findChild<QLabel*>(u"StatusPanel1"_qs)->text(),
              u"<출처 목록>의 출처를 일괄 변경했습니다. : B"_qs);
+}
+
+void TestMainWindow::userTextShownAsItStands() {
+    const QString quotation = u"<b>굵게</b> &amp;"_qs;
+    Folder folder(true, {{quotation, u"<B>"_qs}}, {u"<B>"_qs});
+    auto window = open(folder.path());
+    auto* status = window->findChild<QLabel*>(u"StatusPanel1"_qs);
+
+    // "이 출처의 인용 카드만 보기" on the source "<B>".
+    window->action(u"mmFindThisSource"_qs)->trigger();
+    QCOMPARE(shownText(status), u"<<B>>의 인용구 모음입니다."_qs);
+    window->action(u"mmCopyCitation"_qs)->trigger();
+    QCOMPARE(shownText(status), u"인용구를 복사했습니다. : "_qs + quotation);
+
+    // The card's tooltip in the list.
+    auto* cards = window->findChild<DataGrid*>(u"DBGridContents"_qs);
+    const QRect cell = cards->visualRect(cards->model()->index(0, 1));
+    QHelpEvent help(QEvent::ToolTip, cell.center(), cards->viewport()->mapToGlobal(cell.center()));
+    QApplication::sendEvent(cards->viewport(), &help);
+    QTRY_VERIFY(QToolTip::isVisible());
+    QLabel* tip = nullptr;
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+        if (widget->objectName() == u"qtooltip_label" && widget->isVisible())
+            tip = qobject_cast<QLabel*>(widget);
+    }
+    QVERIFY(tip);
+    QCOMPARE(shownText(tip), quotation);
+    QToolTip::hideText();
+
+    // A real message box of the window, as every command's message is shown.
+    TfrmQuotariumMain::setBoxHandler({});
+    QString boxShown;
+    QTimer::singleShot(0, [&boxShown] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box)
+            return;
+        boxShown = shownText(box->findChild<QLabel*>(u"qt_msgbox_label"_qs));
+        box->accept();
+    });
+    window->showMessage(u"Error : "_qs + quotation);
+    QCOMPARE(boxShown, u"Error : "_qs + quotation);
+    QTimer::singleShot(0, [&boxShown] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box)
+            return;
+        boxShown = shownText(box->findChild<QLabel*>(u"qt_msgbox_label"_qs));
+        box->button(QMessageBox::No)->click();
+    });
+    QVERIFY(!window->askYesNo(u"확인"_qs, u"<B>를 지울까요?"_qs, Screen::Icon::Question));
+    QCOMPARE(boxShown, u"<B>를 지울까요?"_qs);
+}
+
+void TestMainWindow::statusBarStaysOneLineHigh() {
+    const QString quotation = u"첫째 줄\n둘째 줄\n셋째 줄"_qs;
+    Folder folder(true, {{quotation, u"A"_qs}}, {u"A"_qs});
+    auto window = open(folder.path());
+    window->action(u"mmCopySource"_qs)->trigger();
+    QCoreApplication::processEvents();
+    const int oneLine = window->statusBar()->height();
+    const int cardsHeight = window->findChild<DataGrid*>(u"DBGridContents"_qs)->height();
+
+    window->action(u"mmCopyCitation"_qs)->trigger();
+    window->layout()->activate();
+    QCoreApplication::processEvents();
+    // The clipboard holds the quotation whole; the status shows it on one line.
+    QCOMPARE(window->clipboardText(), quotation);
+    QCOMPARE(shownText(window->findChild<QLabel*>(u"StatusPanel1"_qs)),
+             u"인용구를 복사했습니다. : 첫째 줄 둘째 줄 셋째 줄"_qs);
+    QCOMPARE(window->statusBar()->height(), oneLine);
+    QCOMPARE(window->statusBar()->sizeHint().height(), oneLine);
+    QCOMPARE(window->findChild<DataGrid*>(u"DBGridContents"_qs)->height(), cardsHeight);
+}
+
+void TestMainWindow::teardownFreesListsBeforeTheStore() {
+    Folder folder;
+    auto window = open(folder.path());
+    QStringList gone;
+    for (DataGrid* grid : window->findChildren<DataGrid*>()) {
+        const QString name = grid->objectName();
+        connect(grid, &QObject::destroyed, [&gone, name] { gone << name; });
+        QAbstractItemModel* model = grid->model();
+        connect(model, &QObject::destroyed, [&gone, name] { gone << name + u" model"_qs; });
+    }
+    connect(&window->store(), &QObject::destroyed, [&gone] { gone << u"store"_qs; });
+    window.reset();
+    // The lists ask their models for rows while they are taken down: the store must still be there.
+    QCOMPARE(gone.size(), 5);
+    QCOMPARE(gone.last(), u"store"_qs);
+}
+
+void TestMainWindow::sourceTitlesLightUpUnderTheMouse() {
+    Folder folder;
+    auto window = open(folder.path());
+    for (const char* name : {"DBGridSources", "DBGridContents"}) {
+        auto* grid = window->findChild<DataGrid*>(QString::fromLatin1(name));
+        QHeaderView* header = grid->horizontalHeader();
+        // A spot of each title away from its caption.
+        const auto spot = [header](int section) {
+            return QPoint(header->sectionViewportPosition(section) + 4, header->height() - 4);
+        };
+        const QImage before = header->grab().toImage();
+        // The hover the window system sends when the mouse rests on the second title.
+        QHoverEvent hover(QEvent::HoverMove, spot(1), header->mapToGlobal(spot(1)), QPoint(-1, -1));
+        QApplication::sendEvent(header, &hover);
+        const QImage under = header->grab().toImage();
+        // Only the source list lights its title; no list lights a title the mouse is not on.
+        QCOMPARE(under.pixelColor(spot(1)) != before.pixelColor(spot(1)),
+                 QByteArray(name) == "DBGridSources");
+        QCOMPARE(under.pixelColor(spot(0)), before.pixelColor(spot(0)));
+        QHoverEvent leave(QEvent::HoverLeave, QPoint(-1, -1), QPoint(-1, -1), spot(1));
+        QApplication::sendEvent(header, &leave);
+        QCOMPARE(header->grab().toImage().pixelColor(spot(1)), before.pixelColor(spot(1)));
+        // A click on a title still selects nothing and runs nothing.
+        const int row = grid->currentIndex().row();
+        QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, spot(1));
+        QCOMPARE(grid->currentIndex().row(), row);
+        QCOMPARE(grid->selectionModel()->selectedRows().size(), 1);
+        QVERIFY(boxes_.isEmpty());
+    }
+}
+
+void TestMainWindow::continuousInputFollowsAnAccessibleToggle() {
+    Folder folder;
+    auto window = open(folder.path());
+    auto* box = window->findChild<QCheckBox*>(u"ckbContinurousInput"_qs);
+    // As a screen reader does it: the box's toggle action, no click.
+    QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(box);
+    QVERIFY(accessible && accessible->actionInterface());
+    QVERIFY(
+        accessible->actionInterface()->actionNames().contains(QAccessibleActionInterface::toggleAction()));
+    accessible->actionInterface()->doAction(QAccessibleActionInterface::toggleAction());
+    QVERIFY(box->isChecked());
+
+    // Save one card; the cycle must open the editor again by itself, and is ended by a cancel.
+    int openings = 0;
+    QObject scope; // the watch ends with the test, whatever happens
+    std::function<void()> watch = [&] {
+        auto* editor = qobject_cast<TfrmAddModifyCitation*>(QApplication::activeModalWidget());
+        if (editor && editor->isVisible()) {
+            ++openings;
+            QWidget* memo = editor->findChild<QWidget*>(u"memoCitation"_qs);
+            if (openings == 1) {
+                QKeyEvent typed(QEvent::KeyPress, 0, Qt::NoModifier, u"연속"_qs);
+                QApplication::sendEvent(memo, &typed);
+                QTest::keyClick(memo, Qt::Key_F4);
+            } else {
+                QTest::keyClick(memo, Qt::Key_Escape);
+            }
+        }
+        if (openings < 2)
+            QTimer::singleShot(20, &scope, watch);
+    };
+    QTimer::singleShot(20, &scope, watch);
+    window->findChild<QToolButton*>(u"sbtnAddCitationWithSourceSelected"_qs)->click();
+    QTRY_COMPARE_WITH_TIMEOUT(openings, 2, 10000);
+
+    // Toggled off the same way, the cycle stays off.
+    accessible->actionInterface()->doAction(QAccessibleActionInterface::toggleAction());
+    QVERIFY(!box->isChecked());
+}
+
+void TestMainWindow::cardThatCouldNotBeStoredIsGivenBack() {
+    Folder folder;
+    const QString file = folder.dir.filePath(u"data/quotarium.db"_qs);
+    QVERIFY(ExecuteOn(
+        file, "CREATE TRIGGER refuse BEFORE INSERT ON contents BEGIN SELECT RAISE(ABORT, 'locked'); END"));
+    auto window = open(folder.path());
+    QStringList seen;
+    int openings = 0;
+    QObject scope; // the watch ends with the test, whatever happens
+    std::function<void()> watch = [&] {
+        auto* editor = qobject_cast<TfrmAddModifyCitation*>(QApplication::activeModalWidget());
+        if (editor && editor->isVisible()) {
+            ++openings;
+            auto* source = editor->findChild<QLineEdit*>(u"edSource"_qs);
+            auto* memo = editor->findChild<CitationEdit*>(u"memoCitation"_qs);
+            seen << editor->windowTitle() + u" | "_qs + source->text() + u" | "_qs + memo->text();
+            if (openings == 1) {
+                source->setText(u"다시 쓸 출처"_qs);
+                QKeyEvent typed(QEvent::KeyPress, 0, Qt::NoModifier, u"지우면 안 되는 인용구"_qs);
+                QApplication::sendEvent(memo, &typed);
+            } else {
+                // The file takes cards again: the user tries once more.
+                QVERIFY(ExecuteOn(file, "DROP TRIGGER refuse"));
+            }
+            QTest::keyClick(memo, Qt::Key_F4);
+        }
+        if (openings < 2)
+            QTimer::singleShot(20, &scope, watch);
+    };
+    QTimer::singleShot(20, &scope, watch);
+    window->findChild<QToolButton*>(u"sbtnAddCitationWithSourceSelected"_qs)->click();
+    QTRY_COMPARE(openings, 2);
+    QCOMPARE(boxes_.size(), 1);
+    QCOMPARE(boxes_[0].text, u"Error : 인용구를 저장할 수 없습니다!"_qs);
+    QCOMPARE(seen, (QStringList{u"새 인용 카드 | A | "_qs,
+                                u"새 인용 카드 | 다시 쓸 출처 | 지우면 안 되는 인용구"_qs}));
+    QCOMPARE(ReadCards(file).size(), 5);
+    QCOMPARE(ReadCards(file).last(), std::pair(u"지우면 안 되는 인용구"_qs, u"다시 쓸 출처"_qs));
+}
+
+void TestMainWindow::pastedSourceKeepsNoHalfCharacter() {
+    Folder folder;
+    auto window = open(folder.path());
+    const QString pasted = QString(59, u'a') + u"😀"_qs; // 61 units: the box holds 60
+    bool done = false;
+    QTimer::singleShot(0, [&] {
+        auto* editor = qobject_cast<TfrmAddModifyCitation*>(QApplication::activeModalWidget());
+        if (!editor)
+            return;
+        auto* source = editor->findChild<QLineEdit*>(u"edSource"_qs);
+        source->setFocus();
+        source->selectAll();
+        QGuiApplication::clipboard()->setText(pasted);
+        QTest::keyClick(source, Qt::Key_V, Qt::ControlModifier);
+        QWidget* memo = editor->findChild<QWidget*>(u"memoCitation"_qs);
+        QKeyEvent typed(QEvent::KeyPress, 0, Qt::NoModifier, u"인용구"_qs);
+        QApplication::sendEvent(memo, &typed);
+        QTest::keyClick(source, Qt::Key_F4);
+        done = true;
+    });
+    window->findChild<QToolButton*>(u"sbtnAddCitationWithSourceSelected"_qs)->click();
+    QVERIFY(done);
+    const QString stored = ReadCards(folder.dir.filePath(u"data/quotarium.db"_qs)).last().second;
+    QCOMPARE(stored, QString(59, u'a'));
+}
+
+void TestMainWindow::windowShowsTheProgramIcon() {
+    Folder folder;
+    TfrmQuotariumMain window(folder.path());
+    QVERIFY(!window.windowIcon().isNull());
+    const QImage icon = window.windowIcon().pixmap(QSize(32, 32)).toImage();
+    QVERIFY(!icon.isNull());
+    // The card's blue border is drawn, not an empty square.
+    QVERIFY(icon.pixelColor(16, 5).alpha() > 0);
 }
 
 QTEST_MAIN(TestMainWindow)

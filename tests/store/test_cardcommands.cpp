@@ -433,12 +433,12 @@ void TestCardCommands::failingStatements_data() {
     QTest::addColumn<int>("sources");
 
     const QByteArray refuse = " BEGIN SELECT RAISE(ABORT, 'refused'); END";
+    // A card that could not be stored is given back: the editor opens a second time.
+    const QStringList givenBack{u"editor"_qs, u"message:"_qs + CardStore::InsertCardFailed, u"editor"_qs};
     QTest::newRow("insert") << "CREATE TRIGGER t BEFORE INSERT ON contents" + refuse << u"addCard"_qs
-                            << QStringList{u"editor"_qs, u"message:"_qs + CardStore::InsertCardFailed} << 0
-                            << true << 3 << 3;
-    QTest::newRow("insert, with source")
-        << "CREATE TRIGGER t BEFORE INSERT ON contents" + refuse << u"addWithSelectedSource"_qs
-        << QStringList{u"editor"_qs, u"message:"_qs + CardStore::InsertCardFailed} << 0 << true << 3 << 3;
+                            << givenBack << 0 << true << 3 << 3;
+    QTest::newRow("insert, with source") << "CREATE TRIGGER t BEFORE INSERT ON contents" + refuse
+                                         << u"addWithSelectedSource"_qs << givenBack << 0 << true << 3 << 3;
     QTest::newRow("new source") << "CREATE TRIGGER t BEFORE INSERT ON sources" + refuse << u"addCard"_qs
                                 << QStringList{u"editor"_qs, u"message:"_qs + CardCommands::AddSourceFailed}
                                 << 1 << false << 4 << 3;
@@ -451,9 +451,8 @@ void TestCardCommands::failingStatements_data() {
     QTest::newRow("paste") << "CREATE TRIGGER t BEFORE UPDATE ON contents" + refuse << u"pasteAsSource"_qs
                            << QStringList{u"message:"_qs + CardStore::UpdateCardSourceFailed} << 1 << false
                            << 3 << 3;
-    QTest::newRow("table gone") << QByteArray("DROP TABLE contents") << u"addCard"_qs
-                                << QStringList{u"editor"_qs, u"message:"_qs + CardStore::InsertCardFailed}
-                                << 0 << true << 0 << 3;
+    QTest::newRow("table gone") << QByteArray("DROP TABLE contents") << u"addCard"_qs << givenBack << 0
+                                << true << 0 << 3;
 }
 
 void TestCardCommands::failingStatements() {
@@ -477,9 +476,24 @@ void TestCardCommands::failingStatements() {
     }
     f.screen.answers << true;
     f.screen.clipboard = u"붙여넣을 출처"_qs;
-    f.editorSaves(u"인용구"_qs, u"새 출처"_qs);
+    // The editor saves the first time; when it opens again (a card given back) the user cancels.
+    QList<EditorExchange> openings;
+    f.screen.onCardEditor = [&openings](EditorExchange& e) {
+        openings << e;
+        e.citation = u"인용구"_qs;
+        e.source = u"새 출처"_qs;
+        e.saved = openings.size() == 1;
+    };
     QVERIFY(ExecuteOn(f.file, trigger.constData()));
     f.run(command);
+    // What comes back is exactly what was typed.
+    if (openings.size() == 2) {
+        QCOMPARE(openings[1].mode, int(EditorExchange::Add));
+        QVERIFY(openings[1].givenBack);
+        QVERIFY(!openings[0].givenBack);
+        QCOMPARE(openings[1].citation, u"인용구"_qs);
+        QCOMPARE(openings[1].source, u"새 출처"_qs);
+    }
 
     QCOMPARE(f.screen.log, log);
     QCOMPARE(f.refreshes->size(), refreshes);

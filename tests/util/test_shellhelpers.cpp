@@ -31,6 +31,11 @@ void TestShellHelpers::targetUrl_data() {
                                             << QUrl(QStringLiteral("http://example.com/a?b=c&d=%EA%B0%80"));
     QTest::newRow("mail address") << QStringLiteral("mailto:someone@example.com")
                                   << QUrl(QStringLiteral("mailto:someone@example.com"));
+    QTest::newRow("web address with a space")
+        << QStringLiteral("https://example.com/인용 카드?q=a b")
+        << QUrl(QStringLiteral("https://example.com/%EC%9D%B8%EC%9A%A9%20%EC%B9%B4%EB%93%9C?q=a%20b"));
+    QTest::newRow("web address with a bad escape")
+        << QStringLiteral("http://example.com/100%zz") << QUrl(QStringLiteral("http://example.com/100%25zz"));
     QTest::newRow("file") << QStringLiteral("/opt/q/data/temp.html")
                           << QUrl::fromLocalFile(QStringLiteral("/opt/q/data/temp.html"));
     QTest::newRow("folder") << QStringLiteral("/opt/q/images")

@@ -13,6 +13,9 @@ private slots:
     void dateStamp_data();
     void dateStamp();
     void dateStampOfToday();
+    void dateStampsSortLikeTheirDates();
+    void oneLine_data();
+    void oneLine();
     void textBetweenTags_data();
     void textBetweenTags();
     void endsWithChar_data();
@@ -70,8 +73,45 @@ void TestTextHelpers::dateStampOfToday() {
     const QDate before = QDate::currentDate();
     const QString stamp = DateStamp();
     const QDate after = QDate::currentDate();
-    QVERIFY(stamp == before.toString(QStringLiteral("yyyyMMdd")) ||
-            stamp == after.toString(QStringLiteral("yyyyMMdd")));
+    // What a user reads in the backup's name: eight digits, today's year, month and day.
+    QCOMPARE(stamp.size(), 8);
+    for (const QChar c : stamp)
+        QVERIFY(c.isDigit());
+    const QDate read(stamp.left(4).toInt(), stamp.mid(4, 2).toInt(), stamp.mid(6, 2).toInt());
+    QVERIFY2(read == before || read == after, qPrintable(stamp));
+}
+
+void TestTextHelpers::dateStampsSortLikeTheirDates() {
+    // Dated backups listed by name come in the order of their dates, across months and years.
+    QDate day(2023, 12, 25);
+    QString previous = DateStamp(day);
+    for (int i = 0; i < 400; ++i) {
+        day = day.addDays(1);
+        const QString stamp = DateStamp(day);
+        QVERIFY2(previous < stamp, qPrintable(previous + u' ' + stamp));
+        previous = stamp;
+    }
+}
+
+void TestTextHelpers::oneLine_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("line");
+    QTest::newRow("one line") << QStringLiteral(u"사랑은 오래 참고") << QStringLiteral(u"사랑은 오래 참고");
+    QTest::newRow("LF") << QStringLiteral("a\nb\nc") << QStringLiteral("a b c");
+    QTest::newRow("CR LF is one space") << QStringLiteral("a\r\nb") << QStringLiteral("a b");
+    QTest::newRow("CR") << QStringLiteral("a\rb") << QStringLiteral("a b");
+    QTest::newRow("empty lines keep their spaces") << QStringLiteral("a\n\nb") << QStringLiteral("a  b");
+    QTest::newRow("line and paragraph separators")
+        << QStringLiteral(u"a\u2028b\u2029c") << QStringLiteral("a b c");
+    QTest::newRow("tabs and other spaces stay")
+        << QStringLiteral(u"a\tb\u00A0c") << QStringLiteral(u"a\tb\u00A0c");
+    QTest::newRow("markup stays") << QStringLiteral("<b>x</b>\n&amp;") << QStringLiteral("<b>x</b> &amp;");
+}
+
+void TestTextHelpers::oneLine() {
+    QFETCH(QString, text);
+    QFETCH(QString, line);
+    QCOMPARE(OneLine(text), line);
 }
 
 void TestTextHelpers::textBetweenTags_data() {

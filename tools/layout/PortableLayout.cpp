@@ -1,5 +1,6 @@
 #include "PortableLayout.h"
 
+#include "app/DesktopEntry.h"
 #include "app/SettingsFile.h"
 #include "app/SettingsRecord.h"
 #include "app/util/FileWriter.h"
@@ -94,6 +95,12 @@ PortableLayoutResult LayOutPortableFolder(const QString& folder, const QString& 
             return fail(error);
         QFile::setPermissions(target, QFile::permissions(target) | QFileDevice::ExeOwner |
                                           QFileDevice::ExeGroup | QFileDevice::ExeOther);
+        // The icon of the desktop entry goes with the program, and like it is replaced.
+        QFile icon(QStringLiteral(":/layout/quotarium.svg"));
+        if (!icon.open(QIODevice::ReadOnly))
+            return fail(QStringLiteral("the program's icon is missing from the layout tool"));
+        if (!writeNew(dir.filePath(QString::fromUtf16(DesktopIconFileName)), icon.readAll(), error))
+            return fail(error);
     }
 
     const QString settings = dir.filePath(QStringLiteral("quotarium.ini"));

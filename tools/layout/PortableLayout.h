@@ -14,6 +14,8 @@ struct PortableLayoutResult {
     QString errorText;
 };
 
+// With a program file, the program and its icon (quotarium.svg) are put into the folder, replacing
+// older ones.
 PortableLayoutResult LayOutPortableFolder(const QString& folder, const QString& programFile);
 
 // The settings a first start gets.

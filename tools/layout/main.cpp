@@ -1,7 +1,10 @@
-// quotarium_layout FOLDER PROGRAM — lays out (or completes) the portable folder of the program.
+// quotarium_layout FOLDER PROGRAM — lays out (or completes) the portable folder of the program and
+// writes the desktop's launcher entry for it.
 #include "PortableLayout.h"
+#include "app/DesktopEntry.h"
 
 #include <QCoreApplication>
+#include <QStandardPaths>
 #include <QTextStream>
 
 int main(int argc, char* argv[]) {
@@ -20,5 +23,15 @@ int main(int argc, char* argv[]) {
     }
     for (const QString& made : result.created)
         out << "created " << made << '\n';
+
+    // ~/.local/share/applications, or $XDG_DATA_HOME/applications.
+    const QString applications = QStandardPaths::writableLocation(QStandardPaths::ApplicationsLocation);
+    QString entry;
+    const auto written = quotarium::WriteDesktopEntry(args.at(1), applications, &entry);
+    if (!written.ok) {
+        err << "quotarium_layout: " << written.errorText << '\n';
+        return 1;
+    }
+    out << "desktop entry " << entry << '\n';
     return 0;
 }

@@ -10,7 +10,9 @@ namespace quotarium {
 QUrl ShellTargetUrl(const QString& target) {
     // An absolute path may hold a ":" of its own; it never has a scheme.
     if (!target.startsWith(u'/')) {
-        const QUrl url(target, QUrl::StrictMode);
+        // Leniently, as a browser's address bar does: a space or a stray "%" in a web address is
+        // encoded rather than making the address a local file.
+        const QUrl url(target, QUrl::TolerantMode);
         // One-letter schemes are left to the path branch ("c:..." is not a web address).
         if (url.isValid() && url.scheme().size() > 1)
             return url;

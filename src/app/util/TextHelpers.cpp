@@ -20,6 +20,19 @@ QString TrimControl(QStringView text) {
     return text.mid(begin, end - begin).toString();
 }
 
+QString OneLine(QStringView text) {
+    QString line;
+    line.reserve(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t c = text[i].unicode();
+        if (c == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n')
+            continue; // the LF that follows becomes the one space
+        const bool lineBreak = c == u'\n' || c == u'\r' || c == 0x2028 || c == 0x2029;
+        line.append(lineBreak ? QChar(u' ') : text[i]);
+    }
+    return line;
+}
+
 QString DateStamp() {
     return DateStamp(QDate::currentDate());
 }

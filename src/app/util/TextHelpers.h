@@ -15,6 +15,10 @@ inline QString TrimmedText(QStringView text) {
     return TrimControl(text);
 }
 
+// The text on one line, as the lists and the status bar show it: every line break (CR LF, CR, LF,
+// U+2028, U+2029) becomes one space; nothing else changes.
+QString OneLine(QStringView text);
+
 // Today's local date as "YYYYMMDD", the stamp of the dated backup file names.
 QString DateStamp();
 // The same for a given date: month and day padded to two digits; a year of one or two digits gets

@@ -2,13 +2,14 @@
 
 #include "app/util/TextHelpers.h"
 #include "ui/dialogs/DialogPlacement.h"
+#include "ui/dialogs/MessageBoxes.h"
+#include "ui/dialogs/WholeCharacters.h"
 
 #include <QBoxLayout>
 #include <QFrame>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMessageBox>
 #include <QPushButton>
 
 namespace quotarium {
@@ -32,8 +33,7 @@ TfrmChangeSource::TfrmChangeSource(QWidget* parent)
     setFixedSize(394, 182);
 
     m_showMessage = [this](const QString& text) {
-        QMessageBox box(QMessageBox::NoIcon, QStringLiteral("Quotarium"), text, QMessageBox::Ok, this);
-        box.exec();
+        ShowMessageBox(this, QMessageBox::NoIcon, QStringLiteral("Quotarium"), text);
     };
 
     edSourceOld->setObjectName(QStringLiteral("edSourceOld"));
@@ -41,13 +41,14 @@ TfrmChangeSource::TfrmChangeSource(QWidget* parent)
     edSourceOld->setMaxLength(kSourceMaxLength);
     edSourceNew->setObjectName(QStringLiteral("edSourceNew"));
     edSourceNew->setMaxLength(kSourceMaxLength);
+    KeepWholeCharacters(edSourceNew);
 
     lbDesc->setObjectName(QStringLiteral("lbDesc"));
     lbDesc->setWordWrap(true);
     lbDesc->setText(QStringLiteral("위의 출처가 있는 모든 인용 카드를 아래의 출처로 바꿉니다. <출처 목록>에 "
                                    "입력된 출처도 동시에 바뀝니다."));
     // The text holds "<출처 목록>", which must not be read as markup.
-    lbDesc->setTextFormat(Qt::PlainText);
+    ShowAsPlainText(lbDesc);
 
     auto* Bevel1 = new QFrame(this);
     Bevel1->setObjectName(QStringLiteral("Bevel1"));

@@ -2,6 +2,8 @@
 
 #include "app/util/TextHelpers.h"
 #include "ui/dialogs/DialogPlacement.h"
+#include "ui/dialogs/MessageBoxes.h"
+#include "ui/dialogs/MessageBoxes.h"
 #include "ui/editor/UpDownArrows.h"
 
 #include <QCheckBox>
@@ -196,9 +198,7 @@ TfrmConfig::TfrmConfig(QWidget* parent)
         return chosen.isValid() ? std::optional<QColor>(chosen) : std::nullopt;
     };
     m_showError = [this](const QString& text) {
-        QMessageBox box(QMessageBox::Critical, QStringLiteral("Quotarium"), text, QMessageBox::Ok, this);
-        box.setTextFormat(Qt::PlainText);
-        box.exec();
+        ShowMessageBox(this, QMessageBox::Critical, QStringLiteral("Quotarium"), text);
     };
 
     const auto name = [](QWidget* widget, const char* objectName) {

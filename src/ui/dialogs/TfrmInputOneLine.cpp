@@ -2,6 +2,8 @@
 
 #include "app/util/TextHelpers.h"
 #include "ui/dialogs/DialogPlacement.h"
+#include "ui/dialogs/MessageBoxes.h"
+#include "ui/dialogs/WholeCharacters.h"
 
 #include <QBoxLayout>
 #include <QKeyEvent>
@@ -23,7 +25,10 @@ TfrmInputOneLine::TfrmInputOneLine(QWidget* parent)
     setFixedSize(394, 124);
 
     edStrLine->setObjectName(QStringLiteral("edStrLine"));
+    KeepWholeCharacters(edStrLine);
     lbDesc->setObjectName(QStringLiteral("lbDesc"));
+    // The commands put sources into the description.
+    ShowAsPlainText(lbDesc);
     lbDesc->setText(QStringLiteral("위 출처에 해당하는 모든 자료를 ..."));
     sbtnSave->setObjectName(QStringLiteral("sbtnSave"));
     sbtnSave->setText(QStringLiteral("Add/Edit"));

@@ -3,6 +3,8 @@
 #include "app/util/TextHelpers.h"
 #include "import/TextImportFile.h"
 #include "ui/dialogs/DialogPlacement.h"
+#include "ui/dialogs/MessageBoxes.h"
+#include "ui/dialogs/MessageBoxes.h"
 #include "ui/main/Icons.h"
 
 #include <QDir>
@@ -57,9 +59,7 @@ TfrmLoadTextFile::TfrmLoadTextFile(QWidget* parent)
 
     const auto plainBox = [this](QMessageBox::Icon icon) {
         return [this, icon](const QString& text) {
-            QMessageBox box(icon, QStringLiteral("Quotarium"), text, QMessageBox::Ok, this);
-            box.setTextFormat(Qt::PlainText);
-            box.exec();
+            ShowMessageBox(this, icon, QStringLiteral("Quotarium"), text);
         };
     };
     m_showMessage = plainBox(QMessageBox::NoIcon);

@@ -1,6 +1,7 @@
 #include "ui/editor/CardEditorDialog.h"
 
 #include "app/util/TextHelpers.h"
+#include "ui/dialogs/WholeCharacters.h"
 #include "ui/editor/CitationEdit.h"
 #include "ui/editor/DictationController.h"
 #include "ui/editor/HatchedShape.h"
@@ -138,6 +139,7 @@ void TfrmAddModifyCitation::buildControls() {
 
     ui.edSource = named(new QLineEdit(this), u"edSource"_s);
     ui.edSource->setMaxLength(sourceMaxLength);
+    KeepWholeCharacters(ui.edSource);
 
     ui.sbtnFont = speedButton(this, u"sbtnFont"_s, u"Font"_s);
     ui.sbtnFont->setFixedSize(53, 22);
@@ -316,7 +318,9 @@ void TfrmAddModifyCitation::FormActivate() {
         // The typing limit must not cut a longer source handed over by the caller.
         ui.edSource->setMaxLength(qMax<int>(sourceMaxLength, m_exchange->source.size()));
         ui.edSource->setText(m_exchange->source);
-        ui.memoCitation->clear();
+        // A new card starts empty; a card that could not be stored comes back with its quotation.
+        ui.memoCitation->setPlainText(m_exchange->givenBack ? m_exchange->citation : QString());
+        ui.memoCitation->moveCursor(QTextCursor::End);
         if (TrimControl(m_exchange->source).isEmpty())
             ui.edSource->setFocus();
         else

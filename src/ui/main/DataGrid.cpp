@@ -1,19 +1,76 @@
 #include "ui/main/DataGrid.h"
 
 #include "store/TableView.h"
+#include "ui/dialogs/MessageBoxes.h"
 #include "ui/main/TableViewModel.h"
 
 #include <QGuiApplication>
 #include <QHeaderView>
+#include <QHelpEvent>
 #include <QKeyEvent>
 #include <QPainter>
 #include <QStyledItemDelegate>
+#include <QToolTip>
 
 namespace quotarium {
 
 namespace {
 const QColor SelectedCardBackground(0x5A, 0x7B, 0xAE);
 const QColor LightBlue(0xDF, 0xEF, 0xFF);
+
+// Column titles that light up under the mouse. Styles differ in whether they draw a hovered title
+// (Fusion does not), so the light is drawn here, over whatever the style drew.
+class LightingHeader : public QHeaderView {
+public:
+    explicit LightingHeader(QWidget* parent)
+        : QHeaderView(Qt::Horizontal, parent) {
+        setAttribute(Qt::WA_Hover);
+        setMouseTracking(true);
+    }
+
+protected:
+    bool event(QEvent* event) override {
+        switch (event->type()) {
+        case QEvent::HoverEnter:
+        case QEvent::HoverMove:
+            light(logicalIndexAt(static_cast<QHoverEvent*>(event)->position().toPoint()));
+            break;
+        case QEvent::HoverLeave:
+        case QEvent::Leave:
+            light(-1);
+            break;
+        default:
+            break;
+        }
+        return QHeaderView::event(event);
+    }
+
+    void paintSection(QPainter* painter, const QRect& rect, int logicalIndex) const override {
+        // The style may leave the painter clipped to nothing; the light is drawn on a fresh state.
+        painter->save();
+        QHeaderView::paintSection(painter, rect, logicalIndex);
+        painter->restore();
+        if (logicalIndex != lit_)
+            return;
+        QColor light = palette().color(QPalette::Highlight);
+        light.setAlpha(56);
+        painter->fillRect(rect, light);
+    }
+
+private:
+    void light(int section) {
+        if (section == lit_)
+            return;
+        const int previous = lit_;
+        lit_ = section;
+        if (previous >= 0)
+            updateSection(previous);
+        if (lit_ >= 0)
+            updateSection(lit_);
+    }
+
+    int lit_ = -1;
+};
 
 class CellDelegate : public QStyledItemDelegate {
 public:
@@ -35,6 +92,22 @@ public:
         plain.palette.setColor(QPalette::Text, colors.text);
         plain.palette.setColor(QPalette::Base, colors.background);
         QStyledItemDelegate::paint(painter, plain, QModelIndex(index));
+    }
+
+    // A cell's tooltip is the card's own text: shown as it stands, never read as markup.
+    bool helpEvent(QHelpEvent* event, QAbstractItemView* view, const QStyleOptionViewItem& option,
+                   const QModelIndex& index) override {
+        if (event->type() != QEvent::ToolTip)
+            return QStyledItemDelegate::helpEvent(event, view, option, index);
+        const QString text = index.isValid() ? index.data(Qt::ToolTipRole).toString() : QString();
+        QRect cell;
+        if (index.isValid()) {
+            const QRect r = view->visualRect(index);
+            cell = QRect(view->viewport()->mapToGlobal(r.topLeft()), r.size());
+        }
+        QToolTip::showText(event->globalPos(), PlainToolTip(text), view, cell);
+        event->setAccepted(!text.isEmpty());
+        return event->isAccepted();
     }
 
 private:
@@ -64,6 +137,9 @@ DataGrid::DataGrid(Kind kind, TableViewModel* model, QWidget* parent)
     , kind_(kind)
     , model_(model)
     , view_(model->view()) {
+    // The source list's titles light up under the mouse.
+    if (kind_ == Kind::Sources)
+        setHorizontalHeader(new LightingHeader(this));
     setModel(model_);
     setItemDelegate(new CellDelegate(this));
     setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -80,11 +156,9 @@ DataGrid::DataGrid(Kind kind, TableViewModel* model, QWidget* parent)
     horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
     // A column may be made as narrow as one pixel (the hidden source column of the card list).
     horizontalHeader()->setMinimumSectionSize(0);
-    horizontalHeader()->setSectionsClickable(false);
     horizontalHeader()->setHighlightSections(false);
     horizontalHeader()->setStretchLastSection(false);
-    if (kind_ == Kind::Sources)
-        horizontalHeader()->setMouseTracking(true);
+    horizontalHeader()->setSectionsClickable(false);
     setAutoFillBackground(true);
 
     connect(selectionModel(), &QItemSelectionModel::currentRowChanged, this,

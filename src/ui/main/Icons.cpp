@@ -45,7 +45,7 @@ QStyle::StandardPixmap fallbackFor(const QString& name) {
 QIcon ThemeIcon(const char* name) {
     const QString themeName = QString::fromLatin1(name);
     QIcon icon = QIcon::fromTheme(themeName);
-    if (icon.isNull() || icon.availableSizes().isEmpty() && icon.name().isEmpty())
+    if (icon.isNull() || (icon.availableSizes().isEmpty() && icon.name().isEmpty()))
         icon = QApplication::style()->standardIcon(fallbackFor(themeName));
     return icon;
 }

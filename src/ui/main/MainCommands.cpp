@@ -106,7 +106,9 @@ MainCommands::MainCommands(TfrmQuotariumMain& window)
             &CardCommands::addWithSelectedSource);
     connect(button("sbtnModifyCitationSelected"), &QAbstractButton::clicked, &cards,
             &CardCommands::modifySelected);
-    connect(button("ckbContinurousInput"), &QAbstractButton::clicked, &cards,
+    // The command follows the box's state however the user changed it: a screen reader toggles it
+    // without a click.
+    connect(button("ckbContinurousInput"), &QAbstractButton::toggled, &cards,
             &CardCommands::setContinuousInput);
     connect(grid("DBGridContents"), &DataGrid::rowDoubleClicked, &cards, &CardCommands::modifySelected);
 

@@ -23,7 +23,7 @@ struct Item {
 
 const Item Separator{u"", u"", {}};
 
-QKeySequence key(int k) {
+QKeySequence key(QKeyCombination k) {
     return QKeySequence(k);
 }
 

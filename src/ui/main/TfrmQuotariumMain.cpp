@@ -1,14 +1,17 @@
 #include "ui/main/TfrmQuotariumMain.h"
 
 #include "app/SettingsFile.h"
-#include "export/ExportPages.h"
+#include "app/util/TextHelpers.h"
 #include "backup/BackupCommands.h"
+#include "export/ExportPages.h"
 #include "store/CardStore.h"
+#include "ui/dialogs/MessageBoxes.h"
 #include "ui/dialogs/TfrmAutoDestructiveMsg.h"
 #include "ui/dialogs/TfrmChangeSource.h"
 #include "ui/dialogs/TfrmInputOneLine.h"
-#include "ui/dialogs/TfrmSaveCitationImage.h"
 #include "ui/dialogs/TfrmLoadTextFile.h"
+#include "ui/dialogs/TfrmSaveCitationImage.h"
+#include "ui/dialogs/WholeCharacters.h"
 #include "ui/editor/CardEditorDialog.h"
 #include "ui/main/DataGrid.h"
 #include "ui/main/Icons.h"
@@ -21,6 +24,7 @@
 #include <QCheckBox>
 #include <QClipboard>
 #include <QCloseEvent>
+#include <QDir>
 #include <QFile>
 #include <QFileDialog>
 #include <QFrame>
@@ -40,6 +44,7 @@
 #include <QTabWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <cstdio>
 
 namespace quotarium {
 
@@ -95,6 +100,7 @@ TfrmQuotariumMain::TfrmQuotariumMain(const QString& programDir, QWidget* parent)
     , menus_(std::make_unique<MainMenus>()) {
     setObjectName(QStringLiteral("frmQuotariumMain"));
     setWindowTitle(QStringLiteral("Quotarium - 인용 카드 관리"));
+    setWindowIcon(QIcon(QStringLiteral(":/quotarium/quotarium.svg")));
     setMinimumSize(540, 480);
     buildWidgets();
 
@@ -157,8 +163,26 @@ TfrmQuotariumMain::TfrmQuotariumMain(const QString& programDir, QWidget* parent)
 }
 
 TfrmQuotariumMain::~TfrmQuotariumMain() {
+    // Tear down in the order of ownership: the commands, the dialogs, the lists and their models go
+    // while the store they read is still there; the store goes last. Left to ~QWidget, the lists
+    // would be hidden (and ask their models for rows) after the store was freed.
+    delete commands_;
+    commands_ = nullptr;
+    delete editor_;
+    editor_ = nullptr;
+    // The window's own event filter must not reach the widgets while they are being destroyed.
+    DBGridContents->removeEventFilter(this);
+    edSearch->removeEventFilter(this);
+    DBGridContents = nullptr;
+    DBGridSources = nullptr;
+    delete takeCentralWidget();
+    delete cardModel_;
+    cardModel_ = nullptr;
+    delete sourceModel_;
+    sourceModel_ = nullptr;
     delete menus_->cardsPopup;
     delete menus_->sourcesPopup;
+    store_.reset();
 }
 
 void TfrmQuotariumMain::buildWidgets() {
@@ -170,8 +194,8 @@ void TfrmQuotariumMain::buildWidgets() {
     statusSecond_ = new QLabel;
     statusSecond_->setObjectName(QStringLiteral("StatusPanel1"));
     statusSecond_->setMinimumWidth(450);
-    // Status texts carry card texts and file names.
-    statusSecond_->setTextFormat(Qt::PlainText);
+    // Status texts carry sources and quotations: shown as they stand, on one line.
+    ShowAsPlainText(statusSecond_);
     statusBar()->setObjectName(QStringLiteral("StatusBar1"));
     statusBar()->setSizeGripEnabled(true);
     statusBar()->addWidget(statusFirst_);
@@ -289,6 +313,7 @@ QWidget* TfrmQuotariumMain::buildCardsPage() {
     edSearch = new QLineEdit;
     edSearch->setObjectName(QStringLiteral("edSearch"));
     edSearch->setAccessibleName(QStringLiteral("검색"));
+    KeepWholeCharacters(edSearch);
     QFont searchFont = edSearch->font();
     searchFont.setBold(true);
     searchFont.setPixelSize(15);
@@ -399,6 +424,12 @@ bool TfrmQuotariumMain::FormActivate() {
     PageControlContents->setCurrentWidget(TabSheetAllData);
 
     if (const auto failure = store_->OpenCardStore()) {
+        // The box keeps the program's own words; a user who started the program from a terminal
+        // also learns why the engine refused the file.
+        const QString reason = store_->errorText().isEmpty() ? *failure : store_->errorText();
+        std::fprintf(stderr, "quotarium: %s: %s\n",
+                     qUtf8Printable(QDir::toNativeSeparators(paths_.databaseFile)), qUtf8Printable(reason));
+        std::fflush(stderr);
         showMessage(*failure);
         emit storeOpenFailed();
         return false;
@@ -423,12 +454,8 @@ bool TfrmQuotariumMain::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void TfrmQuotariumMain::ShowStatus(const QString& text) {
-    // The panel is one line high: a quotation with line breaks shows on one line.
-    QString line = text;
-    line.replace(QStringLiteral("\r\n"), QStringLiteral(" "));
-    line.replace(u'\r', u' ');
-    line.replace(u'\n', u' ');
-    statusSecond_->setText(line);
+    // The panel is one line high; a quotation's line breaks must not make the status bar grow.
+    statusSecond_->setText(OneLine(text));
 }
 
 void TfrmQuotariumMain::UpdateCounts(qint64 sources, qint64 cards) {
@@ -483,10 +510,8 @@ bool TfrmQuotariumMain::isAlwaysOnTop() const {
 bool TfrmQuotariumMain::askYesNo(const QString& caption, const QString& text, Icon icon) {
     if (boxHandler())
         return boxHandler()(BoxKind::Question, caption, text);
-    QMessageBox box(icon == Icon::Question ? QMessageBox::Question : QMessageBox::Information, caption, text,
-                    QMessageBox::Yes | QMessageBox::No, this);
-    box.setDefaultButton(QMessageBox::Yes);
-    return box.exec() == QMessageBox::Yes;
+    return AskYesNoBox(this, icon == Icon::Question ? QMessageBox::Question : QMessageBox::Information,
+                       caption, text);
 }
 
 void TfrmQuotariumMain::showMessage(const QString& text) {
@@ -494,10 +519,7 @@ void TfrmQuotariumMain::showMessage(const QString& text) {
         boxHandler()(BoxKind::Message, QStringLiteral("Quotarium"), text);
         return;
     }
-    QMessageBox box(QMessageBox::NoIcon, QStringLiteral("Quotarium"), text, QMessageBox::Ok, this);
-    // Messages carry sources and file names as typed; a carriage return still breaks the line.
-    box.setTextFormat(Qt::PlainText);
-    box.exec();
+    ShowMessageBox(this, QMessageBox::NoIcon, QStringLiteral("Quotarium"), text);
 }
 
 void TfrmQuotariumMain::showPlatformError(const QString& text) {
@@ -505,9 +527,7 @@ void TfrmQuotariumMain::showPlatformError(const QString& text) {
         boxHandler()(BoxKind::PlatformError, QStringLiteral("Quotarium"), text);
         return;
     }
-    QMessageBox box(QMessageBox::Critical, QStringLiteral("Quotarium"), text, QMessageBox::Ok, this);
-    box.setTextFormat(Qt::PlainText);
-    box.exec();
+    ShowMessageBox(this, QMessageBox::Critical, QStringLiteral("Quotarium"), text);
 }
 
 void TfrmQuotariumMain::setClipboardText(const QString& text) {
