@@ -478,7 +478,9 @@ void TestCardCommands::failingStatements() {
     f.screen.answers << true;
     f.screen.clipboard = u"붙여넣을 출처"_qs;
     f.editorSaves(u"인용구"_qs, u"새 출처"_qs);
-    QVERIFY(ExecuteOn(f.file, trigger.constData()));
+    // Through the store's own connection: a change made by another program is followed by a refresh
+    // of every list and the counts, and this test counts refreshes.
+    QVERIFY(f.store->workingSet().connection().execute(trigger.constData()));
     f.run(command);
 
     QCOMPARE(f.screen.log, log);
