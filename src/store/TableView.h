@@ -126,6 +126,7 @@ private:
     bool pendingAll_ = true;
 
     SqliteStatement readStmt_;
+    SqliteStatement countStmt_;
     SqliteStatement firstStmt_;
     SqliteStatement nextStmt_;
     SqliteStatement lastStmt_;
