@@ -57,6 +57,7 @@ std::optional<QString> CardStore::OpenCardStore() {
         error_ = workingSet_.contents().errorText();
         return QStringLiteral("Error : contents DB Connection");
     }
+    displaySet_.contents().expectRows(workingSet_.contents().count());
     if (!displaySet_.contents().open()) {
         error_ = displaySet_.contents().errorText();
         return QStringLiteral("Error : contents DB Connection");
@@ -154,11 +155,17 @@ void CardStore::ShowLastCard() {
 
 void CardStore::ClearFilters() {
     // Everything is read again, unless nothing has written to the file since the views read it in full.
-    if (workingSet_.connection().fileVersion() != fullReadVersion_) {
+    const bool changed = workingSet_.connection().fileVersion() != fullReadVersion_;
+    if (changed) {
         noteAllCards();
         noteAllSources();
     }
     for (TableView* view : {&workingSet_.sources(), &workingSet_.contents()}) {
+        if (!changed && view->isOpen() && !view->isFiltered()) {
+            // Nothing to read again: as reopened, the view starts at its first row.
+            view->first();
+            continue;
+        }
         view->close();
         view->clearFilter();
         if (!view->open())

@@ -42,7 +42,6 @@ SqliteStatement& TableView::prepared(SqliteStatement& slot, const QString& sql) 
 
 void TableView::finalizeStatements() {
     readStmt_ = SqliteStatement();
-    countStmt_ = SqliteStatement();
     finalizeFilteredStatements();
 }
 
@@ -224,13 +223,8 @@ bool TableView::load(std::optional<qint64> keep) {
         if (filter_)
             stmt.bindText(1, *filter_);
         std::vector<qint64> keys;
-        // Counting reads the narrow key index only; a list grown step by step would touch twice the
-        // memory of a million keys.
-        std::optional<qint64> total;
-        if (!filter_)
-            queryOne(prepared(countStmt_, QStringLiteral("SELECT count(*) FROM %1").arg(tableName(table_))),
-                     std::nullopt, total);
-        keys.reserve(size_t(std::max<qint64>(total.value_or(0), qint64(keys_.size()))) + 16);
+        // A list grown step by step would touch twice the memory of a million keys.
+        keys.reserve(size_t(std::max<qint64>(expectedRows_, qint64(keys_.size()))) + 16);
         SqliteStatement::Step s;
         while ((s = stmt.step()) == SqliteStatement::Step::Row)
             keys.push_back(stmt.columnInt64(0));

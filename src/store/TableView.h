@@ -35,6 +35,8 @@ public:
     Table table() const { return table_; }
     bool keepsRows() const { return rows_ == Rows::InMemory; }
     void setStartRow(Start start) { start_ = start; }
+    // About how many rows the next reading of the whole table will find (the count of another view).
+    void expectRows(qint64 rows) { expectedRows_ = rows; }
 
     // Reads the rows at once; the first row becomes current. False when the table cannot be read.
     bool open();
@@ -113,6 +115,7 @@ private:
     const Table table_;
     const Rows rows_;
     Start start_ = Start::First;
+    qint64 expectedRows_ = 0;
     bool open_ = false;
     // A refresh is changing the key list: a list that follows it does not choose the current row.
     bool applying_ = false;
@@ -126,7 +129,6 @@ private:
     bool pendingAll_ = true;
 
     SqliteStatement readStmt_;
-    SqliteStatement countStmt_;
     SqliteStatement firstStmt_;
     SqliteStatement nextStmt_;
     SqliteStatement lastStmt_;
