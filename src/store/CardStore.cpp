@@ -73,9 +73,13 @@ void CardStore::ensureKeyIndex() {
     find.bindText(1, QString::fromLatin1(KeyIndexName));
     if (find.step() != SqliteStatement::Step::Done)
         return;
-    // Made once per file; a file that cannot be written (read-only, locked) is read without it.
-    SqliteStatement create(db, "CREATE INDEX IF NOT EXISTS contents_keys ON contents(idx)");
+    // Made once per file. A file that cannot be written now (read-only, or another program is
+    // writing) is read without it, and the start does not wait for the other program.
+    db.execute("PRAGMA busy_timeout = 0");
+    SqliteStatement create(
+        db, (QByteArray("CREATE INDEX IF NOT EXISTS ") + KeyIndexName + " ON contents(idx)").constData());
     create.run();
+    db.execute("PRAGMA busy_timeout = 10000");
 }
 
 void CardStore::noteCard(qint64 idx, qint64 countDelta) {

@@ -15,6 +15,8 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThread>
+#include <thread>
 
 using namespace quotarium;
 
@@ -92,6 +94,7 @@ private slots:
     void countsFollowAListReadOnItsOwn();
     void showAllAfterAnEmptySearchSelectsTheLastCard();
     void inPlaceChangesKeepTheModelSound();
+    void keyIndexNeverHoldsUpTheStart();
 
 private:
     QTemporaryDir dir_;
@@ -320,6 +323,39 @@ void TestTableViewLarge::inPlaceChangesKeepTheModelSound() {
     for (int row = 0; row < model.rowCount(); ++row)
         shown << model.index(row, 1).data().toString();
     QCOMPARE(shown, (QStringList{u"a 사랑"_qs, u"d 사랑!"_qs, u"e 사랑"_qs}));
+}
+
+void TestTableViewLarge::keyIndexNeverHoldsUpTheStart() {
+    StoreFixture f;
+    QVERIFY(f.create({{u"a"_qs, u"s"_qs}, {u"b"_qs, u"s"_qs}}));
+    const char* const indexes = "SELECT count(*) FROM sqlite_master WHERE type = 'index'";
+    // Another program is writing while the program starts: the start reads the cards without the
+    // index instead of waiting, so a lock released a moment later finds no index made.
+    SqliteConnection other;
+    QVERIFY(other.open(f.file));
+    QVERIFY(other.execute("BEGIN IMMEDIATE"));
+    std::thread releaser([&other] {
+        QThread::msleep(500);
+        other.execute("COMMIT");
+    });
+    CardStore& store = f.makeStore();
+    const auto opened = store.OpenCardStore();
+    releaser.join();
+    QCOMPARE(opened, std::nullopt);
+    QCOMPARE(keysIn(f.file, indexes), QList<qint64>{0});
+    QCOMPARE(store.displaySet().contents().rowCount(), 2);
+    // Statements still wait for another program as always.
+    QVERIFY(other.execute("BEGIN IMMEDIATE"));
+    std::thread second([&other] {
+        QThread::msleep(300);
+        other.execute("COMMIT");
+    });
+    const bool inserted = store.InsertCard(u"c"_qs, u"s"_qs);
+    second.join();
+    QVERIFY(inserted);
+    // The next start makes the index.
+    QCOMPARE(store.OpenCardStore(), std::nullopt);
+    QCOMPARE(keysIn(f.file, indexes), QList<qint64>{1});
 }
 
 QTEST_MAIN(TestTableViewLarge)
