@@ -14,6 +14,7 @@ const QString CardStore::RenameSourceInListFailed =
 const QString CardStore::ClearSourceRowsFailed = QStringLiteral("Error : 출처 목록을 비우지 못했습니다!");
 const QString CardStore::EmptyCardsFailed = QStringLiteral("Error : 인용구 목록을 비우지 못했습니다!");
 const QString CardStore::EmptySourcesFailed = QStringLiteral("Error : 출처 목록을 비우지 못했습니다!");
+const char* const CardStore::KeyIndexName = "contents_keys";
 const QString CardStore::NoCardSelected = QStringLiteral("인용구를 선택하지 않았습니다!");
 const QString CardStore::NoSourceSelected = QStringLiteral("출처를 선택하지 않았습니다!");
 
@@ -22,6 +23,10 @@ CardStore::CardStore(const QString& databaseFile, QObject* parent)
     , databaseFile_(databaseFile)
     , displaySet_(TableView::Rows::InMemory, this)
     , workingSet_(TableView::Rows::OnDemand, this) {
+    // As at start: a card list that comes to hold rows with none selected shows its last card.
+    displaySet_.contents().setStartRow(TableView::Start::Last);
+    for (TableView* view : {&displaySet_.contents(), &displaySet_.sources()})
+        connect(view, &TableView::aboutToRefresh, this, &CardStore::followOutsideChanges);
 }
 
 CardStore::~CardStore() = default;
@@ -34,6 +39,7 @@ std::optional<QString> CardStore::OpenCardStore() {
     }
     if (!workingSet_.connection().isOpen())
         return QStringLiteral("Database connection error !");
+    ensureKeyIndex();
 
     if (!displaySet_.connection().isOpen() && !displaySet_.connectTo(databaseFile_)) {
         error_ = displaySet_.connection().errorText();
@@ -51,12 +57,29 @@ std::optional<QString> CardStore::OpenCardStore() {
         error_ = workingSet_.contents().errorText();
         return QStringLiteral("Error : contents DB Connection");
     }
+    displaySet_.contents().expectRows(workingSet_.contents().count());
     if (!displaySet_.contents().open()) {
         error_ = displaySet_.contents().errorText();
         return QStringLiteral("Error : contents DB Connection");
     }
     dataVersion_ = workingSet_.connection().dataVersion();
+    fullReadVersion_ = workingSet_.connection().fileVersion();
     return std::nullopt;
+}
+
+void CardStore::ensureKeyIndex() {
+    SqliteConnection& db = workingSet_.connection();
+    SqliteStatement find(db, "SELECT 1 FROM sqlite_master WHERE type = 'index' AND name = ?1");
+    find.bindText(1, QString::fromLatin1(KeyIndexName));
+    if (find.step() != SqliteStatement::Step::Done)
+        return;
+    // Made once per file. A file that cannot be written now (read-only, or another program is
+    // writing) is read without it, and the start does not wait for the other program.
+    db.execute("PRAGMA busy_timeout = 0");
+    SqliteStatement create(
+        db, (QByteArray("CREATE INDEX IF NOT EXISTS ") + KeyIndexName + " ON contents(idx)").constData());
+    create.run();
+    db.execute("PRAGMA busy_timeout = 10000");
 }
 
 void CardStore::noteCard(qint64 idx, qint64 countDelta) {
@@ -79,15 +102,31 @@ void CardStore::noteAllSources() {
     displaySet_.sources().noteAllChanged();
 }
 
-void CardStore::noteOutsideChanges() {
+bool CardStore::noteOutsideChanges() {
     // The workingSet's connection sees a new data version only when another connection committed;
     // the displaySet never writes, so that is another program.
     const qint64 version = workingSet_.connection().dataVersion();
-    if (version != dataVersion_) {
-        dataVersion_ = version;
-        noteAllCards();
-        noteAllSources();
+    if (version == dataVersion_)
+        return false;
+    dataVersion_ = version;
+    noteAllCards();
+    noteAllSources();
+    return true;
+}
+
+void CardStore::followOutsideChanges() {
+    if (following_ || !workingSet_.connection().isOpen() || !noteOutsideChanges())
+        return;
+    // The list that asked reads itself right after this.
+    const auto* asking = qobject_cast<const TableView*>(sender());
+    following_ = true;
+    for (TableView* view :
+         {&workingSet_.sources(), &displaySet_.sources(), &workingSet_.contents(), &displaySet_.contents()}) {
+        if (view != asking && view->isOpen())
+            refreshView(*view);
     }
+    following_ = false;
+    emit countsChanged(workingSet_.sources().count(), workingSet_.contents().count());
 }
 
 void CardStore::refreshView(TableView& view) {
@@ -112,18 +151,32 @@ void CardStore::ShowLastCard() {
     if (!workingSet_.sources().isOpen())
         return;
     displaySet_.contents().last();
-    noteOutsideChanges();
-    refreshView(displaySet_.contents());
+    if (noteOutsideChanges())
+        RefreshLists();
+    else
+        refreshView(displaySet_.contents());
 }
 
 void CardStore::ClearFilters() {
+    // Everything is read again, unless nothing has written to the file since the views read it in full.
+    const bool changed = workingSet_.connection().fileVersion() != fullReadVersion_;
+    if (changed) {
+        noteAllCards();
+        noteAllSources();
+    }
     for (TableView* view : {&workingSet_.sources(), &workingSet_.contents()}) {
+        if (!changed && view->isOpen() && !view->isFiltered()) {
+            // Nothing to read again: as reopened, the view starts at its first row.
+            view->first();
+            continue;
+        }
         view->close();
         view->clearFilter();
         if (!view->open())
             emit viewFailed(view->errorText());
     }
     RefreshLists();
+    fullReadVersion_ = workingSet_.connection().fileVersion();
     emit filtersCleared();
 }
 

@@ -25,6 +25,9 @@ public:
     static const QString ClearSourceRowsFailed;
     static const QString EmptyCardsFailed;
     static const QString EmptySourcesFailed;
+    // The index the store adds to a file that lacks it. It holds the card keys only and changes no
+    // table, so other programs that open the file are not affected.
+    static const char* const KeyIndexName;
     // Shown by every command that needs a selected card or source and finds none.
     static const QString NoCardSelected;
     static const QString NoSourceSelected;
@@ -90,8 +93,17 @@ private:
     void noteAllCards();
     void noteAllSources();
     // Another program (or a second copy of this one) has written to the file: everything is read again.
-    void noteOutsideChanges();
+    // True when it has.
+    bool noteOutsideChanges();
+    // A list is about to be read again on its own (a search, all cards shown again): when another
+    // program has written meanwhile, every view and the counts follow in the same refresh.
+    void followOutsideChanges();
+    // The narrow index over the card keys, so that counting and walking the keys read no quotations.
+    void ensureKeyIndex();
     qint64 dataVersion_ = -1;
+    // The file's version when the views were last read in full.
+    unsigned fullReadVersion_ = 0;
+    bool following_ = false;
 
     QString databaseFile_;
     TdmQuotarium displaySet_;

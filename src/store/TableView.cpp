@@ -97,6 +97,9 @@ void TableView::close() {
 bool TableView::refresh() {
     if (!open_)
         return false;
+    emit aboutToRefresh();
+    if (!open_)
+        return false;
     if (pendingAll_)
         return load(current_);
     if (pendingRows_.empty() && pendingDelta_ == 0)
@@ -124,29 +127,52 @@ bool TableView::applyChanges(const std::vector<qint64>& touched, qint64 countDel
     const std::optional<qint64> keep = current_;
     if (rows_ == Rows::OnDemand) {
         count_ += countDelta;
+        current_.reset();
         if (keep && !findNear(*keep, current_))
             return false;
+        if (!current_ && count_ > 0)
+            moveToEnd(start_ == Start::Last);
         emit currentChanged();
         return true;
     }
 
-    std::vector<qint64> keys = keys_;
+    // The key list is changed in place, one row at a time, so a command costs no copy of it.
     SqliteStatement& passes =
         prepared(passesStmt_, QStringLiteral("SELECT idx FROM %1%2")
                                   .arg(tableName(table_), whereClause(QStringLiteral("idx = ?2"))));
+    bool ok = true;
+    applying_ = true;
     for (qint64 idx : touched) {
         std::optional<qint64> found;
-        if (!queryOne(passes, idx, found))
-            return false;
-        const auto it = std::lower_bound(keys.begin(), keys.end(), idx);
-        const bool listed = it != keys.end() && *it == idx;
-        if (found && !listed)
-            keys.insert(it, idx);
-        else if (!found && listed)
-            keys.erase(it);
+        if (!queryOne(passes, idx, found)) {
+            ok = false;
+            break;
+        }
+        applyToKeys(idx, found.has_value());
     }
-    replaceKeys(std::move(keys), keep);
-    return true;
+    applying_ = false;
+    count_ = qint64(keys_.size());
+    keepCurrentNear(keep);
+    emit currentChanged();
+    return ok;
+}
+
+void TableView::applyToKeys(qint64 idx, bool passes) {
+    const auto it = std::lower_bound(keys_.begin(), keys_.end(), idx);
+    const int row = int(it - keys_.begin());
+    const bool listed = it != keys_.end() && *it == idx;
+    if (passes && !listed) {
+        emit aboutToInsertRow(row, idx);
+        keys_.insert(keys_.begin() + row, idx);
+        emit rowInserted();
+    } else if (!passes && listed) {
+        emit aboutToRemoveRow(row, idx);
+        keys_.erase(keys_.begin() + row);
+        emit rowRemoved();
+    } else if (passes) {
+        // Its texts may have changed.
+        emit rowChanged(row, idx);
+    }
 }
 
 void TableView::replaceKeys(std::vector<qint64>&& keys, std::optional<qint64> keep) {
@@ -160,9 +186,13 @@ void TableView::replaceKeys(std::vector<qint64>&& keys, std::optional<qint64> ke
 
 void TableView::keepCurrentNear(std::optional<qint64> keep) {
     current_.reset();
-    if (keep && !keys_.empty()) {
+    if (keys_.empty())
+        return;
+    if (keep) {
         const auto it = std::lower_bound(keys_.begin(), keys_.end(), *keep);
         current_ = it == keys_.end() ? keys_.back() : *it;
+    } else {
+        current_ = start_ == Start::Last ? keys_.back() : keys_.front();
     }
 }
 
@@ -193,7 +223,8 @@ bool TableView::load(std::optional<qint64> keep) {
         if (filter_)
             stmt.bindText(1, *filter_);
         std::vector<qint64> keys;
-        keys.reserve(keys_.size() + 16);
+        // A list grown step by step would touch twice the memory of a million keys.
+        keys.reserve(size_t(std::max<qint64>(expectedRows_, qint64(keys_.size()))) + 16);
         SqliteStatement::Step s;
         while ((s = stmt.step()) == SqliteStatement::Step::Row)
             keys.push_back(stmt.columnInt64(0));
@@ -220,6 +251,8 @@ bool TableView::load(std::optional<qint64> keep) {
     current_.reset();
     if (keep && !findNear(*keep, current_))
         return false;
+    if (!current_ && count_ > 0)
+        moveToEnd(start_ == Start::Last);
     emit currentChanged();
     return true;
 }
@@ -280,6 +313,9 @@ void TableView::setCurrent(std::optional<qint64> idx) {
 }
 
 void TableView::setCurrentRow(int row) {
+    // A list moves its selection while rows are inserted or removed; the refresh decides the row.
+    if (applying_)
+        return;
     if (row < 0 || row >= rowCount())
         setCurrent(std::nullopt);
     else

@@ -26,20 +26,27 @@ class TableView : public QObject {
 public:
     enum class Table { Sources, Contents };
     enum class Rows { InMemory, OnDemand };
+    // The row that becomes current when a view that had none comes to hold rows.
+    enum class Start { First, Last };
 
     TableView(SqliteConnection& connection, Table table, Rows rows, QObject* parent = nullptr);
     ~TableView() override;
 
     Table table() const { return table_; }
     bool keepsRows() const { return rows_ == Rows::InMemory; }
+    void setStartRow(Start start) { start_ = start; }
+    // About how many rows the next reading of the whole table will find (the count of another view).
+    void expectRows(qint64 rows) { expectedRows_ = rows; }
 
     // Reads the rows at once; the first row becomes current. False when the table cannot be read.
     bool open();
     void close();
     bool isOpen() const { return open_; }
     // Brings the rows up to date; the current row stays on the same record while it exists, else
-    // moves to the row that took its place (the next one, or the new last one). Only the rows noted
-    // as changed are read again, unless the whole table was noted (or the view was just opened).
+    // moves to the row that took its place (the next one, or the new last one). A view that holds rows
+    // always has a current row: with none before, it takes the start row. Only the rows noted as
+    // changed are read again, and the key list is changed in place; the whole table is read again
+    // when it was noted as a whole (or the view was just opened or its filter changed).
     bool refresh();
     // What the store changed since the last refresh: one row (inserted, updated or deleted, with the
     // change of the table's row count), or anything at all.
@@ -77,8 +84,16 @@ public:
     const QString& errorText() const { return error_; }
 
 signals:
+    // Emitted first by every refresh, before anything is read.
+    void aboutToRefresh();
     void aboutToReset();
     void resetDone();
+    // One row of the key list, changed in place by a refresh.
+    void aboutToInsertRow(int row, qint64 idx);
+    void rowInserted();
+    void aboutToRemoveRow(int row, qint64 idx);
+    void rowRemoved();
+    void rowChanged(int row, qint64 idx);
     void currentChanged();
 
 private:
@@ -88,6 +103,7 @@ private:
     QString whereClause(const QString& condition = QString()) const;
     void setCurrent(std::optional<qint64> idx);
     void keepCurrentNear(std::optional<qint64> keep);
+    void applyToKeys(qint64 idx, bool passes);
     void replaceKeys(std::vector<qint64>&& keys, std::optional<qint64> keep);
     bool moveToEnd(bool toLast);
     bool findNear(qint64 keep, std::optional<qint64>& out);
@@ -98,7 +114,11 @@ private:
     SqliteConnection& connection_;
     const Table table_;
     const Rows rows_;
+    Start start_ = Start::First;
+    qint64 expectedRows_ = 0;
     bool open_ = false;
+    // A refresh is changing the key list: a list that follows it does not choose the current row.
+    bool applying_ = false;
     std::optional<QString> filter_;
     std::vector<qint64> keys_;
     qint64 count_ = 0;

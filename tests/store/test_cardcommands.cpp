@@ -484,7 +484,9 @@ void TestCardCommands::failingStatements() {
         e.source = u"새 출처"_qs;
         e.saved = openings.size() == 1;
     };
-    QVERIFY(ExecuteOn(f.file, trigger.constData()));
+    // Through the store's own connection: a change made by another program is followed by a refresh
+    // of every list and the counts, and this test counts refreshes.
+    QVERIFY(f.store->workingSet().connection().execute(trigger.constData()));
     f.run(command);
     // What comes back is exactly what was typed.
     if (openings.size() == 2) {

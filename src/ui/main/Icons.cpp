@@ -2,7 +2,10 @@
 
 #include <QApplication>
 #include <QHash>
+#include <QIconEngine>
+#include <QPainter>
 #include <QStyle>
+#include <optional>
 
 namespace quotarium {
 
@@ -42,12 +45,61 @@ QStyle::StandardPixmap fallbackFor(const QString& name) {
 }
 } // namespace
 
-QIcon ThemeIcon(const char* name) {
-    const QString themeName = QString::fromLatin1(name);
+namespace {
+QIcon loadIcon(const QString& themeName) {
+    // Decoding a picture costs about a millisecond; each is decoded once per program run.
+    static QHash<QString, QIcon> loaded;
+    const auto found = loaded.constFind(themeName);
+    if (found != loaded.constEnd())
+        return *found;
     QIcon icon = QIcon::fromTheme(themeName);
     if (icon.isNull() || (icon.availableSizes().isEmpty() && icon.name().isEmpty()))
         icon = QApplication::style()->standardIcon(fallbackFor(themeName));
+    loaded.insert(themeName, icon);
     return icon;
+}
+
+// Reads its picture when it is first drawn or asked about, so that the pictures of menus nobody has
+// opened yet cost nothing at start.
+class DeferredIconEngine : public QIconEngine {
+public:
+    explicit DeferredIconEngine(const QString& themeName)
+        : themeName_(themeName) {}
+
+    void paint(QPainter* painter, const QRect& rect, QIcon::Mode mode, QIcon::State state) override {
+        icon().paint(painter, rect, Qt::AlignCenter, mode, state);
+    }
+    QSize actualSize(const QSize& size, QIcon::Mode mode, QIcon::State state) override {
+        return icon().actualSize(size, mode, state);
+    }
+    QPixmap pixmap(const QSize& size, QIcon::Mode mode, QIcon::State state) override {
+        return icon().pixmap(size, mode, state);
+    }
+    QPixmap scaledPixmap(const QSize& size, QIcon::Mode mode, QIcon::State state, qreal scale) override {
+        return icon().pixmap(size, scale, mode, state);
+    }
+    QList<QSize> availableSizes(QIcon::Mode mode, QIcon::State state) override {
+        return icon().availableSizes(mode, state);
+    }
+    QString iconName() override { return icon().name(); }
+    bool isNull() override { return icon().isNull(); }
+    QString key() const override { return QStringLiteral("DeferredIconEngine"); }
+    QIconEngine* clone() const override { return new DeferredIconEngine(themeName_); }
+
+private:
+    const QIcon& icon() {
+        if (!icon_)
+            icon_ = loadIcon(themeName_);
+        return *icon_;
+    }
+
+    QString themeName_;
+    std::optional<QIcon> icon_;
+};
+} // namespace
+
+QIcon ThemeIcon(const char* name) {
+    return QIcon(new DeferredIconEngine(QString::fromLatin1(name)));
 }
 
 } // namespace quotarium

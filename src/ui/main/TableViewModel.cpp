@@ -40,6 +40,21 @@ TableViewModel::TableViewModel(TableView& view, QList<Column> columns, QObject* 
         cache_.clear();
     });
     connect(&view_, &TableView::resetDone, this, [this] { endResetModel(); });
+    // A command's refresh changes single rows in place: no reset, the rest of the cache stays.
+    connect(&view_, &TableView::aboutToInsertRow, this, [this](int row, qint64 idx) {
+        cache_.remove(idx);
+        beginInsertRows({}, row, row);
+    });
+    connect(&view_, &TableView::rowInserted, this, [this] { endInsertRows(); });
+    connect(&view_, &TableView::aboutToRemoveRow, this, [this](int row, qint64 idx) {
+        cache_.remove(idx);
+        beginRemoveRows({}, row, row);
+    });
+    connect(&view_, &TableView::rowRemoved, this, [this] { endRemoveRows(); });
+    connect(&view_, &TableView::rowChanged, this, [this](int row, qint64 idx) {
+        cache_.remove(idx);
+        emit dataChanged(index(row, 0), index(row, int(columns_.size()) - 1));
+    });
 }
 
 int TableViewModel::rowCount(const QModelIndex& parent) const {

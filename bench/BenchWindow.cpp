@@ -1,0 +1,108 @@
+#include "BenchWindow.h"
+
+#include "app/Exchanges.h"
+#include "ui/main/DataGrid.h"
+
+#include <QAbstractButton>
+#include <QAction>
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QEvent>
+#include <QThread>
+#include <vector>
+
+using namespace quotarium;
+
+BenchWindow::BenchWindow(const QString& folder)
+    : TfrmQuotariumMain(folder) {
+    setBoxHandler([this](BoxKind kind, const QString&, const QString& text) {
+        if (kind != BoxKind::Question)
+            messages << text;
+        return true;
+    });
+}
+
+BenchWindow::~BenchWindow() {
+    setBoxHandler({});
+    hide();
+}
+
+DataGrid* BenchWindow::cardList() const {
+    return findChild<DataGrid*>(QStringLiteral("DBGridContents"));
+}
+
+DataGrid* BenchWindow::sourceList() const {
+    return findChild<DataGrid*>(QStringLiteral("DBGridSources"));
+}
+
+void BenchWindow::trigger(const char* name) {
+    action(QString::fromLatin1(name))->trigger();
+}
+
+void BenchWindow::click(const char* name) {
+    findChild<QAbstractButton*>(QString::fromLatin1(name))->click();
+}
+
+void BenchWindow::runCardEditor(EditorExchange& exchange) {
+    exchange.citation = editorCitation;
+    exchange.saved = true;
+}
+
+PaintWatch::PaintWatch(QWidget* list, std::function<bool()> ready)
+    : viewport_(static_cast<QAbstractScrollArea*>(list)->viewport())
+    , ready_(std::move(ready)) {
+    viewport_->installEventFilter(this);
+}
+
+bool PaintWatch::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == viewport_ && event->type() == QEvent::Paint && armed_ && (!ready_ || ready_()))
+        seen_ = true;
+    return false;
+}
+
+bool PaintWatch::wait() {
+    QElapsedTimer waited;
+    waited.start();
+    while (!seen_ && waited.elapsed() < 10000)
+        QCoreApplication::processEvents();
+    return seen_;
+}
+
+double PaintWatch::timeToPaint(const std::function<void()>& command) {
+    seen_ = false;
+    armed_ = false;
+    QElapsedTimer t;
+    t.start();
+    command();
+    armed_ = true;
+    const bool painted = wait();
+    const double ms = double(t.nsecsElapsed()) / 1e6;
+    return painted ? ms : -ms;
+}
+
+void SettleEvents() {
+    for (int i = 0; i < 3; ++i) {
+        QCoreApplication::processEvents();
+        QThread::msleep(5);
+    }
+    QCoreApplication::processEvents();
+}
+
+bool LastCardShown(const DataGrid* list) {
+    const int rows = list->model()->rowCount();
+    return rows > 0 && list->currentIndex().row() == rows - 1;
+}
+
+double RawKeysMs(SqliteConnection& db, const char* sql, const QString& text, qint64* rows) {
+    QElapsedTimer t;
+    t.start();
+    SqliteStatement stmt(db, sql);
+    if (!text.isNull())
+        stmt.bindText(1, text);
+    std::vector<qint64> keys;
+    while (stmt.step() == SqliteStatement::Step::Row)
+        keys.push_back(stmt.columnInt64(0));
+    if (rows)
+        *rows = qint64(keys.size());
+    return double(t.nsecsElapsed()) / 1e6;
+}

@@ -1,0 +1,7 @@
+#pragma once
+
+struct BenchContext;
+
+// The source list rebuilt through the window, over cards with 1,000 and with 10,000 distinct sources,
+// beside a raw SELECT DISTINCT of the sources.
+void RunRebuildBenchmarks(const BenchContext& ctx);
