@@ -119,32 +119,32 @@ void CardTextLayout::draw(QPainter& painter, const QPointF& topLeft) const {
     layout_.draw(&painter, topLeft);
 }
 
-CardImage RenderCardImage(const CardImageSpec& spec) {
-    const CardTextLayout text(spec.text, spec.font, spec.width);
+CardImage RenderCardImage(const CardImageLook& look) {
+    const CardTextLayout text(look.text, look.font, look.width);
     CardImage card;
-    card.geometry.textWidth = spec.width;
+    card.geometry.textWidth = look.width;
     card.geometry.textHeight = text.height();
 
     const QSize size = card.geometry.cardSize();
     card.image = QImage(size, QImage::Format_RGB32);
-    card.image.fill(spec.backColor);
+    card.image.fill(look.backColor);
 
     QPainter painter(&card.image);
     const QRect box = card.geometry.textBox();
     painter.save();
     painter.setClipRect(box);
-    painter.setPen(spec.textColor);
+    painter.setPen(look.textColor);
     text.draw(painter, box.topLeft());
     painter.restore();
 
     // The frame goes over the text: the outline along the card's inner edge, then the bar.
     const int w = size.width();
     const int h = size.height();
-    painter.fillRect(QRect(0, 0, w, 1), spec.frameColor);
-    painter.fillRect(QRect(0, h - 1, w, 1), spec.frameColor);
-    painter.fillRect(QRect(0, 0, 1, h), spec.frameColor);
-    painter.fillRect(QRect(w - 1, 0, 1, h), spec.frameColor);
-    painter.fillRect(QRect(0, 0, CardGeometry::BarWidth, h), spec.frameColor);
+    painter.fillRect(QRect(0, 0, w, 1), look.frameColor);
+    painter.fillRect(QRect(0, h - 1, w, 1), look.frameColor);
+    painter.fillRect(QRect(0, 0, 1, h), look.frameColor);
+    painter.fillRect(QRect(w - 1, 0, 1, h), look.frameColor);
+    painter.fillRect(QRect(0, 0, CardGeometry::BarWidth, h), look.frameColor);
     return card;
 }
 

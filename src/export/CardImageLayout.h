@@ -72,7 +72,7 @@ private:
     int height_ = 0;
 };
 
-struct CardImageSpec {
+struct CardImageLook {
     QString text; // as shown (see CardImageText)
     int width = 100;
     QFont font;
@@ -87,6 +87,6 @@ struct CardImage {
 };
 
 // Draws the card: background all over, the text clipped to its box, then the outline and the bar.
-CardImage RenderCardImage(const CardImageSpec& spec);
+CardImage RenderCardImage(const CardImageLook& look);
 
 } // namespace quotarium

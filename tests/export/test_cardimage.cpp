@@ -17,15 +17,15 @@ QFont TestFont(int pointSize = 12, CardFontQuality quality = CardFontQuality::An
     return CardImageFont(TestFamily, pointSize, quality);
 }
 
-CardImageSpec Spec(const QString& text, int width, const QColor& frame = Qt::black) {
-    CardImageSpec spec;
-    spec.text = text;
-    spec.width = width;
-    spec.font = TestFont();
-    spec.textColor = Text;
-    spec.backColor = Back;
-    spec.frameColor = frame;
-    return spec;
+CardImageLook Look(const QString& text, int width, const QColor& frame = Qt::black) {
+    CardImageLook look;
+    look.text = text;
+    look.width = width;
+    look.font = TestFont();
+    look.textColor = Text;
+    look.backColor = Back;
+    look.frameColor = frame;
+    return look;
 }
 
 // The columns (x) of the picture that hold a pixel other than the background, within the rows given.
@@ -106,7 +106,7 @@ private slots:
             u"  사랑은 오래 참고 사랑은 온유하며 시기하지 아니하며 (고린도전서)\r\n"_qs, indent);
         QCOMPARE(text.startsWith(u"  "_qs), indent);
 
-        const CardImage card = RenderCardImage(Spec(text, width, frameColor));
+        const CardImage card = RenderCardImage(Look(text, width, frameColor));
         const CardTextLayout layout(text, TestFont(), width);
         const int lineHeight = QFontMetrics(TestFont()).height();
         QVERIFY(layout.lines().size() >= 2);
@@ -145,9 +145,9 @@ private slots:
     }
 
     void noFrameWithTextInBackgroundColourShowsOnlyBackground() {
-        CardImageSpec spec = Spec(u"보이지 않는 글 (출처)"_qs, 200, Back);
-        spec.textColor = Back;
-        const QImage img = RenderCardImage(spec).image;
+        CardImageLook look = Look(u"보이지 않는 글 (출처)"_qs, 200, Back);
+        look.textColor = Back;
+        const QImage img = RenderCardImage(look).image;
         for (int y = 0; y < img.height(); ++y)
             for (int x = 0; x < img.width(); ++x)
                 QCOMPARE(img.pixelColor(x, y), Back);
@@ -213,7 +213,7 @@ private slots:
         const CardTextLayout layout(text, TestFont(), width);
         QCOMPARE(layout.lines(), (QStringList{u"앞 "_qs, word + u' ', u"뒤"_qs}));
 
-        const CardImage card = RenderCardImage(Spec(text, width, Back));
+        const CardImage card = RenderCardImage(Look(text, width, Back));
         const int lineHeight = QFontMetrics(TestFont()).height();
         const int top = 20 + lineHeight;
         // Ink up to the box's edge on the long word's line, nothing past it.
@@ -231,7 +231,7 @@ private slots:
     void emptyTextHasTheHeightOfOneLine() {
         const CardTextLayout layout(QString(), TestFont(), 200);
         QCOMPARE(layout.height(), QFontMetrics(TestFont()).height());
-        QCOMPARE(RenderCardImage(Spec(QString(), 200)).image.size(), QSize(250, layout.height() + 40));
+        QCOMPARE(RenderCardImage(Look(QString(), 200)).image.size(), QSize(250, layout.height() + 40));
     }
 
     void textIsTrimmedAndIndented_data() {
@@ -293,9 +293,9 @@ private slots:
     // Draft text is drawn without antialiasing: the text box holds the two colours alone.
     void draftTextHasNoGreyLevels() {
         const auto coloursOf = [](CardFontQuality quality) {
-            CardImageSpec spec = Spec(u"가나다 Draft 글씨 (출처)"_qs, 300);
-            spec.font = TestFont(14, quality);
-            const CardImage card = RenderCardImage(spec);
+            CardImageLook look = Look(u"가나다 Draft 글씨 (출처)"_qs, 300);
+            look.font = TestFont(14, quality);
+            const CardImage card = RenderCardImage(look);
             QSet<QRgb> colours;
             const QRect box = card.geometry.textBox();
             for (int y = box.top(); y <= box.bottom(); ++y)

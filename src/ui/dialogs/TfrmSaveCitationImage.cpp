@@ -211,14 +211,14 @@ void TfrmSaveCitationImage::LayoutCardImage() {
     if (const std::optional<CardFontQuality> quality = CardFontQualityAt(ui.cbFontQuality->currentIndex()))
         m_quality = *quality;
 
-    CardImageSpec spec;
-    spec.text = CardImageText(m_text, ui.ckbIndent->isChecked());
-    spec.width = ui.UpDownWidth->position();
-    spec.font = CardImageFont(m_fontName, ui.UpDownFontSize->position(), m_quality);
-    spec.textColor = m_fontColor;
-    spec.backColor = m_backColor;
-    spec.frameColor = m_frameColor;
-    m_card = RenderCardImage(spec);
+    CardImageLook look;
+    look.text = CardImageText(m_text, ui.ckbIndent->isChecked());
+    look.width = ui.UpDownWidth->position();
+    look.font = CardImageFont(m_fontName, ui.UpDownFontSize->position(), m_quality);
+    look.textColor = m_fontColor;
+    look.backColor = m_backColor;
+    look.frameColor = m_frameColor;
+    m_card = RenderCardImage(look);
 
     // The text box sits in the middle of the area above the bottom panel; the card reaches 30 pixels
     // left of it and 20 above it.
