@@ -647,23 +647,27 @@ void TfrmQuotariumMain::showProgress(qint64 done, qint64 total) {
     progress_->show();
 }
 
-void TfrmQuotariumMain::mmTerminateClick() {
+bool TfrmQuotariumMain::prepareExit() {
+    if (exitBackupDone_)
+        return true;
     if (!BackupCommands(*store_, *this, paths_).backupBeforeExit(settings_.autoBackupOnExit()))
-        return;
+        return false;
     scratchLines_.clear();
     exitBackupDone_ = true;
+    return true;
+}
+
+void TfrmQuotariumMain::mmTerminateClick() {
+    if (!prepareExit())
+        return;
     close();
     QCoreApplication::quit();
 }
 
 void TfrmQuotariumMain::closeEvent(QCloseEvent* event) {
-    if (!exitBackupDone_) {
-        if (!BackupCommands(*store_, *this, paths_).backupBeforeExit(settings_.autoBackupOnExit())) {
-            event->ignore();
-            return;
-        }
-        scratchLines_.clear();
-        exitBackupDone_ = true;
+    if (!prepareExit()) {
+        event->ignore();
+        return;
     }
     QMainWindow::closeEvent(event);
 }

@@ -122,6 +122,9 @@ private:
     QString footerText_;
     bool searchActive_ = false;
     bool activated_ = false;
+    // The backup at exit (when the settings ask for it), written once for both exit paths; false when
+    // it failed and the program stays open.
+    bool prepareExit();
     // "종료" has written its backup: the closing that follows writes none.
     bool exitBackupDone_ = false;
 
