@@ -75,11 +75,11 @@ void CardStore::ensureKeyIndex() {
         return;
     // Made once per file. A file that cannot be written now (read-only, or another program is
     // writing) is read without it, and the start does not wait for the other program.
-    db.execute("PRAGMA busy_timeout = 0");
+    db.setWaitWhenBusy(false);
     SqliteStatement create(
         db, (QByteArray("CREATE INDEX IF NOT EXISTS ") + KeyIndexName + " ON contents(idx)").constData());
     create.run();
-    db.execute("PRAGMA busy_timeout = 10000");
+    db.setWaitWhenBusy(true);
 }
 
 void CardStore::noteCard(qint64 idx, qint64 countDelta) {

@@ -17,6 +17,11 @@ SqliteConnection::~SqliteConnection() {
     close();
 }
 
+void SqliteConnection::setWaitWhenBusy(bool wait) {
+    if (db_)
+        sqlite3_busy_timeout(db_, wait ? BusyTimeoutMs : 0);
+}
+
 bool SqliteConnection::open(const QString& databaseFile) {
     close();
     fileName_ = databaseFile;
@@ -32,7 +37,7 @@ bool SqliteConnection::open(const QString& databaseFile) {
     db_ = db;
     sqlite3_extended_result_codes(db_, 1);
     // A second running copy of the program must not make a command fail at once.
-    sqlite3_busy_timeout(db_, 10000);
+    sqlite3_busy_timeout(db_, BusyTimeoutMs);
     // Touching the schema makes the engine open the file for real, so a missing folder or an
     // unreadable file fails here and not at the first statement.
     if (!execute("PRAGMA encoding = 'UTF-8'") || !execute("PRAGMA synchronous = FULL") ||

@@ -26,6 +26,10 @@ public:
     bool execute(const char* sql);
     qint64 changes() const;
     qint64 lastInsertRowId() const;
+    // How long a statement waits for another program's lock before it fails.
+    static constexpr int BusyTimeoutMs = 10000;
+    // Off: a statement fails at once when the file is locked (for work that may be skipped).
+    void setWaitWhenBusy(bool wait);
     // Whether a transaction is open (a failing statement may have rolled it back).
     bool inTransaction() const;
     // Changes whenever another connection has committed to the file since the last call.

@@ -1,5 +1,7 @@
 #include "app/util/TextHelpers.h"
 
+#include <algorithm>
+
 namespace quotarium {
 
 namespace {
@@ -20,15 +22,20 @@ QString TrimControl(QStringView text) {
     return text.mid(begin, end - begin).toString();
 }
 
-QString OneLine(QStringView text) {
+QString OneLine(const QString& text) {
+    const auto isBreak = [](QChar c) {
+        return c == u'\n' || c == u'\r' || c == QChar(0x2028) || c == QChar(0x2029);
+    };
+    // Most texts have no line break: they are handed back shared, without a copy (list rows call
+    // this on every paint).
+    if (std::none_of(text.cbegin(), text.cend(), isBreak))
+        return text;
     QString line;
     line.reserve(text.size());
     for (qsizetype i = 0; i < text.size(); ++i) {
-        const char16_t c = text[i].unicode();
-        if (c == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n')
+        if (text[i] == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n')
             continue; // the LF that follows becomes the one space
-        const bool lineBreak = c == u'\n' || c == u'\r' || c == 0x2028 || c == 0x2029;
-        line.append(lineBreak ? QChar(u' ') : text[i]);
+        line.append(isBreak(text[i]) ? QChar(u' ') : text[i]);
     }
     return line;
 }

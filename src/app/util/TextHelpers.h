@@ -17,7 +17,7 @@ inline QString TrimmedText(QStringView text) {
 
 // The text on one line, as the lists and the status bar show it: every line break (CR LF, CR, LF,
 // U+2028, U+2029) becomes one space; nothing else changes.
-QString OneLine(QStringView text);
+QString OneLine(const QString& text);
 
 // Today's local date as "YYYYMMDD", the stamp of the dated backup file names.
 QString DateStamp();

@@ -1,5 +1,7 @@
 #include "ui/main/TableViewModel.h"
 
+#include "app/util/TextHelpers.h"
+
 #include <algorithm>
 
 namespace quotarium {
@@ -18,16 +20,6 @@ qsizetype costOf(const CardRow& row) {
     return std::min(bytes, CachedBytes);
 }
 
-// A list row shows a quotation on one line; the stored text keeps its line breaks.
-QString oneLine(const QString& text) {
-    if (!text.contains(u'\n') && !text.contains(u'\r'))
-        return text;
-    QString line = text;
-    line.replace(QStringLiteral("\r\n"), QStringLiteral(" "));
-    line.replace(u'\n', u' ');
-    line.replace(u'\r', u' ');
-    return line;
-}
 } // namespace
 
 TableViewModel::TableViewModel(TableView& view, QList<Column> columns, QObject* parent)
@@ -94,7 +86,8 @@ QVariant TableViewModel::data(const QModelIndex& index, int role) const {
     const QString& text = field == Field::Citation ? row->citation : row->source;
     if (role == Qt::ToolTipRole)
         return field == Field::Citation ? text : QVariant();
-    return oneLine(text);
+    // A list row shows a quotation on one line; the stored text keeps its line breaks.
+    return OneLine(text);
 }
 
 QVariant TableViewModel::headerData(int section, Qt::Orientation orientation, int role) const {
