@@ -14,6 +14,11 @@ QByteArray encode(const Cards& cards) {
     return out;
 }
 
+// All the bytes of a literal, NUL bytes included.
+template <std::size_t N> QByteArray withNul(const char (&text)[N]) {
+    return QByteArray(text, N - 1);
+}
+
 Cards decode(const QByteArray& bytes) {
     Cards cards;
     for (const QString& record : TaggedFileRecords(bytes)) {
@@ -52,6 +57,25 @@ void TestTaggedCardFile::writesRecordsByteForByte_data() {
                                  << QByteArray("\xEF\xBB\xBF<i><s></s><c></c></i>\r\n");
     QTest::newRow("four-byte character")
         << Cards{{u"😀"_qs, u"S"_qs}} << QByteArray("\xEF\xBB\xBF<i><s>S</s><c>\xF0\x9F\x98\x80</c></i>\r\n");
+    // Signs, HTML and backslashes that make no tag are written as they stand.
+    QTest::newRow("near misses unescaped")
+        << Cards{{u"<b> <I> <i <\\x> < /s> <\\\\> <\\"_qs, u"</ s> <ii> \\<c"_qs}}
+        << QByteArray(
+               "\xEF\xBB\xBF<i><s></ s> <ii> \\<c</s><c><b> <I> <i <\\x> < /s> <\\\\> <\\</c></i>\r\n");
+    QTest::newRow("every tag in both texts")
+        << Cards{{u"a<i>b</i>c<s>d</s>e<c>f</c>"_qs, u"<i></i><s></s><c></c>"_qs}}
+        << QByteArray("\xEF\xBB\xBF<i><s><\\i><\\/i><\\s><\\/s><\\c><\\/c></s>"
+                      "<c>a<\\i>b<\\/i>c<\\s>d<\\/s>e<\\c>f<\\/c></c></i>\r\n");
+    QTest::newRow("escaped forms get one more backslash")
+        << Cards{{u"<\\/c> <\\\\i>"_qs, u"<\\s>"_qs}}
+        << QByteArray("\xEF\xBB\xBF<i><s><\\\\s></s><c><\\\\/c> <\\\\\\i></c></i>\r\n");
+    QTest::newRow("record opening after a line break")
+        << Cards{{u"one\r\n<i><s>two"_qs, u"S"_qs}}
+        << QByteArray("\xEF\xBB\xBF<i><s>S</s><c>one\r\n<\\i><\\s>two</c></i>\r\n");
+    QTest::newRow("NUL dropped") << Cards{{QString(u"a\0b"_qs), QString(u"\0S\0"_qs)}}
+                                 << QByteArray("\xEF\xBB\xBF<i><s>S</s><c>ab</c></i>\r\n");
+    QTest::newRow("NUL dropped inside a tag") << Cards{{QString(u"</\0c>"_qs), u"S"_qs}}
+                                              << QByteArray("\xEF\xBB\xBF<i><s>S</s><c><\\/c></c></i>\r\n");
 }
 
 void TestTaggedCardFile::writesRecordsByteForByte() {
@@ -95,11 +119,28 @@ void TestTaggedCardFile::readsRecords_data() {
         << QByteArray("<i><s>ab</s>cd</s><c>Q</c></i>") << Cards{{u"Q"_qs, u"ab"_qs}};
     QTest::newRow("quotation holding </i> comes back empty")
         << QByteArray("<i><s>S</s><c>a</i>b</c></i>") << Cards{{e, u"S"_qs}};
-    QTest::newRow("NUL ends the text")
-        << QByteArray(
-               "<i><s>S1</s><c>Q1</c></i>\r\n<i><s>S2</s><c>Q\0 2</c></i>\r\n<i><s>S3</s><c>Q3</c></i>\r\n",
-               78)
-        << Cards{{u"Q1"_qs, u"S1"_qs}, {e, e}};
+    // A card that held U+0000 comes back without it, and every card after it comes back too.
+    QTest::newRow("NUL bytes dropped")
+        << withNul(
+               "<i><s>S1</s><c>Q1</c></i>\r\n<i><s>S2</s><c>Q\0 2\0</c></i>\r\n<i><s>S3</s><c>Q3</c></i>\r\n")
+        << Cards{{u"Q1"_qs, u"S1"_qs}, {u"Q 2"_qs, u"S2"_qs}, {u"Q3"_qs, u"S3"_qs}};
+    QTest::newRow("escaped tags come back")
+        << QByteArray("<i><s>a<\\/s>b<\\c></s><c><\\i>x<\\/i> <\\/c> <\\\\/c></c></i>\r\n")
+        << Cards{{u"<i>x</i> </c> <\\/c>"_qs, u"a</s>b<c>"_qs}};
+    QTest::newRow("backslash without a tag stays")
+        << QByteArray("<i><s><\\x></s><c><\\ <\\/b> \\<c</c></i>\r\n")
+        << Cards{{u"<\\ <\\/b> \\<c"_qs, u"<\\x>"_qs}};
+    QTest::newRow("damaged record ends before the next record")
+        << QByteArray("<i><s>S1</s><c>cut\r\n<i><s>S2</s><c>Q2</c></i>\r\n<i><s>S3</s><c>Q3</c></i>\r\n")
+        << Cards{{e, e}, {u"Q2"_qs, u"S2"_qs}, {u"Q3"_qs, u"S3"_qs}};
+    QTest::newRow("damaged record over lines ends before the next record")
+        << QByteArray("<i><s>S1</s><c>one\ntwo\n<i><s>S2</s><c>Q2\nlines</c></i>\n")
+        << Cards{{e, e}, {u"Q2\nlines"_qs, u"S2"_qs}};
+    QTest::newRow("damaged record before a record open at the end")
+        << QByteArray("<i><s>S1</s><c>one\r\n<i><s>S2</s><c>two") << Cards{{e, e}, {e, e}};
+    // Lines that begin with "<i>" but not a record go on joining, as they always did.
+    QTest::newRow("line beginning with <i> inside a text")
+        << QByteArray("<i><s>S</s><c>a\r\n<i>b</c></i>\r\n") << Cards{{u"a\r\n<i>b"_qs, u"S"_qs}};
     QTest::newRow("invalid UTF-8 replaced") << QByteArray("<i><s>S</s><c>a\xFF"
                                                           "b</c></i>")
                                             << Cards{{u"a\uFFFDb"_qs, u"S"_qs}};
@@ -125,6 +166,7 @@ void TestTaggedCardFile::readsRecords() {
     QFETCH(QByteArray, bytes);
     QFETCH(Cards, cards);
     QCOMPARE(decode(bytes), cards);
+    QCOMPARE(TaggedFileRecordCount(bytes), cards.size());
 }
 
 void TestTaggedCardFile::roundTripGivesTheSameCards_data() {
@@ -138,6 +180,17 @@ void TestTaggedCardFile::roundTripGivesTheSameCards_data() {
     QTest::newRow("tags and signs") << Cards{{u"<b>bold</b> < > & <i"_qs, u"<s"_qs}, {u"<c>"_qs, u"x"_qs}};
     QTest::newRow("empty texts") << Cards{{QString(), QString()}, {u"Q"_qs, QString()}, {QString(), u"S"_qs}};
     QTest::newRow("two-unit characters") << Cards{{u"😀 emoji"_qs, u"𝄞"_qs}};
+    // Texts holding the tags come back whole, and no later backup adds to them.
+    QTest::newRow("closing tags") << Cards{{u"a</c>b</i>c"_qs, u"x</s>y"_qs}, {u"next"_qs, u"N"_qs}};
+    QTest::newRow("opening tags") << Cards{{u"<c>q"_qs, u"x<c>y"_qs}, {u"<i><s>"_qs, u"<s><i>"_qs}};
+    QTest::newRow("tags only") << Cards{{u"</c></i>"_qs, u"</s><c>"_qs}, {u"</i>"_qs, u"</c>"_qs}};
+    QTest::newRow("escaped forms") << Cards{{u"<\\/c> <\\\\\\i> <\\"_qs, u"<\\s>\\"_qs}};
+    QTest::newRow("tag split by a line break") << Cards{{u"<\r\n/c>"_qs, u"<\n/s>"_qs}};
+    QTest::newRow("record opening after line breaks")
+        << Cards{{u"one\r\n<i><s>two</s><c>three</c></i>\r\nfour"_qs, u"S"_qs}, {u"after"_qs, u"T"_qs}};
+    QTest::newRow("texts ending in a part of a tag")
+        << Cards{{u"q<"_qs, u"s</"_qs}, {u"q</c"_qs, u"s<\\"_qs}, {u"q</i"_qs, u"s</s"_qs}};
+    QTest::newRow("at the limits") << Cards{{QString(2047, u'가') + u'<', QString(56, u'a') + u"</s>"_qs}};
 }
 
 void TestTaggedCardFile::roundTripGivesTheSameCards() {
