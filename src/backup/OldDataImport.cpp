@@ -1,12 +1,11 @@
 #include "backup/OldDataImport.h"
 
 #include "app/Screen.h"
+#include "app/util/FileReader.h"
 #include "backup/TaggedCardFile.h"
 #include "store/CardBatchInserter.h"
 #include "store/CardStore.h"
 #include "store/SourceCommands.h"
-
-#include <QFile>
 
 namespace quotarium {
 
@@ -33,23 +32,14 @@ void OldDataImport::run() {
 }
 
 bool OldDataImport::importFile(const QString& path) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        screen_.showPlatformError(
-            QStringLiteral("Cannot open file \"%1\". %2").arg(path, file.errorString()));
-        return false;
-    }
-    const QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError) {
-        screen_.showPlatformError(
-            QStringLiteral("Cannot read file \"%1\". %2").arg(path, file.errorString()));
-        return false;
-    }
-    file.close();
-
     QList<ImportCard> cards;
     {
-        const QStringList records = TaggedFileRecords(bytes);
+        const FileReadResult file = ReadRegularFile(path);
+        if (!file.ok) {
+            screen_.showPlatformError(file.errorText);
+            return false;
+        }
+        const QStringList records = TaggedFileRecords(file.bytes);
         cards.reserve(records.size());
         for (const QString& record : records)
             cards.append(TaggedRecordCard(record));

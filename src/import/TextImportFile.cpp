@@ -1,9 +1,9 @@
 #include "import/TextImportFile.h"
 
 #include "app/SettingsRecord.h"
+#include "app/util/FileReader.h"
 #include "app/util/TextHelpers.h"
 
-#include <QFile>
 #include <QStringDecoder>
 
 namespace quotarium {
@@ -80,19 +80,13 @@ QString StripListDash(const QString& row) {
 
 TextImportFileResult ReadTextImportFile(const QString& path) {
     TextImportFileResult result;
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
+    const FileReadResult file = ReadRegularFile(path);
+    if (!file.ok) {
         result.ok = false;
-        result.errorText = QStringLiteral("Cannot open file \"%1\". %2").arg(path, file.errorString());
+        result.errorText = file.errorText;
         return result;
     }
-    const QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError) {
-        result.ok = false;
-        result.errorText = QStringLiteral("Cannot read file \"%1\". %2").arg(path, file.errorString());
-        return result;
-    }
-    const DecodedText decoded = DecodeImportText(bytes);
+    const DecodedText decoded = DecodeImportText(file.bytes);
     result.encoding = decoded.encoding;
     result.lines = SplitImportLines(decoded.text);
     return result;

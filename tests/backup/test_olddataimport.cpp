@@ -4,9 +4,11 @@
 #include "support/StoreFixture.h"
 #include "support/TestDatabase.h"
 
+#include <QDir>
 #include <QFile>
 #include <QTest>
 #include <memory>
+#include <sys/stat.h>
 
 using namespace quotarium;
 
@@ -54,6 +56,9 @@ private slots:
     void failedInsertStopsAndKeepsTheCardsBefore();
     void failedSourceIsReportedAndSkipped();
     void unreadableFileImportsNothing();
+    void refusesWhatIsNotARegularFile_data();
+    void refusesWhatIsNotARegularFile();
+    void nulInABackupKeepsTheCardsAfterIt();
 };
 
 void TestOldDataImport::importsEveryRecordAndReports() {
@@ -136,6 +141,49 @@ void TestOldDataImport::unreadableFileImportsNothing() {
     QCOMPARE(f.screen.entries(u"error:"_qs).size(), 1);
     QVERIFY(f.screen.entries(u"error:"_qs).first().contains(u"missing.tagdb"_qs));
     QVERIFY(f.screen.entries(u"message:"_qs).isEmpty());
+}
+
+void TestOldDataImport::refusesWhatIsNotARegularFile_data() {
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("folder") << u"folder"_qs << u"Is a directory"_qs;
+    QTest::newRow("endless device") << u"device"_qs << u"Not a regular file"_qs;
+    QTest::newRow("named pipe") << u"pipe"_qs << u"Not a regular file"_qs;
+}
+
+void TestOldDataImport::refusesWhatIsNotARegularFile() {
+    QFETCH(QString, kind);
+    QFETCH(QString, reason);
+    Fixture f;
+    if (kind == u"device") {
+        f.oldFile = u"/dev/zero"_qs;
+    } else {
+        f.oldFile = f.dir.filePath(u"chosen.tagdb"_qs);
+        if (kind == u"folder")
+            QVERIFY(QDir().mkdir(f.oldFile));
+        else
+            QCOMPARE(::mkfifo(QFile::encodeName(f.oldFile).constData(), 0600), 0);
+    }
+    f.screen.answers.enqueue(true);
+    // Returns at once: nothing waits for a writer of the pipe or reads the device without end.
+    f.import->run();
+    QVERIFY(f.added().isEmpty());
+    QCOMPARE(f.screen.entries(u"error:"_qs),
+             QStringList{u"Cannot open file \""_qs + f.oldFile + u"\". "_qs + reason});
+    QVERIFY(f.screen.entries(u"message:"_qs).isEmpty());
+}
+
+// A backup written while a card held U+0000 (before the writer dropped it) gives back that card and
+// every card after it.
+void TestOldDataImport::nulInABackupKeepsTheCardsAfterIt() {
+    static const char bytes[] = "\xEF\xBB\xBF<i><s>A</s><c>one</c></i>\r\n"
+                                "<i><s>B</s><c>t\0w\0o</c></i>\r\n"
+                                "<i><s>C</s><c>three</c></i>\r\n";
+    Fixture f(QByteArray(bytes, sizeof bytes - 1));
+    f.screen.answers.enqueue(true);
+    f.import->run();
+    QCOMPARE(f.added(), (Cards{{u"one"_qs, u"A"_qs}, {u"two"_qs, u"B"_qs}, {u"three"_qs, u"C"_qs}}));
+    QCOMPARE(f.screen.entries(u"message:"_qs), QStringList{u"3개 인용구를 불러왔습니다."_qs});
 }
 
 QTEST_GUILESS_MAIN(TestOldDataImport)

@@ -1,0 +1,133 @@
+#include "app/util/FileReader.h"
+#include "import/TextImportFile.h"
+#include "support/Unprivileged.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+#include <sys/stat.h>
+
+using namespace quotarium;
+
+namespace {
+
+// What stands at the path a test hands to a reader.
+enum class Kind { Folder, Device, LinkToDevice, NamedPipe, Missing };
+
+// Makes a thing of that kind in the folder and gives its path.
+QString make(const QTemporaryDir& dir, Kind kind) {
+    switch (kind) {
+    case Kind::Folder:
+        QDir(dir.path()).mkdir(QStringLiteral("folder.txt"));
+        return dir.filePath(QStringLiteral("folder.txt"));
+    case Kind::Device:
+        return QStringLiteral("/dev/zero");
+    case Kind::LinkToDevice:
+        QFile::link(QStringLiteral("/dev/zero"), dir.filePath(QStringLiteral("zero.txt")));
+        return dir.filePath(QStringLiteral("zero.txt"));
+    case Kind::NamedPipe: {
+        const QString path = dir.filePath(QStringLiteral("pipe.txt"));
+        ::mkfifo(QFile::encodeName(path).constData(), 0600);
+        return path;
+    }
+    case Kind::Missing:
+        return dir.filePath(QStringLiteral("없음.txt"));
+    }
+    return {};
+}
+
+void addKinds() {
+    QTest::addColumn<Kind>("kind");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("folder") << Kind::Folder << QStringLiteral("Is a directory");
+    QTest::newRow("endless device") << Kind::Device << QStringLiteral("Not a regular file");
+    QTest::newRow("link to an endless device") << Kind::LinkToDevice << QStringLiteral("Not a regular file");
+    // Opening a pipe for reading would wait for a writer for good.
+    QTest::newRow("named pipe") << Kind::NamedPipe << QStringLiteral("Not a regular file");
+    QTest::newRow("missing") << Kind::Missing << QStringLiteral("No such file or directory");
+}
+
+} // namespace
+
+class TestFileReader : public QObject {
+    Q_OBJECT
+
+private slots:
+    void readsARegularFileWhole_data() {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::newRow("empty") << QByteArray();
+        QByteArray every;
+        for (int i = 0; i < 256; ++i)
+            every += char(i);
+        QTest::newRow("every byte value, NUL included") << every;
+        QByteArray large(5 * 1024 * 1024 + 7, '\0');
+        for (qsizetype i = 0; i < large.size(); ++i)
+            large[i] = char(i * 31 % 251);
+        QTest::newRow("five megabytes") << large;
+    }
+    void readsARegularFileWhole() {
+        QFETCH(QByteArray, bytes);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("파일.txt"));
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        QCOMPARE(file.write(bytes), bytes.size());
+        file.close();
+        const FileReadResult read = ReadRegularFile(path);
+        QVERIFY2(read.ok, qPrintable(read.errorText));
+        QCOMPARE(read.bytes, bytes);
+        QVERIFY(read.errorText.isEmpty());
+    }
+
+    // Refused at once, with the file's name and the system's words, and nothing read.
+    void refusesWhatIsNotARegularFile_data() { addKinds(); }
+    void refusesWhatIsNotARegularFile() {
+        QFETCH(Kind, kind);
+        QFETCH(QString, reason);
+        QTemporaryDir dir;
+        const QString path = make(dir, kind);
+        const FileReadResult read = ReadRegularFile(path);
+        QVERIFY(!read.ok);
+        QVERIFY(read.bytes.isEmpty());
+        QCOMPARE(read.errorText, QStringLiteral("Cannot open file \"%1\". %2").arg(path, reason));
+    }
+
+    // The text import takes its file through the same reader.
+    void textImportRefusesWhatIsNotARegularFile_data() { addKinds(); }
+    void textImportRefusesWhatIsNotARegularFile() {
+        QFETCH(Kind, kind);
+        QFETCH(QString, reason);
+        QTemporaryDir dir;
+        const QString path = make(dir, kind);
+        const TextImportFileResult read = ReadTextImportFile(path);
+        QVERIFY(!read.ok);
+        QVERIFY(read.lines.isEmpty());
+        QCOMPARE(read.errorText, QStringLiteral("Cannot open file \"%1\". %2").arg(path, reason));
+    }
+
+    void unreadableFileGivesTheSystemsReason() {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("closed.txt"));
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        QVERIFY(file.write("secret") == 6);
+        file.close();
+        QVERIFY(QFile::setPermissions(path, QFileDevice::WriteOwner));
+        QVERIFY(QFile::setPermissions(dir.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                                      QFileDevice::ExeOwner | QFileDevice::ExeGroup |
+                                                      QFileDevice::ExeOther));
+        const int code = RunUnprivileged([&] {
+            const FileReadResult read = ReadRegularFile(path);
+            if (read.ok)
+                return 1;
+            return read.errorText == QStringLiteral("Cannot open file \"%1\". Permission denied").arg(path)
+                       ? 0
+                       : 2;
+        });
+        QCOMPARE(code, 0);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestFileReader)
+#include "test_filereader.moc"
