@@ -170,7 +170,7 @@ private slots:
     void saveIntoMissingFolderFails();
     void saveIntoReadOnlyFolderKeepsPreviousFile();
     void saveUnderARegularFileFails();
-    void saveIntoReadOnlyFolderWritesAWritableFileInPlace();
+    void saveIntoReadOnlyFolderKeepsAWritableFileWhole();
 };
 
 void TestSettings::freshRecordIsAllZero() {
@@ -598,9 +598,10 @@ void TestSettings::saveUnderARegularFileFails() {
     QCOMPARE(LoadSettings(path, r).errorText, QStringLiteral("I/O error 103"));
 }
 
-void TestSettings::saveIntoReadOnlyFolderWritesAWritableFileInPlace() {
+void TestSettings::saveIntoReadOnlyFolderKeepsAWritableFileWhole() {
     // An installed program: the user may not create files in its folder, but may change its
-    // settings file. No new file can be made beside it, so the file is written in place.
+    // settings file. No new file can be made beside it, and writing into the file itself would lose
+    // it at the first failure, so the save fails and the file stays as it was.
     QTemporaryDir dir;
     const QString folder = dir.filePath(QStringLiteral("program"));
     QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("program")));
@@ -619,14 +620,12 @@ void TestSettings::saveIntoReadOnlyFolderWritesAWritableFileInPlace() {
     const int code = runUnprivileged([&] {
         if (QFile(folder + QStringLiteral("/probe")).open(QIODevice::WriteOnly))
             return 2; // the folder is writable after all: nothing would be shown
-        return SaveSettings(path, r).ok ? 0 : 1;
+        const SettingsFileResult result = SaveSettings(path, r);
+        return !result.ok && result.errorText == QStringLiteral("I/O error 103") ? 0 : 1;
     });
     QFile::setPermissions(folder, everyone | QFileDevice::WriteOwner);
     QCOMPARE(code, 0);
-    QCOMPARE(readFile(path), recordBytes(r));
-    SettingsRecord back;
-    QVERIFY(LoadSettings(path, back).ok);
-    QCOMPARE(back.imageWidth(), 512);
+    QCOMPARE(readFile(path), pattern(300));
     QCOMPARE(QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
              QStringList{QStringLiteral("quotarium.ini")});
 }

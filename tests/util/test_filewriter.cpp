@@ -1,9 +1,12 @@
 #include "app/util/FileWriter.h"
 #include "support/ScratchMount.h"
+#include "support/Unprivileged.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
+#include <sys/stat.h>
 
 using namespace quotarium;
 
@@ -30,20 +33,25 @@ private slots:
         QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("out.txt")});
     }
 
-    // The buffer of a large write does not fit on the disk: the old file stays as it was, no
-    // temporary file is left behind, and the failure names the file.
+    // The new file does not fit on the disk: an old file stays as it was, no temporary file is left
+    // behind, and the failure names the file and the system's reason.
     void fullDiskKeepsTheOldFile_data() {
         QTest::addColumn<int>("size");
-        QTest::newRow("fits the buffer, fails at flush") << 12 * 1024;
-        QTest::newRow("fails during write") << 400 * 1024;
+        QTest::addColumn<bool>("existing");
+        QTest::newRow("small, replacing a file") << 16 * 1024 << true;
+        QTest::newRow("large, replacing a file") << 400 * 1024 << true;
+        QTest::newRow("small, new file") << 16 * 1024 << false;
+        QTest::newRow("large, new file") << 400 * 1024 << false;
     }
     void fullDiskKeepsTheOldFile() {
         QFETCH(int, size);
+        QFETCH(bool, existing);
         ScratchMount disk = ScratchMount::tmpfs(64);
         if (!disk.ok())
             QSKIP(qPrintable(disk.whyNot()));
         const QString path = disk.filePath(QStringLiteral("settings.ini"));
-        QVERIFY(WriteFileAtomically(path, QByteArray(300, 'a')).ok);
+        if (existing)
+            QVERIFY(WriteFileAtomically(path, QByteArray(300, 'a')).ok);
         // Fill the disk but for a few kilobytes: 300 bytes of old file and 52 KiB of other files.
         QFile filler(disk.filePath(QStringLiteral("filler")));
         QVERIFY(filler.open(QIODevice::WriteOnly));
@@ -53,11 +61,108 @@ private slots:
 
         const FileWriteResult result = WriteFileAtomically(path, QByteArray(size, 'b'));
         QVERIFY(!result.ok);
-        QVERIFY2(result.errorText.contains(QStringLiteral("settings.ini")), qPrintable(result.errorText));
-        QCOMPARE(readAll(path), QByteArray(300, 'a'));
-        QStringList left = QDir(disk.path()).entryList(QDir::Files);
+        QCOMPARE(result.errorText, path + QStringLiteral(": No space left on device"));
+        QCOMPARE(readAll(path), existing ? QByteArray(300, 'a') : QByteArray("<missing>"));
+        QStringList left = QDir(disk.path()).entryList(QDir::Files | QDir::Hidden);
         left.sort();
-        QCOMPARE(left, (QStringList{QStringLiteral("filler"), QStringLiteral("settings.ini")}));
+        const QStringList expected =
+            existing ? QStringList{QStringLiteral("filler"), QStringLiteral("settings.ini")}
+                     : QStringList{QStringLiteral("filler")};
+        QCOMPARE(left, expected);
+    }
+
+    // A folder that refuses new files while its old file may be written (an installed program's
+    // folder): the old file is not written over, and the reason is given.
+    void folderRefusingTheNewFileKeepsTheOldFile() {
+        QTemporaryDir dir;
+        const QString folder = dir.filePath(QStringLiteral("program"));
+        QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("program")));
+        const QString path = folder + QStringLiteral("/backup.tagdb");
+        QVERIFY(WriteFileAtomically(path, "the previous file").ok);
+        const auto everyone = QFileDevice::ReadOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther |
+                              QFileDevice::ExeOwner | QFileDevice::ExeGroup | QFileDevice::ExeOther;
+        QVERIFY(QFile::setPermissions(dir.path(), everyone | QFileDevice::WriteOwner));
+        QVERIFY(QFile::setPermissions(folder, everyone));
+        QVERIFY(QFile::setPermissions(path, everyone | QFileDevice::WriteOwner | QFileDevice::WriteGroup |
+                                                QFileDevice::WriteOther));
+        const int code = RunUnprivileged([&] {
+            if (QFile(folder + QStringLiteral("/probe")).open(QIODevice::WriteOnly))
+                return 3; // the folder is writable after all: nothing would be shown
+            const FileWriteResult result = WriteFileAtomically(path, "the new file, longer than the old");
+            if (result.ok)
+                return 1;
+            return result.errorText == path + QStringLiteral(": Permission denied") ? 0 : 2;
+        });
+        QFile::setPermissions(folder, everyone | QFileDevice::WriteOwner);
+        QCOMPARE(code, 0);
+        QCOMPARE(readAll(path), QByteArray("the previous file"));
+        QCOMPARE(QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+                 QStringList{QStringLiteral("backup.tagdb")});
+    }
+
+    // A file its owner made read-only is not replaced, though its folder would allow it.
+    void readOnlyFileIsNotReplaced() {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("kept.txt"));
+        QVERIFY(WriteFileAtomically(path, "kept").ok);
+        QVERIFY(QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::ReadGroup |
+                                                QFileDevice::ReadOther));
+        QVERIFY(QFile::setPermissions(dir.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                                      QFileDevice::ExeOwner | QFileDevice::ReadOther |
+                                                      QFileDevice::WriteOther | QFileDevice::ExeOther));
+        const int code = RunUnprivileged([&] {
+            const FileWriteResult result = WriteFileAtomically(path, "new");
+            return result.ok ? 1 : result.errorText == path + QStringLiteral(": Permission denied") ? 0 : 2;
+        });
+        QCOMPARE(code, 0);
+        QCOMPARE(readAll(path), QByteArray("kept"));
+    }
+
+    void replacedFileKeepsItsPermissions() {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("out.txt"));
+        QVERIFY(WriteFileAtomically(path, "old").ok);
+        const auto mode = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup;
+        QVERIFY(QFile::setPermissions(path, mode));
+        QVERIFY(WriteFileAtomically(path, "new").ok);
+        QCOMPARE(readAll(path), QByteArray("new"));
+        QCOMPARE(QFile::permissions(path) & ~(QFileDevice::ReadUser | QFileDevice::WriteUser), mode);
+    }
+
+    void newFileTakesTheUmask() {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("new.txt"));
+        const mode_t old = ::umask(027);
+        const FileWriteResult result = WriteFileAtomically(path, "x");
+        ::umask(old);
+        QVERIFY(result.ok);
+        struct stat info {};
+        QCOMPARE(::stat(QFile::encodeName(path).constData(), &info), 0);
+        QCOMPARE(info.st_mode & 0777, mode_t(0640));
+    }
+
+    // A link keeps pointing at the file, which takes the new bytes.
+    void linkIsFollowed() {
+        QTemporaryDir dir;
+        const QString file = dir.filePath(QStringLiteral("real.txt"));
+        const QString link = dir.filePath(QStringLiteral("link.txt"));
+        QVERIFY(WriteFileAtomically(file, "old").ok);
+        QVERIFY(QFile::link(file, link));
+        QVERIFY(WriteFileAtomically(link, "new").ok);
+        QVERIFY(QFileInfo(link).isSymLink());
+        QCOMPARE(readAll(file), QByteArray("new"));
+    }
+
+    void folderInThePlaceOfTheFileFails() {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("taken"));
+        QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("taken")));
+        const FileWriteResult result = WriteFileAtomically(path, "x");
+        QVERIFY(!result.ok);
+        QCOMPARE(result.errorText, path + QStringLiteral(": Is a directory"));
+        QVERIFY(QFileInfo(path).isDir());
+        QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+                 QStringList{QStringLiteral("taken")});
     }
 
     void unwritableFolderFails() {
@@ -66,6 +171,7 @@ private slots:
             QSKIP(qPrintable(folder.whyNot()));
         const FileWriteResult result = WriteFileAtomically(folder.filePath(QStringLiteral("new.txt")), "x");
         QVERIFY(!result.ok);
+        QCOMPARE(result.errorText, folder.filePath(QStringLiteral("new.txt: Read-only file system")));
         QVERIFY(!QFile::exists(folder.filePath(QStringLiteral("new.txt"))));
     }
 

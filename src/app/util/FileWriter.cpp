@@ -1,21 +1,95 @@
 #include "app/util/FileWriter.h"
 
+#include "app/util/FileReader.h"
+
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRandomGenerator>
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace quotarium {
 
-FileWriter::FileWriter(const QString& path) : path_(path), file_(path) {
-    file_.setDirectWriteFallback(true);
+namespace {
+
+// Small writes (a line at a time) are gathered before they reach the system.
+constexpr qsizetype BufferSize = 64 * 1024;
+
+// A short name of its own, so that a target name near the system's length limit still leaves room.
+QByteArray temporaryName(const QByteArray& folder) {
+    static const char letters[] = "abcdefghijklmnopqrstuvwxyz0123456789";
+    QByteArray name = folder + "/.quotarium-";
+    for (int i = 0; i < 10; ++i)
+        name += letters[QRandomGenerator::global()->bounded(int(sizeof letters - 1))];
+    return name + ".tmp";
+}
+
+} // namespace
+
+FileWriter::FileWriter(const QString& path)
+    : path_(path) {
 }
 
 FileWriter::~FileWriter() {
-    if (!committed_ && file_.isOpen())
-        file_.cancelWriting();
+    discard();
+}
+
+void FileWriter::discard() {
+    if (fd_ >= 0)
+        ::close(fd_);
+    fd_ = -1;
+    if (!temporary_.isEmpty() && !committed_)
+        ::unlink(temporary_.constData());
+    temporary_.clear();
+    buffer_.clear();
 }
 
 bool FileWriter::open() {
-    if (!file_.open(QIODevice::WriteOnly))
-        return fail();
+    if (failed_)
+        return false;
+    if (fd_ >= 0 || committed_)
+        return fail(QStringLiteral("File already open"));
+
+    // A link is followed, so the file it points to is replaced and the link stays.
+    const QFileInfo given(path_);
+    const QString canonical = given.isSymLink() ? given.canonicalFilePath() : QString();
+    const QString target = canonical.isEmpty() ? given.absoluteFilePath() : canonical;
+    target_ = QFile::encodeName(target);
+
+    struct stat old {};
+    const bool exists = ::stat(target_.constData(), &old) == 0;
+    if (!exists && errno != ENOENT)
+        return failWithError(errno);
+    if (exists) {
+        if (!S_ISREG(old.st_mode))
+            return fail(NotRegularFileReason(old.st_mode));
+        // A file its owner made read-only is not replaced behind their back.
+        if (::access(target_.constData(), W_OK) != 0)
+            return failWithError(errno);
+    }
+
+    const QByteArray folder = QFile::encodeName(QFileInfo(target).absolutePath());
+    for (int attempt = 0; attempt < 100 && fd_ < 0; ++attempt) {
+        temporary_ = temporaryName(folder);
+        fd_ = ::open(temporary_.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd_ < 0 && errno != EEXIST) {
+            const int error = errno;
+            temporary_.clear();
+            return failWithError(error);
+        }
+    }
+    if (fd_ < 0) {
+        temporary_.clear();
+        return failWithError(EEXIST);
+    }
+    // The replacement keeps the permissions of the file it replaces (a file system without them
+    // refuses, which changes nothing).
+    if (exists)
+        (void)::fchmod(fd_, old.st_mode & 07777);
+    buffer_.reserve(BufferSize);
     return true;
 }
 
@@ -24,35 +98,83 @@ bool FileWriter::write(const QByteArray& bytes) {
 }
 
 bool FileWriter::write(const char* data, qint64 size) {
-    if (failed_ || !file_.isOpen())
-        return fail();
-    if (size > 0 && file_.write(data, size) != size)
-        return fail();
+    if (failed_)
+        return false;
+    if (fd_ < 0)
+        return fail(QStringLiteral("File not open"));
+    if (size <= 0)
+        return true;
+    if (buffer_.size() + size > BufferSize && !flushBuffer())
+        return false;
+    if (size >= BufferSize)
+        return writeAll(data, size);
+    buffer_.append(data, size);
+    return true;
+}
+
+bool FileWriter::flushBuffer() {
+    if (buffer_.isEmpty())
+        return true;
+    const bool ok = writeAll(buffer_.constData(), buffer_.size());
+    buffer_.clear();
+    return ok;
+}
+
+bool FileWriter::writeAll(const char* data, qint64 size) {
+    while (size > 0) {
+        const ssize_t written = ::write(fd_, data, size_t(size));
+        if (written < 0) {
+            if (errno == EINTR)
+                continue;
+            return failWithError(errno);
+        }
+        if (written == 0)
+            return failWithError(ENOSPC);
+        data += written;
+        size -= written;
+    }
     return true;
 }
 
 bool FileWriter::commit() {
-    if (failed_ || !file_.isOpen())
-        return fail();
-    // commit() would report success after a failed flush of the buffer and leave a short file.
-    if (!file_.flush()) {
-        fail();
-        file_.cancelWriting();
+    if (failed_)
         return false;
-    }
-    if (!file_.commit())
-        return fail();
+    if (fd_ < 0)
+        return fail(QStringLiteral("File not open"));
+    if (!flushBuffer())
+        return false;
+    // The bytes are on the disk before the name moves: a crash then leaves the old file or the
+    // whole new one. A file system that cannot sync says so with EINVAL and is not refused.
+    if (::fsync(fd_) != 0 && errno != EINVAL)
+        return failWithError(errno);
+    const int fd = fd_;
+    fd_ = -1;
+    if (::close(fd) != 0 && errno != EINTR)
+        return failWithError(errno);
+    if (::rename(temporary_.constData(), target_.constData()) != 0)
+        return failWithError(errno);
     committed_ = true;
+    temporary_.clear();
+    // The new name itself reaches the disk; the file is in place whatever this gives.
+    const QByteArray folder = QFile::encodeName(QFileInfo(QFile::decodeName(target_)).absolutePath());
+    const int dir = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dir >= 0) {
+        (void)::fsync(dir);
+        ::close(dir);
+    }
     return true;
 }
 
-bool FileWriter::fail() {
+bool FileWriter::failWithError(int error) {
+    return fail(qt_error_string(error));
+}
+
+bool FileWriter::fail(const QString& reason) {
     if (!failed_) {
         failed_ = true;
-        const QString reason = file_.errorString();
-        errorText_ = reason.isEmpty() ? QDir::toNativeSeparators(path_)
-                                      : QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(path_), reason);
+        errorText_ = QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(path_), reason);
     }
+    discard();
     return false;
 }
 

@@ -1,23 +1,29 @@
 #pragma once
 
 #include <QByteArray>
-#include <QSaveFile>
 #include <QString>
 
 namespace quotarium {
 
 struct FileWriteResult {
     bool ok = true;
-    QString errorText; // the system's reason, with the file name
+    QString errorText; // the file name and the system's reason
 };
 
-// The one way the program writes a file: bytes go to a temporary file beside the target, which
-// replaces the target only once every byte has reached the disk. A failure at any step (a full
-// disk, an unwritable folder) leaves the previous file whole and reports the reason.
+// The one way the program writes a file: bytes go to a new temporary file in the target's folder,
+// which reaches the disk and then takes the target's name in one rename. Until that rename the old
+// file is not touched, so a failure at any step (a full disk, a folder that refuses the new file, a
+// failed sync) leaves the previous file whole, removes the temporary file and reports the file name
+// with the system's reason ("No space left on device"). There is no way around the temporary file:
+// a folder that refuses it makes the write fail, even when the old file itself could be written,
+// because writing into the old file would lose it at the first failure.
 //
-// Qt 6.4's QSaveFile::commit() ignores a failed flush of its buffer, so the buffer is flushed and
-// checked before commit(). When the folder forbids the temporary file but the target itself is
-// writable, the file is written in place.
+// A new file gets the usual permissions (0666 less the umask); a replaced file keeps its own. A
+// symbolic link is followed: the file it points to is replaced. An existing file that may not be
+// written, a folder or a device in the target's place is refused.
+//
+// The steps are the system's own calls, not QSaveFile: its temporary file loses the reason of a
+// failed write ("Unknown error"), and its fallback writes into the old file.
 class FileWriter {
 public:
     explicit FileWriter(const QString& path);
@@ -38,10 +44,17 @@ public:
     QString path() const { return path_; }
 
 private:
-    bool fail();
+    bool fail(const QString& reason);
+    bool failWithError(int error);
+    bool flushBuffer();
+    bool writeAll(const char* data, qint64 size);
+    void discard();
 
     QString path_;
-    QSaveFile file_;
+    QByteArray target_; // the file that is replaced, as the system names it
+    QByteArray temporary_;
+    int fd_ = -1;
+    QByteArray buffer_;
     bool failed_ = false;
     bool committed_ = false;
     QString errorText_;
