@@ -41,8 +41,8 @@ CardBatchInserter::Result CardBatchInserter::insert(const QList<ImportCard>& car
     enum class Step { Stored, SourceFailed, Failed };
     const auto put = [&](qint64 i, bool withSource, QString& why) {
         const ImportCard& card = cards[i];
-        insertCard.bindText(1, card.citation);
-        insertCard.bindText(2, card.source);
+        insertCard.bindText(1, StoredText(card.citation));
+        insertCard.bindText(2, StoredText(card.source));
         if (!insertCard.run()) {
             why = insertCard.errorText();
             return Step::Failed;

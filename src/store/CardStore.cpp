@@ -18,6 +18,14 @@ const char* const CardStore::KeyIndexName = "contents_keys";
 const QString CardStore::NoCardSelected = QStringLiteral("인용구를 선택하지 않았습니다!");
 const QString CardStore::NoSourceSelected = QStringLiteral("출처를 선택하지 않았습니다!");
 
+QString StoredText(const QString& text) {
+    if (!text.contains(QChar(0)))
+        return text;
+    QString kept = text;
+    kept.remove(QChar(0));
+    return kept;
+}
+
 CardStore::CardStore(const QString& databaseFile, QObject* parent)
     : QObject(parent)
     , databaseFile_(databaseFile)
@@ -211,7 +219,8 @@ std::optional<CardRow> CardStore::LocateSelectedSource() {
     return locateIn(workingSet_.sources(), SelectedSourceIdx());
 }
 
-bool CardStore::AddSourceIfAbsent(const QString& source) {
+bool CardStore::AddSourceIfAbsent(const QString& text) {
+    const QString source = StoredText(text);
     emit aboutToWrite();
     SqliteConnection& db = workingSet_.connection();
     SqliteStatement find(db, "SELECT idx FROM sources WHERE source = ?1 COLLATE BINARY LIMIT 1");
@@ -261,7 +270,8 @@ bool CardStore::parseIdx(const QString& text, qint64& idx) {
 }
 
 bool CardStore::InsertCard(const QString& citation, const QString& source) {
-    if (!run("INSERT INTO contents(citation, source) VALUES(?1, ?2)", {citation, source}))
+    if (!run("INSERT INTO contents(citation, source) VALUES(?1, ?2)",
+             {StoredText(citation), StoredText(source)}))
         return false;
     noteCard(workingSet_.connection().lastInsertRowId(), 1);
     return true;
@@ -269,8 +279,8 @@ bool CardStore::InsertCard(const QString& citation, const QString& source) {
 
 bool CardStore::UpdateCard(const QString& idx, const QString& citation, const QString& source) {
     qint64 key = 0;
-    if (!parseIdx(idx, key) ||
-        !run("UPDATE contents SET citation = ?1, source = ?2 WHERE idx = ?3", {citation, source}, key))
+    if (!parseIdx(idx, key) || !run("UPDATE contents SET citation = ?1, source = ?2 WHERE idx = ?3",
+                                    {StoredText(citation), StoredText(source)}, key))
         return false;
     noteCard(key, 0);
     return true;
@@ -278,7 +288,8 @@ bool CardStore::UpdateCard(const QString& idx, const QString& citation, const QS
 
 bool CardStore::UpdateCardSource(const QString& idx, const QString& source) {
     qint64 key = 0;
-    if (!parseIdx(idx, key) || !run("UPDATE contents SET source = ?1 WHERE idx = ?2", {source}, key))
+    if (!parseIdx(idx, key) ||
+        !run("UPDATE contents SET source = ?1 WHERE idx = ?2", {StoredText(source)}, key))
         return false;
     noteCard(key, 0);
     return true;
@@ -294,12 +305,15 @@ bool CardStore::DeleteCard(const QString& idx) {
 
 bool CardStore::RenameSourceInCards(const QString& oldSource, const QString& newSource) {
     noteAllCards();
-    return run("UPDATE contents SET source = ?1 WHERE source = ?2 COLLATE BINARY", {newSource, oldSource});
+    // The old text is found as it stands, whatever it holds.
+    return run("UPDATE contents SET source = ?1 WHERE source = ?2 COLLATE BINARY",
+               {StoredText(newSource), oldSource});
 }
 
 bool CardStore::RenameSourceInList(const QString& oldSource, const QString& newSource) {
     noteAllSources();
-    return run("UPDATE sources SET source = ?1 WHERE source = ?2 COLLATE BINARY", {newSource, oldSource});
+    return run("UPDATE sources SET source = ?1 WHERE source = ?2 COLLATE BINARY",
+               {StoredText(newSource), oldSource});
 }
 
 bool CardStore::ClearSourceRows() {

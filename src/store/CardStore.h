@@ -9,6 +9,10 @@
 
 namespace quotarium {
 
+// A text as the store writes it: without U+0000, which other programs and the tagged files take for
+// the end of the text; every other character stays.
+QString StoredText(const QString& text);
+
 // The card store: both table sets over one database file, the operations the commands share and
 // every statement the program sends. Nothing here asks the user anything; failures come back as
 // results, and the callers show their own messages.

@@ -1,3 +1,4 @@
+#include "store/CardBatchInserter.h"
 #include "store/CardStore.h"
 #include "store/SqliteDb.h"
 #include "store/StoreCommands.h"
@@ -53,6 +54,8 @@ private slots:
     void emptyingShrinksTheFile_data();
     void emptyingShrinksTheFile();
     void caseInsensitiveColumnsStayExact();
+    void nulNeverReachesTheFile_data();
+    void nulNeverReachesTheFile();
 };
 
 void TestCardStore::opensAndShowsRowsInIdxOrder() {
@@ -140,7 +143,6 @@ void TestCardStore::textsRoundTripExactly_data() {
     QTest::newRow("quotes and semicolon") << u"\"a\"; DROP TABLE contents; --"_qs;
     QTest::newRow("percent and underscore") << u"100% _done_"_qs;
     QTest::newRow("line breaks") << u"첫 줄\r\n둘째 줄\n셋째"_qs;
-    QTest::newRow("nul inside") << QString(u"a\0b"_qs);
     QTest::newRow("empty") << QString();
     QTest::newRow("hangul and emoji") << u"사랑은 오래 참고 🙂"_qs;
     QTest::newRow("long") << QString(2048, u'가');
@@ -575,6 +577,76 @@ void TestCardStore::caseInsensitiveColumnsStayExact() {
     QVERIFY(store.RenameSourceInList(u"book"_qs, u"Novel"_qs));
     QCOMPARE(ReadCardSources(f.file), (QStringList{u"Book"_qs, u"BOOK"_qs, u"Novel"_qs}));
     QCOMPARE(ReadSourceList(f.file), (QStringList{u"Book"_qs, u"Novel"_qs, u"BOOK"_qs}));
+}
+
+void TestCardStore::nulNeverReachesTheFile_data() {
+    QTest::addColumn<QString>("write");
+    QTest::newRow("InsertCard") << u"InsertCard"_qs;
+    QTest::newRow("UpdateCard") << u"UpdateCard"_qs;
+    QTest::newRow("UpdateCardSource") << u"UpdateCardSource"_qs;
+    QTest::newRow("RenameSourceInCards") << u"RenameSourceInCards"_qs;
+    QTest::newRow("RenameSourceInList") << u"RenameSourceInList"_qs;
+    QTest::newRow("AddSourceIfAbsent") << u"AddSourceIfAbsent"_qs;
+    QTest::newRow("batch insert") << u"batch"_qs;
+}
+
+// U+0000 (pasted into the editor, or brought by a file) is dropped from every text the store writes;
+// the rest of the text stays. A card that already holds one, put there by another program, is still
+// found by its old text.
+void TestCardStore::nulNeverReachesTheFile() {
+    QFETCH(QString, write);
+    const QString withNul = QString(u"\0a\0b\0"_qs);
+    const QString other = QString(u"old\0source"_qs);
+    StoreFixture f;
+    QVERIFY(f.create({{u"q"_qs, other}}, {other}));
+    CardStore& store = f.makeStore();
+    QCOMPARE(store.OpenCardStore(), std::nullopt);
+    FakeScreen screen;
+    bool ok = false;
+    QString citation = u"q"_qs;
+    QString source = other;
+    QString listed = other;
+    if (write == u"InsertCard") {
+        ok = store.InsertCard(withNul, withNul) && store.DeleteCard(u"1"_qs);
+        citation = source = u"ab"_qs;
+    } else if (write == u"UpdateCard") {
+        ok = store.UpdateCard(u"1"_qs, withNul, withNul);
+        citation = source = u"ab"_qs;
+    } else if (write == u"UpdateCardSource") {
+        ok = store.UpdateCardSource(u"1"_qs, withNul);
+        source = u"ab"_qs;
+    } else if (write == u"RenameSourceInCards") {
+        ok = store.RenameSourceInCards(other, withNul);
+        source = u"ab"_qs;
+    } else if (write == u"RenameSourceInList") {
+        ok = store.RenameSourceInList(other, withNul);
+        listed = u"ab"_qs;
+    } else if (write == u"AddSourceIfAbsent") {
+        // Found again by the same text.
+        ok =
+            store.AddSourceIfAbsent(withNul) && store.AddSourceIfAbsent(withNul) && store.DeleteCard(u"1"_qs);
+        listed = u"ab"_qs;
+    } else {
+        CardBatchInserter inserter(store, screen);
+        inserter.setAddSources(true);
+        ok = !inserter.insert({{withNul, withNul}}).failed && store.DeleteCard(u"1"_qs);
+        citation = source = u"ab"_qs;
+    }
+    QVERIFY2(ok, qPrintable(store.errorText()));
+    const QList<CardRow> cards = ReadContentRows(f.file);
+    const QStringList sources = ReadSourceList(f.file);
+    if (write == u"AddSourceIfAbsent") {
+        QVERIFY(cards.isEmpty());
+        QCOMPARE(sources, (QStringList{other, listed}));
+        return;
+    }
+    QCOMPARE(cards.size(), 1);
+    QCOMPARE(cards[0].citation, citation);
+    QCOMPARE(cards[0].source, source);
+    if (write == u"batch")
+        QCOMPARE(sources, (QStringList{other, u"ab"_qs}));
+    else
+        QCOMPARE(sources, QStringList{listed});
 }
 
 QTEST_GUILESS_MAIN(TestCardStore)
