@@ -1,6 +1,7 @@
 #include "backup/BackupCommands.h"
 
 #include "app/Screen.h"
+#include "app/util/FileReader.h"
 #include "app/util/FileWriter.h"
 #include "app/util/TextHelpers.h"
 #include "backup/TaggedCardFile.h"
@@ -9,7 +10,10 @@
 #include "store/SearchCommands.h"
 #include "store/SourceCommands.h"
 
+#include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
 #include <optional>
 #include <vector>
 
@@ -28,6 +32,15 @@ struct ProgressShown {
     Screen& screen;
     ~ProgressShown() { screen.showProgress(0, 0); }
 };
+
+// Whether the file at path may be replaced by a backup of `cards` cards: not when it holds more
+// records than that (a file that cannot be read counts as holding more).
+bool holdsNoMoreThan(const QString& path, qint64 cards) {
+    if (!QFileInfo(path).isFile())
+        return true;
+    const FileReadResult old = ReadRegularFile(path);
+    return old.ok && TaggedFileRecordCount(old.bytes) <= cards;
+}
 } // namespace
 
 BackupCommands::BackupCommands(CardStore& store, Screen& screen, const ProgramPaths& paths)
@@ -38,6 +51,37 @@ BackupCommands::BackupCommands(CardStore& store, Screen& screen, const ProgramPa
 
 QString BackupCommands::BackupReport(const QString& name) {
     return QStringLiteral("자료를 ") + name + QStringLiteral(" 이름으로 Backup 했습니다.");
+}
+
+QString BackupCommands::KeptName(const QString& path, int number) {
+    const qsizetype stem =
+        path.endsWith(QStringLiteral(".tagdb"), Qt::CaseInsensitive) ? path.size() - 6 : path.size();
+    const QString extension = stem < path.size() ? path.mid(stem) : QStringLiteral(".tagdb");
+    return path.left(stem) + u'.' + QString::number(number) + extension;
+}
+
+BackupCommands::Kept BackupCommands::keepOlderBackup(const QString& path, qint64 cards) {
+    Kept kept;
+    if (holdsNoMoreThan(path, cards))
+        return kept;
+    // The writer replaces the file a link points to, so that file is the one kept.
+    const QFileInfo info(path);
+    kept.from = info.isSymLink() && !info.canonicalFilePath().isEmpty() ? info.canonicalFilePath() : path;
+    // The first free number; a rename never replaces a file that is there.
+    QFile old(kept.from);
+    for (int number = 1;; ++number) {
+        const QString name = KeptName(kept.from, number);
+        if (QFileInfo::exists(name) || QFileInfo(name).isSymLink())
+            continue;
+        if (old.rename(name)) {
+            kept.as = name;
+            return kept;
+        }
+        if (!QFileInfo::exists(name)) {
+            kept.error = QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(path), old.errorString());
+            return kept;
+        }
+    }
 }
 
 BackupCommands::Written BackupCommands::WriteTaggedFile(const QString& path) {
@@ -97,7 +141,17 @@ BackupCommands::Written BackupCommands::WriteTaggedFile(const QString& path) {
         screen_.showMessage(NoCards);
         return Written::NoCards;
     }
+    // A file of that name with more cards (the day's first backup, before a mistaken deletion) is
+    // kept beside the new one.
+    const Kept kept = keepOlderBackup(path, done);
+    if (!kept.error.isEmpty()) {
+        screen_.showPlatformError(kept.error);
+        return Written::Failed;
+    }
     if (!file->commit()) {
+        // Nothing took its place: the older file goes back to its name.
+        if (!kept.as.isEmpty())
+            QFile::rename(kept.as, kept.from);
         screen_.showPlatformError(file->result().errorText);
         return Written::Failed;
     }
@@ -132,8 +186,8 @@ void BackupCommands::report(const QString& name) {
 void BackupCommands::saveNow() {
     Written written;
     const QString name = WriteDatedBackup(&written);
-    // A file that could not be written ends the command at the error box.
-    if (written != Written::Failed)
+    // Only a file that was written is reported; the writer has said why any other was not.
+    if (written == Written::Yes)
         report(name);
 }
 
@@ -144,7 +198,7 @@ void BackupCommands::saveAs() {
         return;
     if (!name.toLower().contains(QStringLiteral(".tagdb")))
         name += QStringLiteral(".tagdb");
-    if (WriteTaggedFile(name) != Written::Failed)
+    if (WriteTaggedFile(name) == Written::Yes)
         report(name);
 }
 

@@ -22,8 +22,12 @@ public:
     BackupCommands(CardStore& store, Screen& screen, const ProgramPaths& paths);
 
     // Writes every card of the workingSet, in idx order, to the file; shows its own messages. The file
-    // is replaced only once it is whole; with no cards nothing is written.
+    // is replaced only once it is whole; with no cards nothing is written. An existing file that holds
+    // more cards than the new one is not lost: it is kept beside it under KeptName's first free name.
     Written WriteTaggedFile(const QString& path);
+    // The name an older file at path is kept under: "quotarium_20261217.tagdb" with the number 1 gives
+    // "quotarium_20261217.1.tagdb"; a name that does not end in ".tagdb" gets ".1.tagdb" appended.
+    static QString KeptName(const QString& path, int number);
     // data/quotarium_YYYYMMDD.tagdb with today's date.
     QString DatedBackupName() const;
     // Shows every card and source, then writes the dated backup; gives the name used.
@@ -45,6 +49,13 @@ public:
 
 private:
     void showEverything();
+    struct Kept {
+        QString from; // the file moved away
+        QString as;   // its kept name; empty when nothing was moved
+        QString error;
+    };
+    // Moves the file at path to its first free kept name when it holds more than `cards` cards.
+    Kept keepOlderBackup(const QString& path, qint64 cards);
     void report(const QString& name);
 
     CardStore& store_;

@@ -1,6 +1,7 @@
 #include "app/util/TextHelpers.h"
 #include "backup/BackupCommands.h"
 #include "backup/OldDataImport.h"
+#include "backup/TaggedCardFile.h"
 #include "store/CardStore.h"
 #include "support/FakeScreen.h"
 #include "support/ScratchMount.h"
@@ -9,6 +10,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTest>
 #include <memory>
 
@@ -39,7 +41,7 @@ const QByteArray SomeCardsFile("\xEF\xBB\xBF"
                                "\xEC\xB0\xB8\xEA\xB3\xA0</c></i>\r\n"
                                "<i><s>A</s><c>\xEC\xB2\xAB \xEC\xA4\x84\r\n\xEB\x91\x98\xEC\xA7\xB8 "
                                "\xEC\xA4\x84</c></i>\r\n"
-                               "<i><s>it's</s><c>x < y </s></c></i>\r\n");
+                               "<i><s>it's</s><c>x < y <\\/s></c></i>\r\n");
 
 struct Fixture : StoreFixture {
     FakeScreen screen;
@@ -75,6 +77,9 @@ private slots:
     void backupBeforeExit_data();
     void backupBeforeExit();
     void backupRestoredGivesTheSameCards();
+    void olderFileWithMoreCardsIsKept_data();
+    void olderFileWithMoreCardsIsKept();
+    void cardHoldingNulComesBackWithTheCardsAfterIt();
 };
 
 void TestBackupCommands::saveNowWritesTheDatedFileAndReports() {
@@ -109,8 +114,9 @@ void TestBackupCommands::saveNowWithoutCardsWritesNothing() {
     QVERIFY(writeFile(f.dated(), "old"));
     f.backups->saveNow();
     QCOMPARE(readFile(f.dated()), QByteArray("old"));
-    const QString report = u"자료를 "_qs + f.dated() + u" 이름으로 Backup 했습니다."_qs;
-    QCOMPARE(f.screen.entries(u"message:"_qs), (QStringList{NoCards.mid(8), report}));
+    // No report of a backup that was not made.
+    QCOMPARE(f.screen.entries(u"message:"_qs), QStringList{NoCards.mid(8)});
+    QVERIFY(f.screen.entries(u"status:"_qs).filter(u"Backup 했습니다"_qs).isEmpty());
     QCOMPARE(f.screen.progress, (QList<std::pair<qint64, qint64>>{{0, 0}}));
 }
 
@@ -120,8 +126,7 @@ void TestBackupCommands::saveNowWithoutConnection() {
     f.backups->saveNow();
     QVERIFY(f.backupFiles().isEmpty());
     QCOMPARE(f.screen.entries(u"message:"_qs),
-             (QStringList{u"Error : 데이터베이스가 연결되지 않아 자료를 저장하지 않습니다!"_qs,
-                          u"자료를 "_qs + f.dated() + u" 이름으로 Backup 했습니다."_qs}));
+             QStringList{u"Error : 데이터베이스가 연결되지 않아 자료를 저장하지 않습니다!"_qs});
 }
 
 void TestBackupCommands::secondBackupOfTheDayReplacesTheFirst() {
@@ -169,13 +174,15 @@ void TestBackupCommands::saveAsCancelled() {
 
 void TestBackupCommands::failedWriteKeepsThePreviousFile_data() {
     QTest::addColumn<QString>("place");
-    QTest::newRow("full disk") << u"full disk"_qs;
-    QTest::newRow("read-only folder") << u"read-only"_qs;
-    QTest::newRow("parent is a file") << u"parent is a file"_qs;
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("full disk") << u"full disk"_qs << u"No space left on device"_qs;
+    QTest::newRow("read-only folder") << u"read-only"_qs << u"Read-only file system"_qs;
+    QTest::newRow("parent is a file") << u"parent is a file"_qs << u"Not a directory"_qs;
 }
 
 void TestBackupCommands::failedWriteKeepsThePreviousFile() {
     QFETCH(QString, place);
+    QFETCH(QString, reason);
     // Enough cards that the file outgrows the small disk.
     Cards cards;
     for (int i = 0; i < 300; ++i)
@@ -202,7 +209,8 @@ void TestBackupCommands::failedWriteKeepsThePreviousFile() {
     }
     f.screen.onSaveFileName = [&](const QString&, const QString&) { return path; };
     f.backups->saveAs();
-    QCOMPARE(f.screen.entries(u"error:"_qs).size(), 1);
+    // The box names the file and the system's reason.
+    QCOMPARE(f.screen.entries(u"error:"_qs), QStringList{path + u": "_qs + reason});
     QVERIFY(f.screen.entries(u"message:"_qs).isEmpty());
     QVERIFY(f.screen.log.last().startsWith(u"error:"_qs));
     QCOMPARE(readFile(path), place == u"parent is a file" ? QByteArray() : previous);
@@ -266,7 +274,9 @@ void TestBackupCommands::backupRestoredGivesTheSameCards() {
                       {u"<b>x</b> < y"_qs, u"it's"_qs},
                       {QString(), QString()},
                       {u"\r\n"_qs, u"A"_qs},
-                      {u"😀"_qs, u"𝄞"_qs}};
+                      {u"😀"_qs, u"𝄞"_qs},
+                      {u"a</c>b</i>c<c>"_qs, u"x</s>y<c>z"_qs},
+                      {u"<\\/c>\r\n<i><s>"_qs, u"</i>"_qs}};
     Fixture f(cards);
     f.backups->saveNow();
     const QByteArray backup = readFile(f.dated());
@@ -275,8 +285,97 @@ void TestBackupCommands::backupRestoredGivesTheSameCards() {
     OldDataImport import(*g.store, g.screen, g.paths);
     QVERIFY(import.importFile(f.dated()));
     QCOMPARE(ReadCards(g.file), cards);
-    QCOMPARE(g.screen.entries(u"message:"_qs), QStringList{u"6개 인용구를 불러왔습니다."_qs});
-    QCOMPARE(g.screen.log.last(), u"status:6개 인용구를 불러왔습니다."_qs);
+    QCOMPARE(g.screen.entries(u"message:"_qs), QStringList{u"8개 인용구를 불러왔습니다."_qs});
+    QCOMPARE(g.screen.log.last(), u"status:8개 인용구를 불러왔습니다."_qs);
+    g.backups->saveNow();
+    QCOMPARE(readFile(g.dated()), backup);
+}
+
+void TestBackupCommands::olderFileWithMoreCardsIsKept_data() {
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<QString>("name");      // the file's name in the data folder; empty: the dated one
+    QTest::addColumn<int>("oldCards");      // records in the file there before (SomeCards has 3)
+    QTest::addColumn<QStringList>("taken"); // names there before as well
+    QTest::addColumn<QString>("kept");      // where the older file is found afterwards; empty: gone
+    const QString dated = u"quotarium_"_qs + DateStamp();
+    QTest::newRow("more cards") << u"saveNow"_qs << QString() << 4 << QStringList() << dated + u".1.tagdb"_qs;
+    QTest::newRow("as many cards") << u"saveNow"_qs << QString() << 3 << QStringList() << QString();
+    QTest::newRow("fewer cards") << u"saveNow"_qs << QString() << 1 << QStringList() << QString();
+    QTest::newRow("first numbers taken")
+        << u"saveNow"_qs << QString() << 9 << QStringList{dated + u".1.tagdb"_qs, dated + u".2.tagdb"_qs}
+        << dated + u".3.tagdb"_qs;
+    QTest::newRow("at exit") << u"exit"_qs << QString() << 4 << QStringList() << dated + u".1.tagdb"_qs;
+    QTest::newRow("chosen name") << u"saveAs"_qs << u"mine.tagdb"_qs << 5 << QStringList()
+                                 << u"mine.1.tagdb"_qs;
+    QTest::newRow("chosen name in capitals")
+        << u"saveAs"_qs << u"MINE.TAGDB"_qs << 5 << QStringList() << u"MINE.1.TAGDB"_qs;
+    QTest::newRow("chosen name ending otherwise")
+        << u"saveAs"_qs << u"a.tagdb.bak"_qs << 5 << QStringList() << u"a.tagdb.bak.1.tagdb"_qs;
+}
+
+// A backup after a mistaken deletion does not take the cards away: the older file with more cards is
+// kept beside the new one under the first free numbered name.
+void TestBackupCommands::olderFileWithMoreCardsIsKept() {
+    QFETCH(QString, command);
+    QFETCH(QString, name);
+    QFETCH(int, oldCards);
+    QFETCH(QStringList, taken);
+    QFETCH(QString, kept);
+    Fixture f;
+    const QString path = name.isEmpty() ? f.dated() : f.paths.dataDir + u'/' + name;
+    QByteArray old = TaggedFileBom().toByteArray();
+    for (int i = 0; i < oldCards; ++i)
+        AppendTaggedRecord(old, u"older card "_qs + QString::number(i), u"S"_qs);
+    QVERIFY(writeFile(path, old));
+    for (const QString& other : taken)
+        QVERIFY(writeFile(f.paths.dataDir + u'/' + other, other.toUtf8()));
+
+    if (command == u"saveNow") {
+        f.backups->saveNow();
+    } else if (command == u"exit") {
+        QVERIFY(f.backups->backupBeforeExit(true));
+    } else {
+        f.screen.onSaveFileName = [&](const QString&, const QString&) { return path; };
+        f.backups->saveAs();
+    }
+    QVERIFY(f.screen.entries(u"error:"_qs).isEmpty());
+    QCOMPARE(readFile(path), SomeCardsFile);
+    QStringList expected{QFileInfo(path).fileName()};
+    expected << taken;
+    if (!kept.isEmpty()) {
+        QCOMPARE(readFile(f.paths.dataDir + u'/' + kept), old);
+        expected << kept;
+    }
+    for (const QString& other : taken)
+        QCOMPARE(readFile(f.paths.dataDir + u'/' + other), other.toUtf8());
+    expected.sort();
+    QStringList files = QDir(f.paths.dataDir).entryList(QDir::Files | QDir::Hidden);
+    files.removeAll(u"quotarium.db"_qs);
+    files.sort();
+    QCOMPARE(files, expected);
+}
+
+// A card that another program wrote with U+0000 is backed up without it, and the restore gives back
+// that card and every card after it; a backup of the restored cards is the same file.
+void TestBackupCommands::cardHoldingNulComesBackWithTheCardsAfterIt() {
+    const Cards cards{{u"first"_qs, u"A"_qs},
+                      {QString(u"NUL\0inside\0"_qs), QString(u"B\0"_qs)},
+                      {u"after"_qs, u"C"_qs},
+                      {u"last"_qs, u"D"_qs}};
+    Fixture f(cards);
+    QCOMPARE(ReadCards(f.file), cards); // the file holds U+0000 as another program wrote it
+    f.backups->saveNow();
+    const QByteArray backup = readFile(f.dated());
+    QVERIFY(!backup.contains('\0'));
+
+    Fixture g(Cards{});
+    OldDataImport import(*g.store, g.screen, g.paths);
+    QVERIFY(import.importFile(f.dated()));
+    QCOMPARE(ReadCards(g.file), (Cards{{u"first"_qs, u"A"_qs},
+                                       {u"NULinside"_qs, u"B"_qs},
+                                       {u"after"_qs, u"C"_qs},
+                                       {u"last"_qs, u"D"_qs}}));
+    QCOMPARE(g.screen.entries(u"message:"_qs), QStringList{u"4개 인용구를 불러왔습니다."_qs});
     g.backups->saveNow();
     QCOMPARE(readFile(g.dated()), backup);
 }

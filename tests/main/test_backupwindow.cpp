@@ -3,6 +3,7 @@
 #include "app/util/TextHelpers.h"
 #include "layout/PortableLayout.h"
 #include "store/CardStore.h"
+#include "support/ScratchMount.h"
 #include "support/TestDatabase.h"
 #include "ui/main/TfrmQuotariumMain.h"
 
@@ -19,6 +20,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <sys/stat.h>
 
 using namespace quotarium;
 
@@ -78,6 +80,10 @@ private slots:
     void importThroughTheRealFileDialog();
     void statusStaysOneLine();
     void saveAsThroughTheRealFileDialog();
+    void altSWithoutCardsShowsOnlyTheNotice();
+    void fullDiskNamesTheFileAndTheReason();
+    void exitAfterADeletionKeepsTheOlderBackup();
+    void restoreOfANamedPipeReturnsAtOnce();
 
 private:
     std::unique_ptr<TfrmQuotariumMain> open(const QString& folder);
@@ -282,6 +288,96 @@ void TestBackupWindow::saveAsThroughTheRealFileDialog() {
     const QString written = data + u"/내 백업.tagdb"_qs;
     QCOMPARE(readFile(written), SomeCardsFile);
     QCOMPARE(texts(Kind::Message), QStringList{u"자료를 "_qs + written + u" 이름으로 Backup 했습니다."_qs});
+}
+
+void TestBackupWindow::altSWithoutCardsShowsOnlyTheNotice() {
+    Folder folder(false, Cards{});
+    auto window = open(folder.dir.path());
+    window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(window.get()));
+    QTest::keyClick(window.get(), Qt::Key_S, Qt::AltModifier);
+    QCOMPARE(texts(Kind::Message), QStringList{u"자료가 없어서 Backup을 하지 않았습니다."_qs});
+    QVERIFY(texts(Kind::PlatformError).isEmpty());
+    QVERIFY(!window->findChild<QLabel*>(u"StatusPanel1"_qs)->text().contains(u"Backup 했습니다"_qs));
+    QVERIFY(folder.backups().isEmpty());
+}
+
+// The whole program folder on a disk that is full but for a few kilobytes: Alt+S says which file could
+// not be written and why, and reports no backup.
+void TestBackupWindow::fullDiskNamesTheFileAndTheReason() {
+    ScratchMount disk = ScratchMount::tmpfs(2048);
+    if (!disk.ok())
+        QSKIP(qPrintable(disk.whyNot()));
+    Cards cards;
+    for (int i = 0; i < 100; ++i)
+        cards.append({QString(300, QChar(u'가' + i)), u"S"_qs});
+    const QString dir = disk.path();
+    LayOutPortableFolder(dir, QString());
+    SettingsRecord settings = FirstStartSettings();
+    settings.setAutoBackupOnExit(false);
+    QVERIFY(SaveSettings(dir + u"/quotarium.ini"_qs, settings).ok);
+    QVERIFY(CreateTestDatabase(dir + u"/data/quotarium.db"_qs, cards, {u"S"_qs}));
+    auto window = open(dir);
+    // Full, then a little room made: the backup begins and runs out of space on the way.
+    QFile filler(dir + u"/filler"_qs);
+    QVERIFY(filler.open(QIODevice::WriteOnly));
+    while (filler.write(QByteArray(4096, 'x')) == 4096 && filler.flush()) {
+    }
+    filler.close();
+    QVERIFY(filler.resize(filler.size() - 8192));
+    window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(window.get()));
+    QTest::keyClick(window.get(), Qt::Key_S, Qt::AltModifier);
+    const QString dated = dir + u"/data/quotarium_"_qs + DateStamp() + u".tagdb"_qs;
+    QCOMPARE(texts(Kind::PlatformError), QStringList{dated + u": No space left on device"_qs});
+    QVERIFY(texts(Kind::Message).isEmpty());
+    QVERIFY(!QFileInfo::exists(dated));
+    // Nothing half-written is left behind.
+    QVERIFY(
+        QDir(dir + u"/data"_qs).entryList({u"*.tagdb"_qs, u".*"_qs}, QDir::Files | QDir::Hidden).isEmpty());
+    window.reset();
+}
+
+// A card deleted by mistake, then the program closed: the day's backup with the card stays beside the
+// new one.
+void TestBackupWindow::exitAfterADeletionKeepsTheOlderBackup() {
+    Folder folder(true);
+    auto window = open(folder.dir.path());
+    window->action(u"mmSaveAllDataNow"_qs)->trigger();
+    QCOMPARE(readFile(folder.dated()), SomeCardsFile);
+    answers_ = {true};
+    window->action(u"mmDeleteCitation"_qs)->trigger();
+    QCOMPARE(ReadCards(folder.database()), SomeCards.first(2));
+    boxes_.clear();
+
+    QVERIFY(window->close());
+    QVERIFY(!window->isVisible());
+    QVERIFY(boxes_.isEmpty());
+    const QString kept = u"quotarium_"_qs + DateStamp() + u".1.tagdb"_qs;
+    QCOMPARE(folder.backups(), (QStringList{kept, QFileInfo(folder.dated()).fileName()}));
+    QCOMPARE(readFile(folder.dir.filePath(u"data/"_qs + kept)), SomeCardsFile);
+    QCOMPARE(readFile(folder.dated()), SomeCardsFile.first(SomeCardsFile.lastIndexOf("<i>")));
+}
+
+// Choosing a named pipe for "이전 버전 자료 가져오기" gives the system's refusal instead of a window
+// that waits for a writer for good.
+void TestBackupWindow::restoreOfANamedPipeReturnsAtOnce() {
+    Folder folder(false);
+    const QString pipe = folder.dir.filePath(u"data/quotarium.tagdb"_qs);
+    QCOMPARE(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    auto window = open(folder.dir.path());
+    QTimer::singleShot(0, this, [&] {
+        QTRY_VERIFY(qobject_cast<QFileDialog*>(QApplication::activeModalWidget()));
+        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        dialog->selectFile(pipe);
+        static_cast<QDialog*>(dialog)->accept();
+    });
+    answers_ = {true};
+    window->action(u"mmLoadOldVersionData"_qs)->trigger();
+    QCOMPARE(texts(Kind::PlatformError),
+             QStringList{u"Cannot open file \""_qs + pipe + u"\". Not a regular file"_qs});
+    QVERIFY(texts(Kind::Message).isEmpty());
+    QCOMPARE(ReadCards(folder.database()), SomeCards);
 }
 
 QTEST_MAIN(TestBackupWindow)
