@@ -38,8 +38,10 @@ struct ProgressShown {
 bool holdsNoMoreThan(const QString& path, qint64 cards) {
     if (!QFileInfo(path).isFile())
         return true;
-    const FileReadResult old = ReadRegularFile(path);
-    return old.ok && TaggedFileRecordCount(old.bytes) <= cards;
+    TaggedRecordCounter counter;
+    const FileReadResult old =
+        ReadRegularFileInPieces(path, [&](QByteArrayView piece) { counter.add(piece); });
+    return old.ok && counter.finish() <= cards;
 }
 } // namespace
 

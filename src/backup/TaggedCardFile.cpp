@@ -2,6 +2,9 @@
 
 #include "app/util/TextHelpers.h"
 
+#include <algorithm>
+#include <cstring>
+
 namespace quotarium {
 
 QByteArrayView TaggedFileBom() {
@@ -83,21 +86,60 @@ QByteArrayView fileText(QByteArrayView bytes, QByteArray& kept) {
     return kept;
 }
 
+// Which of "<i>" and "</i>" a line holds.
+struct LineTags {
+    bool open = false;
+    bool close = false;
+};
+
+LineTags tagsOf(QByteArrayView line) {
+    LineTags tags;
+    const char* const end = line.data() + line.size();
+    const char* at = line.data();
+    while (at < end && !(tags.open && tags.close)) {
+        at = static_cast<const char*>(std::memchr(at, '<', size_t(end - at)));
+        if (!at)
+            break;
+        const QByteArrayView rest(at + 1, end - at - 1);
+        if (rest.startsWith("i>"))
+            tags.open = true;
+        else if (rest.startsWith("/i>"))
+            tags.close = true;
+        ++at;
+    }
+    return tags;
+}
+
 // Calls take(begin, end) with the byte range of each record, in file order. The tags and line breaks
 // are ASCII, which no other UTF-8 character holds, so the bytes are walked as they are.
-template <typename Take> void walkRecords(QByteArrayView text, Take take) {
+//
+// A file may come in pieces that end after a line break: `open` carries a record that goes on into
+// the next piece (its range then begins at 0), and the record still open after the last piece
+// (`atEnd`) is taken as it stands.
+template <typename Take> void walkRecords(QByteArrayView text, Take take, bool& open, bool atEnd) {
+    const char* const data = text.data();
     const qsizetype size = text.size();
-    qsizetype openBegin = -1; // a record that goes on over the following lines
+    // The next CR and LF at or after the current line, each searched for once.
+    const auto next = [&](char c, qsizetype from) {
+        const void* found = std::memchr(data + from, c, size_t(size - from));
+        return found ? static_cast<const char*>(found) - data : size;
+    };
+    qsizetype nextCr = -1;
+    qsizetype nextLf = -1;
+    qsizetype openBegin = open ? 0 : -1; // a record that goes on over the following lines
     qsizetype openEnd = 0;
     qsizetype pos = 0;
     while (pos < size) {
-        qsizetype end = pos;
-        while (end < size && text[end] != '\r' && text[end] != '\n')
-            ++end;
+        if (nextCr < pos)
+            nextCr = next('\r', pos);
+        if (nextLf < pos)
+            nextLf = next('\n', pos);
+        const qsizetype end = std::min(nextCr, nextLf);
         qsizetype breakLength = 0;
         if (end < size)
-            breakLength = (text[end] == '\r' && end + 1 < size && text[end + 1] == '\n') ? 2 : 1;
+            breakLength = (data[end] == '\r' && nextLf == end + 1) ? 2 : 1;
         const QByteArrayView line = text.sliced(pos, end - pos);
+        const LineTags tags = tagsOf(line);
 
         if (openBegin >= 0 && line.startsWith("<i><s>")) {
             take(openBegin, openEnd); // damaged: it never closed
@@ -105,11 +147,11 @@ template <typename Take> void walkRecords(QByteArrayView text, Take take) {
         }
         if (openBegin >= 0) {
             openEnd = end;
-            if (line.contains("</i>")) {
+            if (tags.close) {
                 take(openBegin, openEnd);
                 openBegin = -1;
             }
-        } else if (line.contains("<i>") && !line.contains("</i>")) {
+        } else if (tags.open && !tags.close) {
             openBegin = pos;
             openEnd = end;
         } else {
@@ -117,7 +159,8 @@ template <typename Take> void walkRecords(QByteArrayView text, Take take) {
         }
         pos = end + breakLength;
     }
-    if (openBegin >= 0)
+    open = openBegin >= 0 && !atEnd;
+    if (openBegin >= 0 && atEnd)
         take(openBegin, openEnd);
 }
 
@@ -127,17 +170,49 @@ QStringList TaggedFileRecords(QByteArrayView bytes) {
     QByteArray kept;
     const QByteArrayView text = fileText(bytes, kept);
     QStringList records;
-    walkRecords(text, [&](qsizetype begin, qsizetype end) {
-        records << QString::fromUtf8(text.sliced(begin, end - begin));
-    });
+    bool open = false;
+    walkRecords(
+        text,
+        [&](qsizetype begin, qsizetype end) {
+            records << QString::fromUtf8(text.sliced(begin, end - begin));
+        },
+        open, true);
     return records;
 }
 
 qsizetype TaggedFileRecordCount(QByteArrayView bytes) {
     QByteArray kept;
     qsizetype count = 0;
-    walkRecords(fileText(bytes, kept), [&count](qsizetype, qsizetype) { ++count; });
+    bool open = false;
+    walkRecords(
+        fileText(bytes, kept), [&count](qsizetype, qsizetype) { ++count; }, open, true);
     return count;
+}
+
+void TaggedRecordCounter::add(QByteArrayView piece) {
+    pending_ += piece;
+    if (piece.contains('\0'))
+        pending_.removeIf([](char c) { return c == '\0'; });
+    // The lines up to the last LF are whole: a CR LF is never split, and no line goes on.
+    const qsizetype lastLf = pending_.lastIndexOf('\n');
+    if (lastLf < 0)
+        return;
+    walk(QByteArrayView(pending_).first(lastLf + 1), false);
+    pending_.remove(0, lastLf + 1);
+}
+
+qsizetype TaggedRecordCounter::finish() {
+    walk(pending_, true);
+    pending_.clear();
+    return count_;
+}
+
+void TaggedRecordCounter::walk(QByteArrayView text, bool atEnd) {
+    if (!started_ && text.startsWith(TaggedFileBom()))
+        text = text.sliced(3);
+    started_ = true;
+    walkRecords(
+        text, [this](qsizetype, qsizetype) { ++count_; }, open_, atEnd);
 }
 
 namespace {

@@ -42,6 +42,22 @@ QStringList TaggedFileRecords(QByteArrayView bytes);
 // How many records TaggedFileRecords finds, without making their texts.
 qsizetype TaggedFileRecordCount(QByteArrayView bytes);
 
+// The same count for a file read a piece at a time, holding no more than a piece and a line.
+class TaggedRecordCounter {
+public:
+    void add(QByteArrayView piece);
+    // The count, once the last piece is added.
+    qsizetype finish();
+
+private:
+    void walk(QByteArrayView text, bool atEnd);
+
+    QByteArray pending_; // the bytes after the last LF so far
+    bool started_ = false;
+    bool open_ = false;
+    qsizetype count_ = 0;
+};
+
 // The card a record brings: the source between "<s>" and "</s>" cut to 60 UTF-16 units, the quotation
 // between "<c>" and "</c>" cut to 2048, both inside the text between "<i>" and "</i>" and both
 // unescaped before the cut; a piece that is missing is empty.

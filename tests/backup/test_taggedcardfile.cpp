@@ -167,6 +167,13 @@ void TestTaggedCardFile::readsRecords() {
     QFETCH(Cards, cards);
     QCOMPARE(decode(bytes), cards);
     QCOMPARE(TaggedFileRecordCount(bytes), cards.size());
+    // Counted a piece at a time, whatever the pieces' size.
+    for (const qsizetype size : {1, 2, 3, 7, 64}) {
+        TaggedRecordCounter counter;
+        for (qsizetype at = 0; at < bytes.size(); at += size)
+            counter.add(QByteArrayView(bytes).sliced(at, std::min(size, bytes.size() - at)));
+        QCOMPARE(counter.finish(), cards.size());
+    }
 }
 
 void TestTaggedCardFile::roundTripGivesTheSameCards_data() {

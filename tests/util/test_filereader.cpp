@@ -78,6 +78,16 @@ private slots:
         QVERIFY2(read.ok, qPrintable(read.errorText));
         QCOMPARE(read.bytes, bytes);
         QVERIFY(read.errorText.isEmpty());
+
+        QByteArray pieces;
+        int count = 0;
+        const FileReadResult inPieces = ReadRegularFileInPieces(path, [&](QByteArrayView piece) {
+            pieces += piece;
+            ++count;
+        });
+        QVERIFY(inPieces.ok);
+        QCOMPARE(pieces, bytes);
+        QCOMPARE(count, int((bytes.size() + 1024 * 1024 - 1) / (1024 * 1024)));
     }
 
     // Refused at once, with the file's name and the system's words, and nothing read.
@@ -91,6 +101,11 @@ private slots:
         QVERIFY(!read.ok);
         QVERIFY(read.bytes.isEmpty());
         QCOMPARE(read.errorText, QStringLiteral("Cannot open file \"%1\". %2").arg(path, reason));
+        bool taken = false;
+        const FileReadResult inPieces = ReadRegularFileInPieces(path, [&](QByteArrayView) { taken = true; });
+        QVERIFY(!inPieces.ok);
+        QVERIFY(!taken);
+        QCOMPARE(inPieces.errorText, read.errorText);
     }
 
     // The text import takes its file through the same reader.

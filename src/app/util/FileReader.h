@@ -1,7 +1,9 @@
 #pragma once
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QString>
+#include <functional>
 #include <sys/types.h>
 
 namespace quotarium {
@@ -18,6 +20,10 @@ struct FileReadResult {
 // wait for a writer forever. The file is opened without waiting, so one that is swapped for a pipe
 // after the check is refused all the same. The memory held is the file's size.
 FileReadResult ReadRegularFile(const QString& path);
+// The same file handed to `take` a piece at a time, for a reader that needs no more than a piece in
+// memory; the result's bytes stay empty.
+FileReadResult ReadRegularFileInPieces(const QString& path,
+                                       const std::function<void(QByteArrayView piece)>& take);
 
 // The reason given for a file of this kind (st_mode) where a regular file is needed.
 QString NotRegularFileReason(mode_t mode);
