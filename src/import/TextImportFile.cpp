@@ -20,12 +20,19 @@ bool decodeStrictly(const char* encoding, const QByteArray& bytes, QString& text
     return !decoder.hasError() && !text.contains(QChar::ReplacementCharacter);
 }
 
-} // namespace
-
-DecodedText DecodeImportText(const QByteArray& bytes) {
+DecodedText decodeDetected(const QByteArray& bytes) {
     static const QByteArray bom("\xEF\xBB\xBF", 3);
-    const QByteArray body = bytes.startsWith(bom) ? bytes.mid(3) : bytes;
     DecodedText out;
+    // Windows Notepad's "Unicode" and "Unicode big endian" start with a UTF-16 byte-order mark.
+    const bool littleEndian = bytes.startsWith("\xFF\xFE");
+    if (littleEndian || bytes.startsWith("\xFE\xFF")) {
+        QStringDecoder utf16(littleEndian ? QStringDecoder::Utf16LE : QStringDecoder::Utf16BE,
+                             QStringDecoder::Flag::Stateless);
+        out.text = utf16.decode(QByteArrayView(bytes).sliced(2));
+        out.encoding = TextEncoding::Utf16;
+        return out;
+    }
+    const QByteArray body = bytes.startsWith(bom) ? bytes.mid(3) : bytes;
     QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
     out.text = utf8.decode(body);
     if (!utf8.hasError())
@@ -38,6 +45,15 @@ DecodedText DecodeImportText(const QByteArray& bytes) {
         return out;
     }
     out.encoding = TextEncoding::Utf8WithReplacements;
+    return out;
+}
+
+} // namespace
+
+DecodedText DecodeImportText(const QByteArray& bytes) {
+    DecodedText out = decodeDetected(bytes);
+    // A NUL would end a card's text early wherever it is read again; no card holds one.
+    out.text.remove(QChar(u'\0'));
     return out;
 }
 

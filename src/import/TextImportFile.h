@@ -10,16 +10,17 @@ namespace quotarium {
 constexpr int ImportLineMaxLength = 2048;
 
 // How the bytes of an imported text file were read.
-enum class TextEncoding { Utf8, Cp949, Utf8WithReplacements };
+enum class TextEncoding { Utf8, Utf16, Cp949, Utf8WithReplacements };
 
 struct DecodedText {
     QString text;
     TextEncoding encoding = TextEncoding::Utf8;
 };
 
-// Reads the bytes of a text file: UTF-8 when they are valid UTF-8 (a byte-order mark is skipped),
-// else code page 949 when they decode in it without a fault (a Korean user's older files), else
-// UTF-8 with a replacement character for every byte that is not.
+// Reads the bytes of a text file: UTF-16 when they begin with its byte-order mark (either byte order),
+// UTF-8 when they are valid UTF-8 (a byte-order mark is skipped), else code page 949 when they decode
+// in it without a fault (a Korean user's older files), else UTF-8 with a replacement character for
+// every byte that is not. The text holds no U+0000: those are dropped.
 DecodedText DecodeImportText(const QByteArray& bytes);
 
 // The quotations of a text: lines end at CR LF, LF or CR (a last line without an end counts); each is

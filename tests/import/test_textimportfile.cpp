@@ -19,6 +19,12 @@ QByteArray cp949(const QString& text) {
 
 const QByteArray Bom("\xEF\xBB\xBF", 3);
 
+// Windows Notepad's "Unicode" (UTF-16LE) and "Unicode big endian", each with its byte-order mark.
+QByteArray utf16(const QString& text, bool bigEndian) {
+    QStringEncoder encoder(bigEndian ? QStringEncoder::Utf16BE : QStringEncoder::Utf16LE);
+    return (bigEndian ? QByteArray("\xFE\xFF") : QByteArray("\xFF\xFE")) + QByteArray(encoder.encode(text));
+}
+
 QStringList lines(std::initializer_list<const char*> texts) {
     QStringList out;
     for (const char* text : texts)
@@ -58,6 +64,20 @@ private slots:
         QTest::newRow("BOM and a bad byte")
             << Bom + QByteArray("a\xB0\xA1") << QStringLiteral("a\uFFFD\uFFFD")
             << TextEncoding::Utf8WithReplacements;
+        const QString mixed = QStringLiteral("첫째 줄 It’s\r\n\U0001F600 둘째");
+        QTest::newRow("UTF-16LE with BOM") << utf16(mixed, false) << mixed << TextEncoding::Utf16;
+        QTest::newRow("UTF-16BE with BOM") << utf16(mixed, true) << mixed << TextEncoding::Utf16;
+        QTest::newRow("UTF-16LE, ASCII only") << utf16(QStringLiteral("one\r\ntwo"), false)
+                                              << QStringLiteral("one\r\ntwo") << TextEncoding::Utf16;
+        QTest::newRow("UTF-16LE BOM only") << utf16(QString(), false) << QString() << TextEncoding::Utf16;
+        // No card may hold U+0000: it is dropped wherever the file has it.
+        QTest::newRow("UTF-8 with NUL") << QByteArrayLiteral("a\0b\r\n\0\0\r\n가\0")
+                                        << QStringLiteral("ab\r\n\r\n가") << TextEncoding::Utf8;
+        QTest::newRow("UTF-16 with NUL") << utf16(QStringLiteral("a") + QChar(0) + QStringLiteral("b"), false)
+                                         << QStringLiteral("ab") << TextEncoding::Utf16;
+        QTest::newRow("code page 949 with NUL")
+            << cp949(QStringLiteral("사랑은")) + QByteArray(1, 0) + cp949(QStringLiteral(" 오래 참고"))
+            << QStringLiteral("사랑은 오래 참고") << TextEncoding::Cp949;
     }
     void decoding() {
         QFETCH(QByteArray, bytes);
