@@ -17,6 +17,11 @@ QByteArray cp949(const QString& text) {
     return encoder.encode(text);
 }
 
+QByteArray windows1252(const QString& text) {
+    QStringEncoder encoder("windows-1252");
+    return encoder.encode(text);
+}
+
 const QByteArray Bom("\xEF\xBB\xBF", 3);
 
 // Windows Notepad's "Unicode" (UTF-16LE) and "Unicode big endian", each with its byte-order mark.
@@ -55,15 +60,13 @@ private slots:
         // 0xFF is neither UTF-8 nor a lead byte of code page 949.
         QTest::newRow("neither") << QByteArray("ab\xFF\xFE"
                                                "cd")
-                                 << QStringLiteral("ab\uFFFD\uFFFDcd") << TextEncoding::Utf8WithReplacements;
+                                 << QStringLiteral("abÿþcd") << TextEncoding::Windows1252;
         // A lead byte of code page 949 at the very end has no second byte.
         QTest::newRow("code page 949 cut short")
-            << cp949(QStringLiteral("가나")).left(3) << QStringLiteral("\uFFFD\uFFFD\uFFFD")
-            << TextEncoding::Utf8WithReplacements;
+            << cp949(QStringLiteral("가나")).left(3) << QStringLiteral("°¡³") << TextEncoding::Windows1252;
         // The byte-order mark says UTF-8: a damaged byte after it is replaced, not read as code page 949.
         QTest::newRow("BOM and a bad byte")
-            << Bom + QByteArray("a\xB0\xA1") << QStringLiteral("a\uFFFD\uFFFD")
-            << TextEncoding::Utf8WithReplacements;
+            << Bom + QByteArray("a\xB0\xA1") << QStringLiteral("a\uFFFD\uFFFD") << TextEncoding::Utf8;
         const QString mixed = QStringLiteral("첫째 줄 It’s\r\n\U0001F600 둘째");
         QTest::newRow("UTF-16LE with BOM") << utf16(mixed, false) << mixed << TextEncoding::Utf16;
         QTest::newRow("UTF-16BE with BOM") << utf16(mixed, true) << mixed << TextEncoding::Utf16;
@@ -78,6 +81,44 @@ private slots:
         QTest::newRow("code page 949 with NUL")
             << cp949(QStringLiteral("사랑은")) + QByteArray(1, 0) + cp949(QStringLiteral(" 오래 참고"))
             << QStringLiteral("사랑은 오래 참고") << TextEncoding::Cp949;
+
+        // Korean texts in code page 949: words of common syllables, with or without hanja, Latin
+        // letters, jamo or a rare syllable, from a whole file down to one syllable.
+        const QStringList korean = {
+            QStringLiteral("배움에는 끝이 없다.\r\n천 리 길도 한 걸음부터 시작된다.\r\n"
+                           "오늘 할 일을 내일로 미루지 마라.\r\n"),
+            QStringLiteral("學而時習之 不亦說乎: 배우고 때로 익히면 또한 기쁘지 아니한가"),
+            QStringLiteral("論語 學而篇"),
+            QStringLiteral("IT기업의 DNA를 바꾸다"),
+            QStringLiteral("ㅋㅋㅋ 정말 좋다"),
+            QStringLiteral("10대\r\n맨 섬\r\n(초)"),
+            QStringLiteral("꿈"),
+            QStringLiteral("뷁! 그 말에 모두 웃었다"),
+        };
+        for (const QString& text : korean)
+            QTest::addRow("code page 949: %s", qPrintable(text.left(12).simplified()))
+                << cp949(text) << text << TextEncoding::Cp949;
+
+        // Western texts saved as Windows-1252 (or Latin-1, its subset). Several are valid code page 949
+        // byte for byte, a typographic mark or accented letter with the next letter making one of its
+        // rare syllables ("It’s" would read "It뭩"), or two accented letters one of its hanja.
+        const QStringList western = {
+            QStringLiteral("It’s"),
+            QStringLiteral("rock’n’roll—really"),
+            QStringLiteral("Don’t we’re “Hello"),
+            QStringLiteral("café\r\n"),
+            QStringLiteral("créée"),
+            QStringLiteral("Ärger im Öl"),
+            QStringLiteral("“Don’t,” she said — “it’s only rock’n’roll…”"),
+            QStringLiteral("Über allen Gipfeln ist Ruh’, in allen Wipfeln spürest du kaum einen Hauch."),
+            QStringLiteral("L’été dernier, nous sommes allés à la mer.\r\nÇa va? Garçon!"),
+            QStringLiteral("A canção do coração não é só tristeza."),
+            QStringLiteral("¿Dónde está? ¡Qué día! Prix: 25 € © ™ ½"),
+            QStringLiteral("Þetta er íslenska: fæðing, góður, þjóð, ævintýri."),
+        };
+        for (const QString& text : western)
+            QTest::addRow("Windows-1252: %s", qPrintable(text.left(12).simplified()))
+                << windows1252(text) << text << TextEncoding::Windows1252;
     }
     void decoding() {
         QFETCH(QByteArray, bytes);
@@ -85,6 +126,16 @@ private slots:
         const DecodedText decoded = DecodeImportText(bytes);
         QTEST(decoded.text, "text");
         QCOMPARE(decoded.encoding, encoding);
+    }
+
+    // Windows-1252 comes from the ICU that Qt is built with; its marks in 0x80-0x9F are what set it
+    // apart from Latin-1.
+    void windows1252IsAvailable() {
+        QStringDecoder decoder("windows-1252", QStringDecoder::Flag::Stateless);
+        QVERIFY(decoder.isValid());
+        QCOMPARE(decoder.decode(QByteArray("\x80\x85\x92\x93\x94\x96\x97\x99\xE9\xFF")),
+                 QStringLiteral("€…’“”–—™éÿ"));
+        QVERIFY(!decoder.hasError());
     }
 
     void splitting_data() {
