@@ -30,19 +30,26 @@ bool isLatinLetter(uchar c) {
     return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
 }
 
+const QByteArray Utf8Bom("\xEF\xBB\xBF", 3);
+const QByteArray Utf16LeBom("\xFF\xFE", 2);
+const QByteArray Utf16BeBom("\xFE\xFF", 2);
+
+QString decodeUtf16(QByteArrayView bytes, bool littleEndian) {
+    QStringDecoder decoder(littleEndian ? QStringDecoder::Utf16LE : QStringDecoder::Utf16BE,
+                           QStringDecoder::Flag::Stateless);
+    return decoder.decode(bytes);
+}
+
 DecodedText decodeDetected(const QByteArray& bytes) {
-    static const QByteArray bom("\xEF\xBB\xBF", 3);
     DecodedText out;
     // Windows Notepad's "Unicode" and "Unicode big endian" start with a UTF-16 byte-order mark.
-    const bool littleEndian = bytes.startsWith("\xFF\xFE");
-    if (littleEndian || bytes.startsWith("\xFE\xFF")) {
-        QStringDecoder utf16(littleEndian ? QStringDecoder::Utf16LE : QStringDecoder::Utf16BE,
-                             QStringDecoder::Flag::Stateless);
-        out.text = utf16.decode(QByteArrayView(bytes).sliced(2));
+    const bool littleEndian = bytes.startsWith(Utf16LeBom);
+    if (littleEndian || bytes.startsWith(Utf16BeBom)) {
+        out.text = decodeUtf16(QByteArrayView(bytes).sliced(2), littleEndian);
         out.encoding = TextEncoding::Utf16;
         return out;
     }
-    const bool utf8Bom = bytes.startsWith(bom);
+    const bool utf8Bom = bytes.startsWith(Utf8Bom);
     const QByteArrayView body = QByteArrayView(bytes).sliced(utf8Bom ? 3 : 0);
     QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
     out.text = utf8.decode(body);
@@ -128,6 +135,43 @@ DecodedText DecodeImportText(const QByteArray& bytes) {
     return out;
 }
 
+QString DecodeImportTextAs(const QByteArray& bytes, TextEncoding encoding) {
+    QString text;
+    switch (encoding) {
+    case TextEncoding::Utf8: {
+        QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+        text = utf8.decode(QByteArrayView(bytes).sliced(bytes.startsWith(Utf8Bom) ? 3 : 0));
+        break;
+    }
+    case TextEncoding::Utf16: {
+        bool littleEndian = true;
+        QByteArrayView body(bytes);
+        if (bytes.startsWith(Utf16LeBom) || bytes.startsWith(Utf16BeBom)) {
+            littleEndian = bytes.startsWith(Utf16LeBom);
+            body = body.sliced(2);
+        } else {
+            qsizetype zerosEven = 0;
+            qsizetype zerosOdd = 0;
+            for (qsizetype i = 0; i < body.size(); ++i) {
+                if (body[i] == 0)
+                    ++((i % 2) ? zerosOdd : zerosEven);
+            }
+            littleEndian = zerosOdd >= zerosEven;
+        }
+        text = decodeUtf16(body, littleEndian);
+        break;
+    }
+    case TextEncoding::Cp949:
+        text = decodeWith(SettingsRecord::fontNameEncoding(), bytes);
+        break;
+    case TextEncoding::Windows1252:
+        text = decodeWith("windows-1252", bytes);
+        break;
+    }
+    text.remove(QChar(u'\0'));
+    return text;
+}
+
 QStringList SplitImportLines(QStringView text) {
     QStringList lines;
     qsizetype start = 0;
@@ -181,6 +225,7 @@ TextImportFileResult ReadTextImportFile(const QString& path) {
     }
     const DecodedText decoded = DecodeImportText(bytes);
     result.encoding = decoded.encoding;
+    result.bytes = bytes;
     result.lines = SplitImportLines(decoded.text);
     return result;
 }

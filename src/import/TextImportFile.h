@@ -25,6 +25,11 @@ struct DecodedText {
 // Latin-1). The text holds no U+0000: those are dropped.
 DecodedText DecodeImportText(const QByteArray& bytes);
 
+// The bytes of a text file read in the encoding the user chose: its byte-order mark is skipped, and a
+// byte that does not decode becomes a replacement character. UTF-16 without a byte-order mark is read
+// in the byte order that puts more zero bytes high, as the ASCII characters have them. No U+0000.
+QString DecodeImportTextAs(const QByteArray& bytes, TextEncoding encoding);
+
 // Whether bytes that are not UTF-8 read as Korean in code page 949: every byte above 0x7F pairs into
 // one of its characters, the rare syllables Windows-1252 text makes of them are fewer than a quarter
 // of the common ones, and at least half of its characters stand in words as Korean ones do.
@@ -42,6 +47,7 @@ struct TextImportFileResult {
     bool ok = true;
     QStringList lines;
     TextEncoding encoding = TextEncoding::Utf8;
+    QByteArray bytes;  // what the file holds, to be read again in another encoding
     QString errorText; // the file name and the system's reason
 };
 

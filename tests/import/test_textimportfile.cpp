@@ -128,6 +128,51 @@ private slots:
         QCOMPARE(decoded.encoding, encoding);
     }
 
+    // The user's choice of encoding reads the same bytes again, whatever they look like.
+    void decodingAs_data() {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<TextEncoding>("encoding");
+        QTest::addColumn<QString>("text");
+        const QString korean = QStringLiteral("가을 하늘 It’s\r\n둘째 줄");
+        QTest::newRow("UTF-8, its BOM skipped") << Bom + korean.toUtf8() << TextEncoding::Utf8 << korean;
+        QTest::newRow("UTF-8 over Latin-1")
+            << windows1252(QStringLiteral("café")) << TextEncoding::Utf8 << QStringLiteral("caf\uFFFD");
+        QTest::newRow("UTF-16LE, its BOM skipped") << utf16(korean, false) << TextEncoding::Utf16 << korean;
+        QTest::newRow("UTF-16BE, its BOM skipped") << utf16(korean, true) << TextEncoding::Utf16 << korean;
+        // Without a byte-order mark, the byte order is the one that puts the zero bytes of the ASCII
+        // characters high.
+        QTest::newRow("UTF-16LE without BOM") << utf16(korean, false).mid(2) << TextEncoding::Utf16 << korean;
+        QTest::newRow("UTF-16BE without BOM") << utf16(korean, true).mid(2) << TextEncoding::Utf16 << korean;
+        QTest::newRow("UTF-16 of an odd length")
+            << utf16(QStringLiteral("ab"), false) + 'c' << TextEncoding::Utf16 << QStringLiteral("ab\uFFFD");
+        // Code page 949 for Korean that the guess leaves to Windows-1252: one syllable inside Latin
+        // letters.
+        QTest::newRow("code page 949 chosen")
+            << cp949(QStringLiteral("ID키")) << TextEncoding::Cp949 << QStringLiteral("ID키");
+        QTest::newRow("code page 949 over Windows-1252")
+            << windows1252(QStringLiteral("It’s")) << TextEncoding::Cp949 << QStringLiteral("It뭩");
+        QTest::newRow("code page 949, a byte it cannot read")
+            << QByteArray("a\xB0 b") << TextEncoding::Cp949 << QStringLiteral("a\uFFFD b");
+        QTest::newRow("Windows-1252 over code page 949")
+            << cp949(QStringLiteral("가")) << TextEncoding::Windows1252 << QStringLiteral("°¡");
+        QTest::newRow("Windows-1252 over UTF-8")
+            << QStringLiteral("é").toUtf8() << TextEncoding::Windows1252 << QStringLiteral("Ã©");
+        QTest::newRow("no NUL in UTF-8")
+            << QByteArrayLiteral("a\0b") << TextEncoding::Utf8 << QStringLiteral("ab");
+        QTest::newRow("no NUL in UTF-16")
+            << utf16(QStringLiteral("a") + QChar(0) + QStringLiteral("b"), false).mid(2)
+            << TextEncoding::Utf16 << QStringLiteral("ab");
+        QTest::newRow("no NUL in code page 949")
+            << QByteArrayLiteral("\xB0\xA1\0") << TextEncoding::Cp949 << QStringLiteral("가");
+        QTest::newRow("no NUL in Windows-1252")
+            << QByteArrayLiteral("\0caf\xE9") << TextEncoding::Windows1252 << QStringLiteral("café");
+    }
+    void decodingAs() {
+        QFETCH(QByteArray, bytes);
+        QFETCH(TextEncoding, encoding);
+        QTEST(DecodeImportTextAs(bytes, encoding), "text");
+    }
+
     // Windows-1252 comes from the ICU that Qt is built with; its marks in 0x80-0x9F are what set it
     // apart from Latin-1.
     void windows1252IsAvailable() {
@@ -207,6 +252,8 @@ private slots:
         const TextImportFileResult read = ReadTextImportFile(path);
         QVERIFY(read.ok);
         QCOMPARE(read.encoding, TextEncoding::Cp949);
+        // The bytes stay with the lines, so that they can be read again in another encoding.
+        QCOMPARE(read.bytes, cp949(QStringLiteral("첫째 줄\r\n\r\n  둘째 줄  \r\n")));
         QCOMPARE(read.lines, QStringList({QStringLiteral("첫째 줄"), QStringLiteral("둘째 줄")}));
 
         const TextImportFileResult missing = ReadTextImportFile(dir.filePath(QStringLiteral("없음.txt")));
