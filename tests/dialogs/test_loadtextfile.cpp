@@ -7,6 +7,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QClipboard>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
@@ -136,6 +137,31 @@ private slots:
         QCOMPARE(f.rows(), QStringList());
         QCOMPARE(f.dlg.windowTitle(), QStringLiteral("텍스트 파일에서 가져오기"));
         QCOMPARE(f.source()->text(), QStringLiteral("출처"));
+    }
+
+    // The source box keeps whole characters at its limit: an emoji pasted after 59 letters does not fit
+    // and is left out, rather than half of it kept and stored as a broken character.
+    void sourceBoxKeepsWholeCharacters() {
+        Fixture f;
+        f.dlg.show();
+        QVERIFY(QTest::qWaitForWindowActive(&f.dlg));
+        f.load(f.write(QStringLiteral("a.txt"), QByteArray("줄\n")));
+        const QString letters(59, u'a');
+        f.source()->setFocus();
+        f.source()->setText(letters);
+        f.source()->end(false);
+        QGuiApplication::clipboard()->setText(QStringLiteral("\U0001F600"));
+        QTest::keyClick(f.source(), Qt::Key_V, Qt::ControlModifier);
+        QCOMPARE(f.source()->text(), letters);
+        f.button("sbtnAddAllText")->click();
+        QVERIFY(f.ex.confirmed);
+        QCOMPARE(f.ex.source, letters);
+        // One unit shorter, the emoji fits whole.
+        f.dlg.show();
+        f.source()->setText(QString(58, u'a'));
+        f.source()->end(false);
+        QTest::keyClick(f.source(), Qt::Key_V, Qt::ControlModifier);
+        QCOMPARE(f.source()->text(), QString(58, u'a') + QStringLiteral("\U0001F600"));
     }
 
     void unreadableFileChangesNothing() {

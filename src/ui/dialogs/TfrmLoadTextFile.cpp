@@ -4,7 +4,7 @@
 #include "import/TextImportFile.h"
 #include "ui/dialogs/DialogPlacement.h"
 #include "ui/dialogs/MessageBoxes.h"
-#include "ui/dialogs/MessageBoxes.h"
+#include "ui/dialogs/WholeCharacters.h"
 #include "ui/main/Icons.h"
 
 #include <QDir>
@@ -75,6 +75,7 @@ TfrmLoadTextFile::TfrmLoadTextFile(QWidget* parent)
     Label1->move(14, 19);
     edSource->setObjectName(QStringLiteral("edSource"));
     edSource->setMaxLength(SourceMaxLength);
+    KeepWholeCharacters(edSource);
     edSource->setGeometry(54, 16, 451, 22);
     Label1->setBuddy(edSource);
     bevel(this, "Bevel1", QFrame::VLine, QRect(517, 12, 3, 36));
