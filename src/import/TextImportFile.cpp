@@ -162,7 +162,10 @@ QString DecodeImportTextAs(const QByteArray& bytes, TextEncoding encoding) {
         break;
     }
     case TextEncoding::Cp949:
-        text = decodeWith(SettingsRecord::fontNameEncoding(), bytes);
+        // The converter drops a lead byte that ends the bytes, with no trace; a line feed after it,
+        // never a trail byte, makes it a replacement character as any other byte it cannot read.
+        text = decodeWith(SettingsRecord::fontNameEncoding(), bytes + '\n');
+        text.chop(1);
         break;
     case TextEncoding::Windows1252:
         text = decodeWith("windows-1252", bytes);

@@ -153,6 +153,8 @@ private slots:
             << windows1252(QStringLiteral("It’s")) << TextEncoding::Cp949 << QStringLiteral("It뭩");
         QTest::newRow("code page 949, a byte it cannot read")
             << QByteArray("a\xB0 b") << TextEncoding::Cp949 << QStringLiteral("a\uFFFD b");
+        QTest::newRow("code page 949 cut short")
+            << cp949(QStringLiteral("가나")).left(3) << TextEncoding::Cp949 << QStringLiteral("가\uFFFD");
         QTest::newRow("Windows-1252 over code page 949")
             << cp949(QStringLiteral("가")) << TextEncoding::Windows1252 << QStringLiteral("°¡");
         QTest::newRow("Windows-1252 over UTF-8")
