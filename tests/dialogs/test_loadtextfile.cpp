@@ -286,6 +286,21 @@ private slots:
         QCOMPARE(f.source()->text(), QString(58, u'a') + QStringLiteral("\U0001F600"));
     }
 
+    // A pasted source may hold U+0000; no imported card gets it.
+    void sourceWithNulIsImportedWithout() {
+        Fixture f;
+        f.dlg.show();
+        QVERIFY(QTest::qWaitForWindowActive(&f.dlg));
+        f.load(f.write(QStringLiteral("a.txt"), QByteArray("줄\n")));
+        f.source()->setFocus();
+        QGuiApplication::clipboard()->setText(QChar(0) + QStringLiteral(" 논어") + QChar(0) +
+                                              QStringLiteral("학이편 ") + QChar(0));
+        QTest::keyClick(f.source(), Qt::Key_V, Qt::ControlModifier);
+        f.button("sbtnAddAllText")->click();
+        QVERIFY(f.ex.confirmed);
+        QCOMPARE(f.ex.source, QStringLiteral("논어학이편"));
+    }
+
     void unreadableFileChangesNothing() {
         Fixture f;
         f.dlg.show();

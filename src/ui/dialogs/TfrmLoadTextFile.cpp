@@ -247,7 +247,8 @@ void TfrmLoadTextFile::N6Click() {
 }
 
 void TfrmLoadTextFile::sbtnAddAllTextClick() {
-    const QString source = TrimControl(edSource->text());
+    // A pasted text may hold U+0000, which no card keeps.
+    const QString source = TrimControl(QString(edSource->text()).remove(QChar(u'\0')));
     if (source.isEmpty()) {
         m_showMessage(NoSource);
         return;
