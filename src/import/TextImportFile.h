@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QString>
 #include <QStringList>
 
@@ -10,17 +11,29 @@ namespace quotarium {
 constexpr int ImportLineMaxLength = 2048;
 
 // How the bytes of an imported text file were read.
-enum class TextEncoding { Utf8, Cp949, Utf8WithReplacements };
+enum class TextEncoding { Utf8, Utf16, Cp949, Windows1252 };
 
 struct DecodedText {
     QString text;
     TextEncoding encoding = TextEncoding::Utf8;
 };
 
-// Reads the bytes of a text file: UTF-8 when they are valid UTF-8 (a byte-order mark is skipped),
-// else code page 949 when they decode in it without a fault (a Korean user's older files), else
-// UTF-8 with a replacement character for every byte that is not.
+// Reads the bytes of a text file: UTF-16 when they begin with its byte-order mark (either byte order);
+// UTF-8 when they are valid UTF-8 or begin with its byte-order mark (which is skipped; a damaged byte
+// after it becomes a replacement character); else code page 949 when they decode in it without a
+// fault and look like Korean (a Korean user's older files); else Windows-1252 (a Western user's, and
+// Latin-1). The text holds no U+0000: those are dropped.
 DecodedText DecodeImportText(const QByteArray& bytes);
+
+// The bytes of a text file read in the encoding the user chose: its byte-order mark is skipped, and a
+// byte that does not decode becomes a replacement character. UTF-16 without a byte-order mark is read
+// in the byte order that puts more zero bytes high, as the ASCII characters have them. No U+0000.
+QString DecodeImportTextAs(const QByteArray& bytes, TextEncoding encoding);
+
+// Whether bytes that are not UTF-8 read as Korean in code page 949: every byte above 0x7F pairs into
+// one of its characters, the rare syllables Windows-1252 text makes of them are fewer than a quarter
+// of the common ones, and at least half of its characters stand in words as Korean ones do.
+bool LooksLikeKorean(QByteArrayView bytes);
 
 // The quotations of a text: lines end at CR LF, LF or CR (a last line without an end counts); each is
 // trimmed and cut to ImportLineMaxLength; empty ones are dropped.
@@ -34,6 +47,7 @@ struct TextImportFileResult {
     bool ok = true;
     QStringList lines;
     TextEncoding encoding = TextEncoding::Utf8;
+    QByteArray bytes;  // what the file holds, to be read again in another encoding
     QString errorText; // the file name and the system's reason
 };
 

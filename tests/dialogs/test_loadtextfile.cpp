@@ -5,8 +5,11 @@
 #include "ui/dialogs/TfrmLoadTextFile.h"
 #include "ui/main/TfrmQuotariumMain.h"
 
+#include <QAbstractItemView>
 #include <QAction>
 #include <QApplication>
+#include <QClipboard>
+#include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
@@ -15,6 +18,7 @@
 #include <QMenu>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QStringEncoder>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -60,7 +64,30 @@ struct Fixture {
         chosen = path;
         dlg.findChild<QToolButton*>(QStringLiteral("SpeedButton1"))->click();
     }
+    QComboBox* encoding() { return dlg.findChild<QComboBox*>(QStringLiteral("cbEncoding")); }
+    // Picks an encoding as the user does: opens the drop-down and clicks the item.
+    void chooseEncoding(const QString& caption) {
+        QComboBox* box = encoding();
+        const int index = box->findText(caption);
+        QVERIFY(index >= 0);
+        box->showPopup();
+        QAbstractItemView* view = box->view();
+        QTRY_VERIFY(view->isVisible());
+        const QRect rect = view->visualRect(view->model()->index(index, 0));
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, rect.center());
+        QTRY_VERIFY(!view->isVisible());
+    }
 };
+
+QByteArray encoded(const char* encoding, const QString& text) {
+    QStringEncoder encoder(encoding);
+    return encoder.encode(text);
+}
+
+const QString Utf8Caption = QStringLiteral("UTF-8");
+const QString Utf16Caption = QStringLiteral("UTF-16");
+const QString Cp949Caption = QStringLiteral("한국어 (CP949)");
+const QString Windows1252Caption = QStringLiteral("서유럽 (Windows-1252)");
 
 QStringList texts(std::initializer_list<const char*> items) {
     QStringList out;
@@ -136,6 +163,142 @@ private slots:
         QCOMPARE(f.rows(), QStringList());
         QCOMPARE(f.dlg.windowTitle(), QStringLiteral("텍스트 파일에서 가져오기"));
         QCOMPARE(f.source()->text(), QStringLiteral("출처"));
+    }
+
+    // The drop-down names the encoding the last file was read in; choosing another reads it again at once.
+    void encodingShownAndChosen_data() {
+        QTest::addColumn<QByteArray>("file");
+        QTest::addColumn<QString>("detected");
+        QTest::addColumn<QStringList>("rows");
+        QTest::addColumn<QString>("chosen");
+        QTest::addColumn<QStringList>("rowsAsChosen");
+        const QString korean = QStringLiteral("가을 하늘\r\n높고 푸르다");
+        QTest::newRow("Windows Notepad's Unicode")
+            << QByteArray("\xFF\xFE") + encoded("UTF-16LE", QStringLiteral("It's 가을\r\nfine"))
+            << Utf16Caption << texts({"It's 가을", "fine"}) << Utf8Caption
+            << QStringList{QStringLiteral("\uFFFD\uFFFDIt's \uFFFDD\uFFFD"), QStringLiteral("fine")};
+        // UTF-16 without a byte-order mark is not guessed; the drop-down reads it.
+        QTest::newRow("UTF-16 without BOM")
+            << encoded("UTF-16LE", QStringLiteral("가을\r\nok")) << Windows1252Caption << texts({"¬DÇ", "ok"})
+            << Utf16Caption << texts({"가을", "ok"});
+        QTest::newRow("Korean in code page 949")
+            << encoded("windows-949", korean) << Cp949Caption << texts({"가을 하늘", "높고 푸르다"})
+            << Windows1252Caption << texts({"°¡À» ÇÏ´Ã", "³ô°í Çª¸£´Ù"});
+        QTest::newRow("Western in Windows-1252")
+            << encoded("windows-1252", QStringLiteral("It’s fine\r\ncafé")) << Windows1252Caption
+            << texts({"It’s fine", "café"}) << Cp949Caption << texts({"It뭩 fine", "caf\uFFFD"});
+        QTest::newRow("UTF-8") << QStringLiteral("It’s\r\n가을").toUtf8() << Utf8Caption
+                               << texts({"It’s", "가을"}) << Windows1252Caption
+                               << QStringList{QStringLiteral("Itâ€™s"), QStringLiteral("ê°€ì\u009D„")};
+    }
+    void encodingShownAndChosen() {
+        QFETCH(QByteArray, file);
+        QFETCH(QString, detected);
+        QFETCH(QString, chosen);
+        Fixture f;
+        f.dlg.show();
+        QVERIFY(QTest::qWaitForWindowActive(&f.dlg));
+        auto* label = f.dlg.findChild<QLabel*>(QStringLiteral("lbEncoding"));
+        QVERIFY(label);
+        QVERIFY(f.encoding());
+        QCOMPARE(label->text(), QStringLiteral("인코딩:"));
+        QStringList captions;
+        for (int i = 0; i < f.encoding()->count(); ++i)
+            captions << f.encoding()->itemText(i);
+        QCOMPARE(captions, QStringList({Utf8Caption, Utf16Caption, Cp949Caption, Windows1252Caption}));
+        // Nothing read yet: nothing to name or to read again.
+        QCOMPARE(f.encoding()->currentText(), QString());
+        QVERIFY(!f.encoding()->isEnabled());
+
+        f.load(f.write(QStringLiteral("a.txt"), file));
+        QCOMPARE(f.encoding()->currentText(), detected);
+        QVERIFY(f.encoding()->isEnabled());
+        QTEST(f.rows(), "rows");
+        f.source()->setText(QStringLiteral("출처"));
+        const QString title = f.dlg.windowTitle();
+        f.chooseEncoding(chosen);
+        QCOMPARE(f.encoding()->currentText(), chosen);
+        QTEST(f.rows(), "rowsAsChosen");
+        // Reading again is not a new load: the source box and the caption stay.
+        QCOMPARE(f.source()->text(), QStringLiteral("출처"));
+        QCOMPARE(f.dlg.windowTitle(), title);
+        QCOMPARE(f.errors, QStringList());
+        f.chooseEncoding(detected);
+        QTEST(f.rows(), "rows");
+    }
+
+    // Reading again replaces the rows of the last file only, wherever rows before them were deleted,
+    // and the import takes the rows as they are then shown.
+    void readingAgainKeepsEarlierFiles() {
+        Fixture f;
+        f.dlg.show();
+        QVERIFY(QTest::qWaitForWindowActive(&f.dlg));
+        f.load(f.write(QStringLiteral("a.txt"), QByteArray("하나\n둘\n셋\n")));
+        f.load(f.write(QStringLiteral("b.txt"),
+                       encoded("windows-1252", QStringLiteral("It’s\r\n- rock’n’roll"))));
+        QVERIFY(f.encoding());
+        QCOMPARE(f.encoding()->currentText(), Windows1252Caption);
+        f.list()->setCurrentRow(1);
+        f.item("N1")->trigger();
+        f.chooseEncoding(Cp949Caption);
+        QCOMPARE(f.rows(), texts({"하나", "셋", "It뭩", "- rock뭤뭨oll"}));
+        f.chooseEncoding(Windows1252Caption);
+        QCOMPARE(f.rows(), texts({"하나", "셋", "It’s", "- rock’n’roll"}));
+        f.item("N6")->trigger();
+        f.source()->setText(QStringLiteral("출처"));
+        f.button("sbtnAddAllText")->click();
+        QVERIFY(f.ex.confirmed);
+        QCOMPARE(f.ex.lines, texts({"하나", "셋", "It’s", "rock’n’roll"}));
+
+        // Emptying the list, or a new showing, leaves nothing to read again.
+        f.dlg.show();
+        QCOMPARE(f.encoding()->currentText(), QString());
+        QVERIFY(!f.encoding()->isEnabled());
+        f.load(f.write(QStringLiteral("c.txt"), QByteArray("x\n")));
+        QCOMPARE(f.encoding()->currentText(), Utf8Caption);
+        f.item("N3")->trigger();
+        QCOMPARE(f.encoding()->currentText(), QString());
+        QVERIFY(!f.encoding()->isEnabled());
+    }
+
+    // The source box keeps whole characters at its limit: an emoji pasted after 59 letters does not fit
+    // and is left out, rather than half of it kept and stored as a broken character.
+    void sourceBoxKeepsWholeCharacters() {
+        Fixture f;
+        f.dlg.show();
+        QVERIFY(QTest::qWaitForWindowActive(&f.dlg));
+        f.load(f.write(QStringLiteral("a.txt"), QByteArray("줄\n")));
+        const QString letters(59, u'a');
+        f.source()->setFocus();
+        f.source()->setText(letters);
+        f.source()->end(false);
+        QGuiApplication::clipboard()->setText(QStringLiteral("\U0001F600"));
+        QTest::keyClick(f.source(), Qt::Key_V, Qt::ControlModifier);
+        QCOMPARE(f.source()->text(), letters);
+        f.button("sbtnAddAllText")->click();
+        QVERIFY(f.ex.confirmed);
+        QCOMPARE(f.ex.source, letters);
+        // One unit shorter, the emoji fits whole.
+        f.dlg.show();
+        f.source()->setText(QString(58, u'a'));
+        f.source()->end(false);
+        QTest::keyClick(f.source(), Qt::Key_V, Qt::ControlModifier);
+        QCOMPARE(f.source()->text(), QString(58, u'a') + QStringLiteral("\U0001F600"));
+    }
+
+    // A pasted source may hold U+0000; no imported card gets it.
+    void sourceWithNulIsImportedWithout() {
+        Fixture f;
+        f.dlg.show();
+        QVERIFY(QTest::qWaitForWindowActive(&f.dlg));
+        f.load(f.write(QStringLiteral("a.txt"), QByteArray("줄\n")));
+        f.source()->setFocus();
+        QGuiApplication::clipboard()->setText(QChar(0) + QStringLiteral(" 논어") + QChar(0) +
+                                              QStringLiteral("학이편 ") + QChar(0));
+        QTest::keyClick(f.source(), Qt::Key_V, Qt::ControlModifier);
+        f.button("sbtnAddAllText")->click();
+        QVERIFY(f.ex.confirmed);
+        QCOMPARE(f.ex.source, QStringLiteral("논어학이편"));
     }
 
     void unreadableFileChangesNothing() {

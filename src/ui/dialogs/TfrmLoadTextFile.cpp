@@ -4,9 +4,10 @@
 #include "import/TextImportFile.h"
 #include "ui/dialogs/DialogPlacement.h"
 #include "ui/dialogs/MessageBoxes.h"
-#include "ui/dialogs/MessageBoxes.h"
+#include "ui/dialogs/WholeCharacters.h"
 #include "ui/main/Icons.h"
 
+#include <QComboBox>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -30,6 +31,18 @@ namespace {
 
 constexpr int SourceMaxLength = 60;
 
+// The encodings a file can be read in again, in the drop-down's order.
+struct EncodingItem {
+    TextEncoding encoding;
+    const char16_t* caption;
+};
+constexpr EncodingItem EncodingItems[] = {
+    {TextEncoding::Utf8, u"UTF-8"},
+    {TextEncoding::Utf16, u"UTF-16"},
+    {TextEncoding::Cp949, u"한국어 (CP949)"},
+    {TextEncoding::Windows1252, u"서유럽 (Windows-1252)"},
+};
+
 QFrame* bevel(QWidget* parent, const char* name, QFrame::Shape shape, const QRect& geometry) {
     auto* line = new QFrame(parent);
     line->setObjectName(QString::fromLatin1(name));
@@ -46,6 +59,7 @@ TfrmLoadTextFile::TfrmLoadTextFile(QWidget* parent)
     , edSource(new QLineEdit(this))
     , SpeedButton1(new QToolButton(this))
     , ListBox1(new QListWidget(this))
+    , cbEncoding(new QComboBox(this))
     , sbtnAddAllText(new QPushButton(QStringLiteral("지금 추가하기"), this))
     , sbtnCancel(new QPushButton(QStringLiteral("취소"), this))
     , PopupMenu1(new QMenu(this)) {
@@ -75,6 +89,7 @@ TfrmLoadTextFile::TfrmLoadTextFile(QWidget* parent)
     Label1->move(14, 19);
     edSource->setObjectName(QStringLiteral("edSource"));
     edSource->setMaxLength(SourceMaxLength);
+    KeepWholeCharacters(edSource);
     edSource->setGeometry(54, 16, 451, 22);
     Label1->setBuddy(edSource);
     bevel(this, "Bevel1", QFrame::VLine, QRect(517, 12, 3, 36));
@@ -93,6 +108,17 @@ TfrmLoadTextFile::TfrmLoadTextFile(QWidget* parent)
     ListBox1->setUniformItemSizes(true);
     ListBox1->setContextMenuPolicy(Qt::CustomContextMenu);
     bevel(this, "Bevel2", QFrame::HLine, QRect(0, 372, 754, 2));
+
+    auto* lbEncoding = new QLabel(QStringLiteral("인코딩:"), this);
+    lbEncoding->setObjectName(QStringLiteral("lbEncoding"));
+    lbEncoding->adjustSize();
+    lbEncoding->move(14, 394);
+    cbEncoding->setObjectName(QStringLiteral("cbEncoding"));
+    cbEncoding->setGeometry(66, 391, 190, 22);
+    for (const EncodingItem& item : EncodingItems)
+        cbEncoding->addItem(QString::fromUtf16(item.caption), int(item.encoding));
+    lbEncoding->setBuddy(cbEncoding);
+    showEncoding(std::nullopt);
 
     QFont bold = sbtnAddAllText->font();
     bold.setBold(true);
@@ -119,10 +145,12 @@ TfrmLoadTextFile::TfrmLoadTextFile(QWidget* parent)
     N6->setObjectName(QStringLiteral("N6"));
 
     setTabOrder(ListBox1, edSource);
+    setTabOrder(edSource, cbEncoding);
 
     connect(SpeedButton1, &QToolButton::clicked, this, &TfrmLoadTextFile::SpeedButton1Click);
     connect(ListBox1, &QWidget::customContextMenuRequested, this,
             [this](const QPoint& pos) { PopupMenu1->popup(ListBox1->viewport()->mapToGlobal(pos)); });
+    connect(cbEncoding, &QComboBox::activated, this, &TfrmLoadTextFile::cbEncodingActivated);
     connect(N1, &QAction::triggered, this, &TfrmLoadTextFile::N1Click);
     connect(N3, &QAction::triggered, this, &TfrmLoadTextFile::N3Click);
     connect(N6, &QAction::triggered, this, &TfrmLoadTextFile::N6Click);
@@ -150,6 +178,14 @@ void TfrmLoadTextFile::keyPressEvent(QKeyEvent* event) {
 void TfrmLoadTextFile::FormActivate() {
     setWindowTitle(BaseCaption);
     ListBox1->clear();
+    showEncoding(std::nullopt);
+}
+
+void TfrmLoadTextFile::showEncoding(std::optional<TextEncoding> encoding) {
+    if (!encoding)
+        m_lastFile.clear();
+    cbEncoding->setEnabled(encoding.has_value());
+    cbEncoding->setCurrentIndex(encoding ? cbEncoding->findData(int(*encoding)) : -1);
 }
 
 void TfrmLoadTextFile::SpeedButton1Click() {
@@ -168,21 +204,39 @@ bool TfrmLoadTextFile::loadFile(const QString& path) {
         m_exchange->lines = read.lines;
     setWindowTitle(BaseCaption + QStringLiteral(" - ") +
                    QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath()));
+    m_lastFileFirstRow = ListBox1->count();
     ListBox1->addItems(read.lines);
+    m_lastFile = read.bytes;
+    showEncoding(read.encoding);
     edSource->clear();
     return true;
 }
 
+void TfrmLoadTextFile::cbEncodingActivated(int index) {
+    if (index < 0)
+        return;
+    const auto encoding = TextEncoding(cbEncoding->itemData(index).toInt());
+    const QStringList lines = SplitImportLines(DecodeImportTextAs(m_lastFile, encoding));
+    if (m_exchange)
+        m_exchange->lines = lines;
+    ListBox1->model()->removeRows(m_lastFileFirstRow, ListBox1->count() - m_lastFileFirstRow);
+    ListBox1->addItems(lines);
+}
+
 void TfrmLoadTextFile::N1Click() {
     QListWidgetItem* item = ListBox1->currentItem();
-    if (item && item->isSelected())
-        delete item;
+    if (!item || !item->isSelected())
+        return;
+    if (ListBox1->row(item) < m_lastFileFirstRow)
+        --m_lastFileFirstRow;
+    delete item;
 }
 
 void TfrmLoadTextFile::N3Click() {
     edSource->clear();
     ListBox1->clear();
     setWindowTitle(BaseCaption);
+    showEncoding(std::nullopt);
 }
 
 void TfrmLoadTextFile::N6Click() {
@@ -193,7 +247,8 @@ void TfrmLoadTextFile::N6Click() {
 }
 
 void TfrmLoadTextFile::sbtnAddAllTextClick() {
-    const QString source = TrimControl(edSource->text());
+    // A pasted text may hold U+0000, which no card keeps.
+    const QString source = TrimControl(QString(edSource->text()).remove(QChar(u'\0')));
     if (source.isEmpty()) {
         m_showMessage(NoSource);
         return;

@@ -1,11 +1,14 @@
 #pragma once
 
 #include "import/TextImportExchange.h"
+#include "import/TextImportFile.h"
 
 #include <QDialog>
 #include <functional>
+#include <optional>
 
 class QAction;
+class QComboBox;
 class QLineEdit;
 class QListWidget;
 class QMenu;
@@ -44,6 +47,9 @@ public:
     void SpeedButton1Click();
     // Appends the quotations of a file to the list; false (with the error shown) when it cannot be read.
     bool loadFile(const QString& path);
+    // The drop-down "인코딩:": reads the last loaded file again in the chosen encoding, its rows in
+    // place of the ones it gave before.
+    void cbEncodingActivated(int index);
     // "삭제", "목록 비우기", "- 로 시작하는 앞 부분 없애기".
     void N1Click();
     void N3Click();
@@ -59,14 +65,22 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
+    // Shows the encoding the last file was read in, or nothing when no file's rows are listed.
+    void showEncoding(std::optional<TextEncoding> encoding);
+
     TextImportExchange* m_exchange = nullptr;
     MessageFunction m_showMessage;
     MessageFunction m_showError;
     FileChooser m_chooseFile;
+    // The bytes of the last loaded file, and the first of its rows: loads append and rows are only
+    // deleted, so its rows are the list's last ones.
+    QByteArray m_lastFile;
+    int m_lastFileFirstRow = 0;
 
     QLineEdit* edSource;
     QToolButton* SpeedButton1;
     QListWidget* ListBox1;
+    QComboBox* cbEncoding;
     QPushButton* sbtnAddAllText;
     QPushButton* sbtnCancel;
     QMenu* PopupMenu1;
