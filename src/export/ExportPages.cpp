@@ -8,18 +8,43 @@ namespace {
 const QString PageStart =
     QStringLiteral("<html><head><title>Quotarium - Viewer</title></head><body><center><h3>인용 카드");
 const QString HeadingEnd = QStringLiteral("</h3></center><br>");
+
+// A text as the browser shows it: "&", "<", ">" and the double quote as entities, nothing else
+// touched.
+void AddText(QString& line, QStringView text) {
+    for (const QChar c : text) {
+        switch (c.unicode()) {
+        case u'&':
+            line += QStringLiteral("&amp;");
+            break;
+        case u'<':
+            line += QStringLiteral("&lt;");
+            break;
+        case u'>':
+            line += QStringLiteral("&gt;");
+            break;
+        case u'"':
+            line += QStringLiteral("&quot;");
+            break;
+        default:
+            line += c;
+        }
+    }
+}
 } // namespace
 
 QString ListedCardsHeading(QStringView searchText) {
     const QString search = TrimControl(searchText);
     if (search.isEmpty())
         return PageStart + HeadingEnd;
-    return PageStart + QStringLiteral(" : \"") + search + u'"' + HeadingEnd;
+    QString line = PageStart + QStringLiteral(" : \"");
+    AddText(line, search);
+    return line + u'"' + HeadingEnd;
 }
 
 QString SourceCardsHeading(QStringView source) {
     QString line = PageStart + QStringLiteral(" : ");
-    line += source;
+    AddText(line, source);
     return line + HeadingEnd;
 }
 
@@ -30,17 +55,17 @@ QString BrowserCardLine(QStringView citation, QStringView source, QStringView fo
     line += QStringLiteral("<font color=\"#000\" size=\"");
     line += size;
     line += QStringLiteral("\" face=\"");
-    line += fontName;
+    AddText(line, fontName);
     line += QStringLiteral("\">");
-    line += citation;
+    AddText(line, citation);
     line += QStringLiteral("</font><br>");
     // Two spaces before "size", as the page has always been written.
     line += QStringLiteral("<font color=\"#939393\"  size=\"");
     line += size;
     line += QStringLiteral("\" face=\"");
-    line += fontName;
+    AddText(line, fontName);
     line += QStringLiteral("\">- ");
-    line += source;
+    AddText(line, source);
     line += QStringLiteral("</font><br><br>");
     return line;
 }
@@ -49,9 +74,9 @@ QString BlogCardLine(QStringView citation, QStringView source) {
     QString line;
     line.reserve(citation.size() + source.size() + 130);
     line += QStringLiteral("<br> <blockquote><p><font color=\"#000\" face=\"굴림체\">");
-    line += citation;
+    AddText(line, citation);
     line += QStringLiteral("</font><br /><font color=\"#939393\" face=\"굴림체\">- ");
-    line += source;
+    AddText(line, source);
     line += QStringLiteral("</font></p></blockquote>");
     return line;
 }
