@@ -131,7 +131,10 @@ QString CleanExportFileName(QStringView name) {
             out += u'_';
             break;
         default:
-            out += c;
+            // Qt would end the path at a NUL and save under a shorter name than the one reported;
+            // no control character belongs in a file name.
+            if (c.category() != QChar::Other_Control)
+                out += c;
         }
     }
     return out;

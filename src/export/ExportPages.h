@@ -31,7 +31,8 @@ QString TextListLine(QStringView citation, QStringView source);
 // becomes CR LF, and a final line break is kept.
 QString FooterWithCrLf(QStringView fileText);
 
-// Removes the spaces and turns "/", "*", "#", ";", "%", "?" and "!" into "_"; nothing else changes.
+// Removes the spaces and the control characters (U+0000 to U+001F, U+007F to U+009F) and turns "/",
+// "*", "#", ";", "%", "?" and "!" into "_"; nothing else changes.
 QString CleanExportFileName(QStringView name);
 // The file of an export: the prefix of ProgramPaths (its folder is never rewritten) followed by the
 // cleaned name and extension. Since "/" never survives the cleaning, the file stays in the prefix's

@@ -181,7 +181,12 @@ private slots:
         QTest::newRow("spaces removed") << u" 논 어 "_qs << u"논어"_qs;
         QTest::newRow("each listed character") << u"a/b*c#d;e%f?g!h"_qs << u"a_b_c_d_e_f_g_h"_qs;
         QTest::newRow("space, slash and question mark") << u"무엇 을/왜?"_qs << u"무엇을_왜_"_qs;
-        QTest::newRow("others untouched") << u"a\\b:c\"d<e>f|g\th.i"_qs << u"a\\b:c\"d<e>f|g\th.i"_qs;
+        QTest::newRow("others untouched") << u"a\\b:c\"d<e>f|gh.i"_qs << u"a\\b:c\"d<e>f|gh.i"_qs;
+        // Qt would cut the path at a NUL; no control character belongs in a file name.
+        QTest::newRow("NUL dropped") << QString(u"a\0b\0"_qs) << u"ab"_qs;
+        QTest::newRow("control characters dropped")
+            << u"\ta\r\nb\x01\x1b\x1f\u007Fc\u0080\u009f"_qs << u"abc"_qs;
+        QTest::newRow("format characters stay") << u"a\u200Bb\u200Dc"_qs << u"a\u200Bb\u200Dc"_qs;
         QTest::newRow("no-break and ideographic spaces stay")
             << u"a\u00A0b\u3000c"_qs << u"a\u00A0b\u3000c"_qs;
         QTest::newRow("dots stay") << u"../.."_qs << u".._.."_qs;
