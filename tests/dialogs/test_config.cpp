@@ -273,6 +273,13 @@ private slots:
                                         << "2147483648";
         QTest::newRow("editor Hangul") << "edFontsizeEdit"
                                        << "열둘";
+        // A size is digits; a sign makes it no number, as in the other boxes of sizes.
+        QTest::newRow("browser minus") << "edFontsizeBrowser"
+                                       << "-3";
+        QTest::newRow("editor plus") << "edFontsizeEdit"
+                                     << "+7";
+        QTest::newRow("editor minus zero") << "edFontsizeEdit"
+                                           << "-0";
     }
     void badNumberChangesNothing() {
         QFETCH(QString, box);
@@ -298,6 +305,33 @@ private slots:
         QCOMPARE(box == QStringLiteral("edFontsizeEdit") ? f.record.citationEditFontSize()
                                                          : f.record.browserFontSize(),
                  14);
+    }
+
+    // What a font size box's text reads as: decimal digits, spaces around them allowed, within 32 bits.
+    void wholeNumbers_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("number"); // -1: no number
+        QTest::newRow("digits") << u"12"_qs << 12;
+        QTest::newRow("leading zeros") << u"007"_qs << 7;
+        QTest::newRow("zero") << u"0"_qs << 0;
+        QTest::newRow("spaces around") << u" 12 "_qs << 12;
+        QTest::newRow("largest") << u"2147483647"_qs << 2147483647;
+        QTest::newRow("too large") << u"2147483648"_qs << -1;
+        QTest::newRow("minus") << u"-3"_qs << -1;
+        QTest::newRow("plus") << u"+7"_qs << -1;
+        QTest::newRow("sign alone") << u"-"_qs << -1;
+        QTest::newRow("space inside") << u"1 2"_qs << -1;
+        QTest::newRow("hexadecimal") << u"0x10"_qs << -1;
+        QTest::newRow("full-width digit") << u"\uFF17"_qs << -1;
+        QTest::newRow("spaces only") << u"  "_qs << -1;
+    }
+    void wholeNumbers() {
+        QFETCH(QString, text);
+        QFETCH(int, number);
+        const std::optional<qint32> read = TfrmConfig::ParseWholeNumber(text);
+        QCOMPARE(read.has_value(), number >= 0);
+        if (read)
+            QCOMPARE(*read, number);
     }
 
     void cancelAndEscapeLeaveRecord() {

@@ -3,7 +3,6 @@
 #include "app/util/TextHelpers.h"
 #include "ui/dialogs/DialogPlacement.h"
 #include "ui/dialogs/MessageBoxes.h"
-#include "ui/dialogs/MessageBoxes.h"
 #include "ui/editor/UpDownArrows.h"
 
 #include <QCheckBox>
@@ -18,6 +17,7 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QToolButton>
+#include <algorithm>
 
 namespace quotarium {
 
@@ -324,8 +324,12 @@ void TfrmConfig::placeControls() {
 }
 
 std::optional<qint32> TfrmConfig::ParseWholeNumber(const QString& text) {
+    // A size is digits: toInt() alone would also take a sign.
+    const QString digits = text.trimmed();
+    const bool allDigits = !digits.isEmpty() && std::all_of(digits.cbegin(), digits.cend(),
+                                                            [](QChar c) { return c >= u'0' && c <= u'9'; });
     bool ok = false;
-    const qint32 value = text.toInt(&ok, 10);
+    const qint32 value = allDigits ? digits.toInt(&ok, 10) : 0;
     return ok ? std::optional<qint32>(value) : std::nullopt;
 }
 
