@@ -388,6 +388,41 @@ private slots:
         QCOMPARE(f.record.imageFontSize(), 8);
     }
 
+    // Where a family is installed from more than one foundry, the font dialog names it
+    // "Family [foundry]"; the buttons and the record take the family alone, which the browser page
+    // and the editor can name.
+    void fontNamesWithoutTheFoundry_data() {
+        QTest::addColumn<QString>("chosen");
+        QTest::addColumn<QString>("stored");
+        QTest::newRow("foundry") << u"Nimbus Roman [urw]"_qs << u"Nimbus Roman"_qs;
+        QTest::newRow("Hangul family") << u"나눔고딕 [SAND]"_qs << u"나눔고딕"_qs;
+        QTest::newRow("ampersand and foundry") << u"A&B Sans [x y]"_qs << u"A&B Sans"_qs;
+        QTest::newRow("no foundry") << u"Noto Serif"_qs << u"Noto Serif"_qs;
+        QTest::newRow("brackets alone stay") << u"[urw]"_qs << u"[urw]"_qs;
+        QTest::newRow("bracket inside stays") << u"Odd [x] Font"_qs << u"Odd [x] Font"_qs;
+    }
+    void fontNamesWithoutTheFoundry() {
+        QFETCH(QString, chosen);
+        QFETCH(QString, stored);
+        Fixture f;
+        f.dlg.show();
+        f.nextFont = QFont(chosen, 12);
+        QCOMPARE(f.nextFont->family(), chosen);
+        const QString caption = QString(stored).replace(u'&', u"&&"_qs);
+        for (const char* name : {"sbtnFontnameBrowser", "sbtnFontnameCitationEdit", "sbtnFontname"}) {
+            f.button(name)->click();
+            QCOMPARE(f.button(name)->text(), caption);
+        }
+        f.button("btnSave")->click();
+        QCOMPARE(f.record.browserFontName(), stored);
+        QCOMPARE(f.record.citationEditFontName(), stored);
+        QCOMPARE(f.record.imageFontName(), stored);
+        // The font dialog opens again on the entry chosen, foundry and all.
+        f.dlg.show();
+        f.button("sbtnFontname")->click();
+        QCOMPARE(f.fontStarts.last().family(), chosen);
+    }
+
     void colorDialogRemembersLastChoice() {
         Fixture f;
         f.record.setImageFontColor(0x00FF00);

@@ -2,6 +2,7 @@
 
 #include "app/util/TextHelpers.h"
 #include "ui/dialogs/DialogPlacement.h"
+#include "ui/dialogs/FontFamily.h"
 #include "ui/dialogs/MessageBoxes.h"
 #include "ui/editor/UpDownArrows.h"
 
@@ -420,7 +421,7 @@ void TfrmConfig::pickFont(const FontRow& row) {
     if (!chosen)
         return;
     m_lastFont = *chosen;
-    setCaption(row.button, chosen->family());
+    setCaption(row.button, FontFamilyName(*chosen));
     // Sizes are whole points; a font given in pixels has no point size and leaves the box alone.
     const int points = qRound(chosen->pointSizeF());
     if (points > 0) {
