@@ -9,27 +9,35 @@ const QString PageStart =
     QStringLiteral("<html><head><title>Quotarium - Viewer</title></head><body><center><h3>인용 카드");
 const QString HeadingEnd = QStringLiteral("</h3></center><br>");
 
-// A text as the browser shows it: "&", "<", ">" and the double quote as entities, nothing else
-// touched.
-void AddText(QString& line, QStringView text) {
-    for (const QChar c : text) {
-        switch (c.unicode()) {
-        case u'&':
-            line += QStringLiteral("&amp;");
-            break;
-        case u'<':
-            line += QStringLiteral("&lt;");
-            break;
-        case u'>':
-            line += QStringLiteral("&gt;");
-            break;
-        case u'"':
-            line += QStringLiteral("&quot;");
-            break;
-        default:
-            line += c;
-        }
+// The entity that stands for a character in the page's text, or nothing when it stands as it is.
+QStringView Entity(QChar c) {
+    switch (c.unicode()) {
+    case u'&':
+        return u"&amp;";
+    case u'<':
+        return u"&lt;";
+    case u'>':
+        return u"&gt;";
+    case u'"':
+        return u"&quot;";
+    default:
+        return {};
     }
+}
+
+// A text as the browser shows it: "&", "<", ">" and the double quote as entities, nothing else
+// touched. Runs without them are copied whole.
+void AddText(QString& line, QStringView text) {
+    qsizetype from = 0;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QStringView entity = Entity(text[i]);
+        if (entity.isEmpty())
+            continue;
+        line += text.sliced(from, i - from);
+        line += entity;
+        from = i + 1;
+    }
+    line += text.sliced(from);
 }
 } // namespace
 
