@@ -11,8 +11,10 @@ namespace quotarium {
 
 // The name of a card image file, without extension: the text's first word (the characters before its
 // first space), "_", the date in the locale's short format, "_", the time in its long format; a text
-// without a space gives only "_", date, "_", time. Backslashes, ":", "/", "'", double quotes and
-// spaces are then removed, so the name never reaches outside the images folder.
+// without a space gives only "_", date, "_", time. Backslashes, ":", "/", "'", double quotes, spaces
+// and control characters are then removed, so the name never reaches outside the images folder. A
+// first word too long for a file name is cut at a whole character: the name with ".jpg" takes at most
+// 248 bytes of UTF-8, leaving room for the writer's temporary name within the file system's 255.
 QString MakeImageFileName(const QString& text, const QDateTime& now, const QLocale& locale);
 // The same for now, in the user's locale.
 QString MakeImageFileName(const QString& text);

@@ -8,18 +8,51 @@ namespace {
 const QString PageStart =
     QStringLiteral("<html><head><title>Quotarium - Viewer</title></head><body><center><h3>인용 카드");
 const QString HeadingEnd = QStringLiteral("</h3></center><br>");
+
+// The entity that stands for a character in the page's text, or nothing when it stands as it is.
+QStringView Entity(QChar c) {
+    switch (c.unicode()) {
+    case u'&':
+        return u"&amp;";
+    case u'<':
+        return u"&lt;";
+    case u'>':
+        return u"&gt;";
+    case u'"':
+        return u"&quot;";
+    default:
+        return {};
+    }
+}
+
+// A text as the browser shows it: "&", "<", ">" and the double quote as entities, nothing else
+// touched. Runs without them are copied whole.
+void AddText(QString& line, QStringView text) {
+    qsizetype from = 0;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QStringView entity = Entity(text[i]);
+        if (entity.isEmpty())
+            continue;
+        line += text.sliced(from, i - from);
+        line += entity;
+        from = i + 1;
+    }
+    line += text.sliced(from);
+}
 } // namespace
 
 QString ListedCardsHeading(QStringView searchText) {
     const QString search = TrimControl(searchText);
     if (search.isEmpty())
         return PageStart + HeadingEnd;
-    return PageStart + QStringLiteral(" : \"") + search + u'"' + HeadingEnd;
+    QString line = PageStart + QStringLiteral(" : \"");
+    AddText(line, search);
+    return line + u'"' + HeadingEnd;
 }
 
 QString SourceCardsHeading(QStringView source) {
     QString line = PageStart + QStringLiteral(" : ");
-    line += source;
+    AddText(line, source);
     return line + HeadingEnd;
 }
 
@@ -30,17 +63,17 @@ QString BrowserCardLine(QStringView citation, QStringView source, QStringView fo
     line += QStringLiteral("<font color=\"#000\" size=\"");
     line += size;
     line += QStringLiteral("\" face=\"");
-    line += fontName;
+    AddText(line, fontName);
     line += QStringLiteral("\">");
-    line += citation;
+    AddText(line, citation);
     line += QStringLiteral("</font><br>");
     // Two spaces before "size", as the page has always been written.
     line += QStringLiteral("<font color=\"#939393\"  size=\"");
     line += size;
     line += QStringLiteral("\" face=\"");
-    line += fontName;
+    AddText(line, fontName);
     line += QStringLiteral("\">- ");
-    line += source;
+    AddText(line, source);
     line += QStringLiteral("</font><br><br>");
     return line;
 }
@@ -49,9 +82,9 @@ QString BlogCardLine(QStringView citation, QStringView source) {
     QString line;
     line.reserve(citation.size() + source.size() + 130);
     line += QStringLiteral("<br> <blockquote><p><font color=\"#000\" face=\"굴림체\">");
-    line += citation;
+    AddText(line, citation);
     line += QStringLiteral("</font><br /><font color=\"#939393\" face=\"굴림체\">- ");
-    line += source;
+    AddText(line, source);
     line += QStringLiteral("</font></p></blockquote>");
     return line;
 }
@@ -106,7 +139,10 @@ QString CleanExportFileName(QStringView name) {
             out += u'_';
             break;
         default:
-            out += c;
+            // Qt would end the path at a NUL and save under a shorter name than the one reported;
+            // no control character belongs in a file name.
+            if (c.category() != QChar::Other_Control)
+                out += c;
         }
     }
     return out;

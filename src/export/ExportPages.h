@@ -5,8 +5,12 @@
 
 namespace quotarium {
 
-// The lines of the browser page, the blog card HTML and the text list. Card texts go in exactly as
-// stored: nothing is escaped, and a line break inside a quotation stays inside its line.
+// The lines of the browser page, the blog card HTML and the text list. In the HTML lines every text
+// the user brought (quotations, sources, the search text, the font face) has "&", "<", ">" and the
+// double quote written as entities, so the browser shows it as typed and never reads it as markup; a
+// text without them goes in byte for byte. The footer is the user's own HTML and goes in as it is; the
+// text list is plain text and holds the texts as stored. A line break inside a quotation stays inside
+// its line.
 
 // The heading of the page of the listed cards: "인용 카드", followed by the trimmed search box text in
 // quotes when there is one.
@@ -27,7 +31,8 @@ QString TextListLine(QStringView citation, QStringView source);
 // becomes CR LF, and a final line break is kept.
 QString FooterWithCrLf(QStringView fileText);
 
-// Removes the spaces and turns "/", "*", "#", ";", "%", "?" and "!" into "_"; nothing else changes.
+// Removes the spaces and the control characters (U+0000 to U+001F, U+007F to U+009F) and turns "/",
+// "*", "#", ";", "%", "?" and "!" into "_"; nothing else changes.
 QString CleanExportFileName(QStringView name);
 // The file of an export: the prefix of ProgramPaths (its folder is never rewritten) followed by the
 // cleaned name and extension. Since "/" never survives the cleaning, the file stays in the prefix's

@@ -21,12 +21,14 @@
 #include <QFontDialog>
 #include <QImageReader>
 #include <QLineEdit>
+#include <QListView>
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
+#include <QtEndian>
 #include <functional>
 
 using namespace quotarium;
@@ -75,6 +77,31 @@ struct Fixture {
         return ui().preview->grab().toImage().copy(at).convertToFormat(QImage::Format_RGB32);
     }
 };
+
+// Installs a copy of the test font under another foundry, as when a family is installed twice (an
+// OpenType and a Type 1 copy, say): the font dialog then lists "NanumGothic [SAND]" and
+// "NanumGothic [QTST]". Gives the id to remove it by, or -1.
+int InstallSecondFoundry() {
+    QFile file(u"/usr/share/fonts/truetype/nanum/NanumGothic.ttf"_qs);
+    if (!file.open(QIODevice::ReadOnly))
+        return -1;
+    QByteArray font = file.readAll();
+    if (font.size() < 12)
+        return -1;
+    // The foundry is the vendor tag of the OS/2 table.
+    const int tables = qFromBigEndian<quint16>(font.constData() + 4);
+    for (int i = 0; i < tables && 12 + 16 * i + 16 <= font.size(); ++i) {
+        const int entry = 12 + 16 * i;
+        if (font.mid(entry, 4) != "OS/2")
+            continue;
+        const qsizetype table = qFromBigEndian<quint32>(font.constData() + entry + 8);
+        if (table + 62 > font.size())
+            return -1;
+        font.replace(table + 58, 4, "QTST");
+        return QFontDatabase::addApplicationFontFromData(font);
+    }
+    return -1;
+}
 
 // Runs act on the modal dialog of type D that the click opens.
 template <typename D>
@@ -364,6 +391,62 @@ private slots:
         QCOMPARE(f.dialog->fontName(), other);
         QCOMPARE(f.ui().sbtnFontname->text(), other);
         QCOMPARE(f.ui().edSize->text(), u"12"_qs);
+    }
+
+    // A family installed under two foundries is listed with the foundry in brackets; the button and
+    // the layout take the family's own name.
+    void fontButtonTakesTheFamilyWithoutTheFoundry() {
+        const int id = InstallSecondFoundry();
+        const auto remove = qScopeGuard([id] { QFontDatabase::removeApplicationFont(id); });
+        const QString listed = TestFamily + u" [QTST]"_qs;
+        if (id < 0 || !QFontDatabase::families().contains(listed))
+            QSKIP("The font system lists no family with its foundry here");
+        Fixture f;
+        f.exchange.fontName = u"DejaVu Sans"_qs;
+        QVERIFY(f.show());
+        QString chosen;
+        QVERIFY(Answer<QFontDialog>(f.ui().sbtnFontname, u"FontDialog1"_qs, [&](QFontDialog* d) {
+            // The user picks the entry from the list of families.
+            QListView* families = d->findChildren<QListView*>().value(0);
+            const QModelIndexList entry = families->model()->match(
+                families->model()->index(0, 0), Qt::DisplayRole, listed, 1, Qt::MatchExactly);
+            if (!entry.isEmpty())
+                families->setCurrentIndex(entry.first());
+            chosen = d->currentFont().family();
+            d->accept();
+        }));
+        QCOMPARE(chosen, listed);
+        QCOMPARE(f.dialog->fontName(), TestFamily);
+        QCOMPARE(f.ui().sbtnFontname->text(), TestFamily);
+    }
+
+    // Whatever the quotation's first word holds, the image is saved under the name it gets: no control
+    // character, whole characters, within the file system's limit, ending in ".jpg".
+    void saveNamesTheFile_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("start");
+        QTest::newRow("tab and NUL in the first word")
+            << QString(u"가\t나\0다 글 (출처)"_qs) << u"가나다_"_qs;
+        QTest::newRow("line break and escape in the first word")
+            << u"a\r\nb\u001Bc 글 (출처)"_qs << u"abc_"_qs;
+        QTest::newRow("very long first word") << u"가"_qs.repeated(300) + u" 글 (출처)"_qs << u"가가가가"_qs;
+    }
+    void saveNamesTheFile() {
+        QFETCH(QString, text);
+        QFETCH(QString, start);
+        Fixture f;
+        f.exchange.text = text;
+        QVERIFY(f.show());
+        f.ui().SpeedButton1->click();
+        QCOMPARE(f.screen.log, QStringList{u"notice"_qs});
+        const QStringList files = QDir(f.images()).entryList(QDir::Files | QDir::Hidden);
+        QCOMPARE(files.size(), 1);
+        const QString name = files.first();
+        QVERIFY2(name.startsWith(start) && name.endsWith(u".jpg"_qs), qPrintable(name));
+        QVERIFY2(name.toUtf8().size() <= 255, qPrintable(name));
+        for (const QChar c : name)
+            QVERIFY2(c.category() != QChar::Other_Control, qPrintable(name));
+        QCOMPARE(QImageReader(QDir(f.images()).filePath(name)).size(), f.dialog->cardImage().size());
     }
 
     // The menu item, its popup twin and the toolbar button open the dialog on the selected card with

@@ -273,6 +273,13 @@ private slots:
                                         << "2147483648";
         QTest::newRow("editor Hangul") << "edFontsizeEdit"
                                        << "열둘";
+        // A size is digits; a sign makes it no number, as in the other boxes of sizes.
+        QTest::newRow("browser minus") << "edFontsizeBrowser"
+                                       << "-3";
+        QTest::newRow("editor plus") << "edFontsizeEdit"
+                                     << "+7";
+        QTest::newRow("editor minus zero") << "edFontsizeEdit"
+                                           << "-0";
     }
     void badNumberChangesNothing() {
         QFETCH(QString, box);
@@ -298,6 +305,33 @@ private slots:
         QCOMPARE(box == QStringLiteral("edFontsizeEdit") ? f.record.citationEditFontSize()
                                                          : f.record.browserFontSize(),
                  14);
+    }
+
+    // What a font size box's text reads as: decimal digits, spaces around them allowed, within 32 bits.
+    void wholeNumbers_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("number"); // -1: no number
+        QTest::newRow("digits") << u"12"_qs << 12;
+        QTest::newRow("leading zeros") << u"007"_qs << 7;
+        QTest::newRow("zero") << u"0"_qs << 0;
+        QTest::newRow("spaces around") << u" 12 "_qs << 12;
+        QTest::newRow("largest") << u"2147483647"_qs << 2147483647;
+        QTest::newRow("too large") << u"2147483648"_qs << -1;
+        QTest::newRow("minus") << u"-3"_qs << -1;
+        QTest::newRow("plus") << u"+7"_qs << -1;
+        QTest::newRow("sign alone") << u"-"_qs << -1;
+        QTest::newRow("space inside") << u"1 2"_qs << -1;
+        QTest::newRow("hexadecimal") << u"0x10"_qs << -1;
+        QTest::newRow("full-width digit") << u"\uFF17"_qs << -1;
+        QTest::newRow("spaces only") << u"  "_qs << -1;
+    }
+    void wholeNumbers() {
+        QFETCH(QString, text);
+        QFETCH(int, number);
+        const std::optional<qint32> read = TfrmConfig::ParseWholeNumber(text);
+        QCOMPARE(read.has_value(), number >= 0);
+        if (read)
+            QCOMPARE(*read, number);
     }
 
     void cancelAndEscapeLeaveRecord() {
@@ -352,6 +386,41 @@ private slots:
         QCOMPARE(f.record.browserFontSize(), 30);
         QCOMPARE(f.record.imageFontName(), QStringLiteral("A&B Sans"));
         QCOMPARE(f.record.imageFontSize(), 8);
+    }
+
+    // Where a family is installed from more than one foundry, the font dialog names it
+    // "Family [foundry]"; the buttons and the record take the family alone, which the browser page
+    // and the editor can name.
+    void fontNamesWithoutTheFoundry_data() {
+        QTest::addColumn<QString>("chosen");
+        QTest::addColumn<QString>("stored");
+        QTest::newRow("foundry") << u"Nimbus Roman [urw]"_qs << u"Nimbus Roman"_qs;
+        QTest::newRow("Hangul family") << u"나눔고딕 [SAND]"_qs << u"나눔고딕"_qs;
+        QTest::newRow("ampersand and foundry") << u"A&B Sans [x y]"_qs << u"A&B Sans"_qs;
+        QTest::newRow("no foundry") << u"Noto Serif"_qs << u"Noto Serif"_qs;
+        QTest::newRow("brackets alone stay") << u"[urw]"_qs << u"[urw]"_qs;
+        QTest::newRow("bracket inside stays") << u"Odd [x] Font"_qs << u"Odd [x] Font"_qs;
+    }
+    void fontNamesWithoutTheFoundry() {
+        QFETCH(QString, chosen);
+        QFETCH(QString, stored);
+        Fixture f;
+        f.dlg.show();
+        f.nextFont = QFont(chosen, 12);
+        QCOMPARE(f.nextFont->family(), chosen);
+        const QString caption = QString(stored).replace(u'&', u"&&"_qs);
+        for (const char* name : {"sbtnFontnameBrowser", "sbtnFontnameCitationEdit", "sbtnFontname"}) {
+            f.button(name)->click();
+            QCOMPARE(f.button(name)->text(), caption);
+        }
+        f.button("btnSave")->click();
+        QCOMPARE(f.record.browserFontName(), stored);
+        QCOMPARE(f.record.citationEditFontName(), stored);
+        QCOMPARE(f.record.imageFontName(), stored);
+        // The font dialog opens again on the entry chosen, foundry and all.
+        f.dlg.show();
+        f.button("sbtnFontname")->click();
+        QCOMPARE(f.fontStarts.last().family(), chosen);
     }
 
     void colorDialogRemembersLastChoice() {

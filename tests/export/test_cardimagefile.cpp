@@ -6,6 +6,7 @@
 #include <QImageReader>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTextBoundaryFinder>
 
 using namespace quotarium;
 
@@ -24,6 +25,23 @@ bool HoldsNoneOf(const QString& name, const QString& characters) {
             return false;
     }
     return true;
+}
+
+bool HoldsNoControlCharacter(const QString& name) {
+    for (const QChar c : name) {
+        if (c.category() == QChar::Other_Control)
+            return false;
+    }
+    return true;
+}
+
+// The most bytes a name may take with ".jpg": the writer's temporary file beside it adds ".XXXXXX",
+// and a file system takes names of at most 255 bytes.
+constexpr qsizetype MostNameBytes = 255 - 7;
+
+// What follows the first word: "_", the date and the time.
+QString ImageNameEnd() {
+    return MakeImageFileName(u"(출처)"_qs, Moment, QLocale(u"de_DE"_qs));
 }
 } // namespace
 
@@ -54,6 +72,10 @@ private slots:
             << u"왜?*별 글"_qs << u"de_DE"_qs << u"왜?*별_05.03.24_140709"_qs;
         QTest::newRow("no-break space is not a word end")
             << u"가\u00A0나 다"_qs << u"de_DE"_qs << u"가\u00A0나_05.03.24_140709"_qs;
+        QTest::newRow("tab inside the first word dropped")
+            << u"가\t나 글 (출처)"_qs << u"de_DE"_qs << u"가나_05.03.24_140709"_qs;
+        QTest::newRow("NUL and other control characters dropped")
+            << QString(u"a\0b\x01\x1b\u007F\u0085\r\nc 글"_qs) << u"de_DE"_qs << u"abc_05.03.24_140709"_qs;
     }
     void fileName() {
         QFETCH(QString, text);
@@ -62,6 +84,52 @@ private slots:
         const QString name = MakeImageFileName(text, Moment, QLocale(locale));
         QVERIFY2(name.startsWith(expectedStart), qPrintable(name));
         QVERIFY2(HoldsNoneOf(name, u"\\:/'\" "_qs), qPrintable(name));
+        QVERIFY2(HoldsNoControlCharacter(name), qPrintable(name));
+    }
+
+    // A first word too long for a file name is cut at a whole character so that the name with its
+    // extension fits the file system; the date and the time stay whole after it.
+    void longFirstWordIsCut_data() {
+        QTest::addColumn<QString>("word");
+        QTest::newRow("Latin letters") << QString(300, u'a');
+        QTest::newRow("Hangul, three bytes each") << QString(200, u'가');
+        QTest::newRow("emoji, two UTF-16 units and four bytes each") << u"😀"_qs.repeated(100);
+        QTest::newRow("odd start shifts the cut into an emoji") << u"ab"_qs + u"😀"_qs.repeated(100);
+        // A syllable of three conjoining jamo is one character on the screen.
+        QTest::newRow("decomposed Hangul") << u"a"_qs + u"\u1112\u1161\u11AB"_qs.repeated(40);
+        QTest::newRow("emoji sequence") << u"x"_qs + u"👩\u200D👩\u200D👧"_qs.repeated(30);
+        const qsizetype room = MostNameBytes - 4 - ImageNameEnd().toUtf8().size();
+        QTest::newRow("just fits") << QString(room, u'a');
+        QTest::newRow("one byte over") << QString(room + 1, u'a');
+    }
+    void longFirstWordIsCut() {
+        QFETCH(QString, word);
+        const QString end = ImageNameEnd();
+        const QString name = MakeImageFileName(word + u" 글 (출처)"_qs, Moment, QLocale(u"de_DE"_qs));
+        const qsizetype bytes = name.toUtf8().size() + 4;
+        QVERIFY2(bytes <= MostNameBytes, qPrintable(QString::number(bytes)));
+        QVERIFY2(name.endsWith(end), qPrintable(name));
+        const QString kept = name.chopped(end.size());
+        QVERIFY(word.startsWith(kept));
+        if (kept.size() == word.size())
+            return;
+        // Whole characters, and as many as fit.
+        QTextBoundaryFinder characters(QTextBoundaryFinder::Grapheme, word);
+        characters.setPosition(kept.size());
+        QVERIFY(characters.isAtBoundary());
+        const qsizetype next = characters.toNextBoundary();
+        QVERIFY(word.left(next).toUtf8().size() + end.toUtf8().size() + 4 > MostNameBytes);
+    }
+
+    // Such a name saves.
+    void longFirstWordSaves() {
+        QTemporaryDir dir;
+        const CardImageSaveResult saved = SaveCardImage(
+            Picture(), dir.path(), u"가"_qs.repeated(300) + u" 글"_qs, Moment, QLocale(u"ko_KR"_qs));
+        QVERIFY2(saved.write.ok, qPrintable(saved.write.errorText));
+        QVERIFY(QFile::exists(saved.path));
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{QFileInfo(saved.path).fileName()});
+        QVERIFY(QFileInfo(saved.path).fileName().startsWith(u"가가가"_qs));
     }
 
     // With indent on the text starts with spaces; the file name takes the trimmed text.

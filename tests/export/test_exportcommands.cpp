@@ -450,6 +450,10 @@ void TestExportCommands::fileNames_data() {
     QTest::newRow("climbing out stays in data") << QString() << u"../../x"_qs << u"list_.._.._x.txt"_qs;
     QTest::newRow("folder with a space and #") << u"My Quotes #1"_qs << u"Plato"_qs << u"list_Plato.txt"_qs;
     QTest::newRow("backslash and colon kept") << QString() << u"a\\b:c"_qs << u"list_a\\b:c.txt"_qs;
+    // A NUL would end the path early, so the file would be saved under another name than reported.
+    QTest::newRow("NUL dropped") << QString() << QString(u"가\0나"_qs) << u"list_가나.txt"_qs;
+    QTest::newRow("control characters dropped")
+        << QString() << u"\t가\r\n나\x01\x1f\x7f\u0085다"_qs << u"list_가나다.txt"_qs;
 }
 
 void TestExportCommands::fileNames() {

@@ -31,8 +31,13 @@ private slots:
         QTest::newRow("inner spaces kept") << u"오래 참고"_qs << PageStart + u" : \"오래 참고\""_qs + end;
         // Only U+0000..U+0020 is trimmed: an ideographic space stays.
         QTest::newRow("ideographic space stays") << u"\u3000책"_qs << PageStart + u" : \"\u3000책\""_qs + end;
-        QTest::newRow("markup unchanged")
-            << u"<b>&amp;\"</b>"_qs << PageStart + u" : \"<b>&amp;\"</b>\""_qs + end;
+        // The search text shows as typed; the quotes around it are the page's own.
+        QTest::newRow("markup escaped")
+            << u"<b>&amp;\"</b>"_qs << PageStart + u" : \"&lt;b&gt;&amp;amp;&quot;&lt;/b&gt;\""_qs + end;
+        QTest::newRow("script") << u"<script>document.title='x'</script>"_qs
+                                << PageStart + u" : \"&lt;script&gt;document.title='x'&lt;/script&gt;\""_qs +
+                                       end;
+        QTest::newRow("comment opener") << u"<!--"_qs << PageStart + u" : \"&lt;!--\""_qs + end;
     }
     void listedCardsHeading() {
         QFETCH(QString, search);
@@ -44,8 +49,11 @@ private slots:
         QTest::addColumn<QString>("source");
         QTest::addColumn<QString>("heading");
         QTest::newRow("source") << u"논어"_qs << PageStart + u" : 논어</h3></center><br>"_qs;
-        QTest::newRow("as entered, no quotes")
-            << u"a \"b\" <i>"_qs << PageStart + u" : a \"b\" <i></h3></center><br>"_qs;
+        QTest::newRow("as entered, no quotes, escaped")
+            << u"a \"b\" <i> & c"_qs
+            << PageStart + u" : a &quot;b&quot; &lt;i&gt; &amp; c</h3></center><br>"_qs;
+        QTest::newRow("apostrophe and entity-like text")
+            << u"it's &#60;"_qs << PageStart + u" : it's &amp;#60;</h3></center><br>"_qs;
     }
     void sourceCardsHeading() {
         QFETCH(QString, source);
@@ -72,11 +80,30 @@ private slots:
             << u"<font color=\"#000\" size=\"-12\" face=\"x\">a</font><br>"
                "<font color=\"#939393\"  size=\"-12\" face=\"x\">- b</font>"
                "<br><br>"_qs;
-        QTest::newRow("markup and line break kept")
+        QTest::newRow("markup escaped, line break kept")
             << u"<b>굵게</b> &amp; \"따옴표\"\r\n둘째 줄"_qs << u"<i>책</i>"_qs << u"F"_qs << 2
-            << u"<font color=\"#000\" size=\"2\" face=\"F\"><b>굵게</b> &amp; \"따옴표\"\r\n둘째 "
-               u"줄</font><br>"
-               "<font color=\"#939393\"  size=\"2\" face=\"F\">- <i>책</i></font><br><br>"_qs;
+            << u"<font color=\"#000\" size=\"2\" face=\"F\">&lt;b&gt;굵게&lt;/b&gt; &amp;amp; "
+               u"&quot;따옴표&quot;\r\n둘째 줄</font><br>"
+               "<font color=\"#939393\"  size=\"2\" face=\"F\">- &lt;i&gt;책&lt;/i&gt;</font><br><br>"_qs;
+        QTest::newRow("script")
+            << u"<script>alert(1)</script>"_qs << u"s"_qs << u"F"_qs << 2
+            << u"<font color=\"#000\" size=\"2\" face=\"F\">&lt;script&gt;alert(1)&lt;/script&gt;</font><br>"
+               "<font color=\"#939393\"  size=\"2\" face=\"F\">- s</font><br><br>"_qs;
+        QTest::newRow("comment opener")
+            << u"<!-- a"_qs << u"--> b"_qs << u"F"_qs << 2
+            << u"<font color=\"#000\" size=\"2\" face=\"F\">&lt;!-- a</font><br>"
+               "<font color=\"#939393\"  size=\"2\" face=\"F\">- --&gt; b</font><br><br>"_qs;
+        // A quote in the face would end the attribute.
+        QTest::newRow("face with a quote")
+            << u"a"_qs << u"b"_qs << u"My \"Font\" & Co"_qs << 2
+            << u"<font color=\"#000\" size=\"2\" face=\"My &quot;Font&quot; &amp; Co\">a</font><br>"
+               "<font color=\"#939393\"  size=\"2\" face=\"My &quot;Font&quot; &amp; Co\">- b</font>"
+               "<br><br>"_qs;
+        // Only & < > and " are escaped: everything else stays byte for byte.
+        QTest::newRow("other characters as they are")
+            << u"it's 'a' \u00A0=\t%;#/\\ 😀"_qs << u"출처's"_qs << u"맑은 고딕"_qs << 4
+            << u"<font color=\"#000\" size=\"4\" face=\"맑은 고딕\">it's 'a' \u00A0=\t%;#/\\ 😀</font><br>"
+               "<font color=\"#939393\"  size=\"4\" face=\"맑은 고딕\">- 출처's</font><br><br>"_qs;
         QTest::newRow("empty card") << QString() << QString() << u"F"_qs << 1
                                     << u"<font color=\"#000\" size=\"1\" face=\"F\"></font><br>"
                                        "<font color=\"#939393\"  size=\"1\" face=\"F\">- </font><br><br>"_qs;
@@ -100,11 +127,23 @@ private slots:
             << u"<br> <blockquote><p><font color=\"#000\" face=\"굴림체\">아는 것이 힘이다</font>"
                "<br /><font color=\"#939393\" face=\"굴림체\">- 베이컨</font></p></blockquote>"_qs
             << u"아는 것이 힘이다 / 베이컨"_qs;
-        QTest::newRow("markup and line break kept")
+        // The blog card shows the texts as typed; the text list holds them as they are.
+        QTest::newRow("markup escaped in the card, kept in the list")
             << u"<b>a</b> & \"b\"\nc"_qs << u"x / y"_qs
-            << u"<br> <blockquote><p><font color=\"#000\" face=\"굴림체\"><b>a</b> & \"b\"\nc</font>"
+            << u"<br> <blockquote><p><font color=\"#000\" face=\"굴림체\">&lt;b&gt;a&lt;/b&gt; &amp; "
+               u"&quot;b&quot;\nc</font>"
                "<br /><font color=\"#939393\" face=\"굴림체\">- x / y</font></p></blockquote>"_qs
             << u"<b>a</b> & \"b\"\nc / x / y"_qs;
+        QTest::newRow("blockquote closer and comment opener")
+            << u"</blockquote></p>끝"_qs << u"<!--출처"_qs
+            << u"<br> <blockquote><p><font color=\"#000\" face=\"굴림체\">&lt;/blockquote&gt;&lt;/p&gt;끝"
+               u"</font><br /><font color=\"#939393\" face=\"굴림체\">- &lt;!--출처</font></p></blockquote>"_qs
+            << u"</blockquote></p>끝 / <!--출처"_qs;
+        QTest::newRow("other characters as they are")
+            << u"it's 'a' \u00A0=\t%;#"_qs << u"출처"_qs
+            << u"<br> <blockquote><p><font color=\"#000\" face=\"굴림체\">it's 'a' \u00A0=\t%;#</font>"
+               "<br /><font color=\"#939393\" face=\"굴림체\">- 출처</font></p></blockquote>"_qs
+            << u"it's 'a' \u00A0=\t%;# / 출처"_qs;
     }
     void blogAndTextLines() {
         QFETCH(QString, citation);
@@ -125,6 +164,9 @@ private slots:
         QTest::newRow("lone CR") << u"a\rb\r"_qs << u"a\r\nb\r\n"_qs;
         QTest::newRow("empty lines") << u"\n\r\n\r"_qs << u"\r\n\r\n\r\n"_qs;
         QTest::newRow("CR CR LF") << u"a\r\r\nb"_qs << u"a\r\n\r\nb"_qs;
+        // The footer is the user's own HTML and goes in unescaped.
+        QTest::newRow("markup stays")
+            << u"<p class=\"x\">&copy; <b>나</b></p>\n"_qs << u"<p class=\"x\">&copy; <b>나</b></p>\r\n"_qs;
     }
     void footer() {
         QFETCH(QString, file);
@@ -139,7 +181,12 @@ private slots:
         QTest::newRow("spaces removed") << u" 논 어 "_qs << u"논어"_qs;
         QTest::newRow("each listed character") << u"a/b*c#d;e%f?g!h"_qs << u"a_b_c_d_e_f_g_h"_qs;
         QTest::newRow("space, slash and question mark") << u"무엇 을/왜?"_qs << u"무엇을_왜_"_qs;
-        QTest::newRow("others untouched") << u"a\\b:c\"d<e>f|g\th.i"_qs << u"a\\b:c\"d<e>f|g\th.i"_qs;
+        QTest::newRow("others untouched") << u"a\\b:c\"d<e>f|gh.i"_qs << u"a\\b:c\"d<e>f|gh.i"_qs;
+        // Qt would cut the path at a NUL; no control character belongs in a file name.
+        QTest::newRow("NUL dropped") << QString(u"a\0b\0"_qs) << u"ab"_qs;
+        QTest::newRow("control characters dropped")
+            << u"\ta\r\nb\x01\x1b\x1f\u007Fc\u0080\u009f"_qs << u"abc"_qs;
+        QTest::newRow("format characters stay") << u"a\u200Bb\u200Dc"_qs << u"a\u200Bb\u200Dc"_qs;
         QTest::newRow("no-break and ideographic spaces stay")
             << u"a\u00A0b\u3000c"_qs << u"a\u00A0b\u3000c"_qs;
         QTest::newRow("dots stay") << u"../.."_qs << u".._.."_qs;

@@ -2,7 +2,7 @@
 
 #include "app/util/TextHelpers.h"
 #include "ui/dialogs/DialogPlacement.h"
-#include "ui/dialogs/MessageBoxes.h"
+#include "ui/dialogs/FontFamily.h"
 #include "ui/dialogs/MessageBoxes.h"
 #include "ui/editor/UpDownArrows.h"
 
@@ -18,6 +18,7 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QToolButton>
+#include <algorithm>
 
 namespace quotarium {
 
@@ -324,8 +325,12 @@ void TfrmConfig::placeControls() {
 }
 
 std::optional<qint32> TfrmConfig::ParseWholeNumber(const QString& text) {
+    // A size is digits: toInt() alone would also take a sign.
+    const QString digits = text.trimmed();
+    const bool allDigits = !digits.isEmpty() && std::all_of(digits.cbegin(), digits.cend(),
+                                                            [](QChar c) { return c >= u'0' && c <= u'9'; });
     bool ok = false;
-    const qint32 value = text.toInt(&ok, 10);
+    const qint32 value = allDigits ? digits.toInt(&ok, 10) : 0;
     return ok ? std::optional<qint32>(value) : std::nullopt;
 }
 
@@ -416,7 +421,7 @@ void TfrmConfig::pickFont(const FontRow& row) {
     if (!chosen)
         return;
     m_lastFont = *chosen;
-    setCaption(row.button, chosen->family());
+    setCaption(row.button, FontFamilyName(*chosen));
     // Sizes are whole points; a font given in pixels has no point size and leaves the box alone.
     const int points = qRound(chosen->pointSizeF());
     if (points > 0) {

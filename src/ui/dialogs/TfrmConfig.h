@@ -66,7 +66,8 @@ public:
     QFont lastFont() const { return m_lastFont; }
     QColor lastColor() const { return m_lastColor; }
 
-    // The text of a font size box read as a whole number, as the conversion of the platform reads it.
+    // The text of a font size box read as a whole number: decimal digits, with spaces around them
+    // allowed, that fit 32 bits. A sign makes it no number.
     static std::optional<qint32> ParseWholeNumber(const QString& text);
 
 protected:

@@ -7,6 +7,7 @@
 #include "export/CardImageFile.h"
 #include "ui/dialogs/CardImagePreview.h"
 #include "ui/dialogs/DialogPlacement.h"
+#include "ui/dialogs/FontFamily.h"
 #include "ui/editor/UpDownArrows.h"
 #include "ui/main/Icons.h"
 
@@ -279,7 +280,7 @@ void TfrmSaveCitationImage::sbtnFontnameClick() {
     // Only the face is taken; the size, style and effects chosen there are not used.
     if (dialog.exec() == QDialog::Accepted) {
         m_fontDialogFont = dialog.selectedFont();
-        setFontName(m_fontDialogFont.family());
+        setFontName(FontFamilyName(m_fontDialogFont));
     }
     LayoutCardImage();
 }
