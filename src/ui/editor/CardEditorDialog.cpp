@@ -96,7 +96,7 @@ TfrmAddModifyCitation::TfrmAddModifyCitation(QWidget* parent)
 
     m_dictation = new DictationController(*this);
     stopPasteTimerHook = [this] { m_dictation->stopPasteTimer(); };
-    applyAutoPasteHook = [this] { m_dictation->ckbPasteEveryClick(); };
+    applyAutoPasteHook = [this] { m_dictation->applyAutoPasteAtOpening(); };
 
     // Fixed width, growing in height only.
     setMinimumSize(clientWidth, minimumClientHeight);

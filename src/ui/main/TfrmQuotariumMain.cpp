@@ -13,6 +13,7 @@
 #include "ui/dialogs/TfrmSaveCitationImage.h"
 #include "ui/dialogs/WholeCharacters.h"
 #include "ui/editor/CardEditorDialog.h"
+#include "ui/editor/DictationController.h"
 #include "ui/main/DataGrid.h"
 #include "ui/main/Icons.h"
 #include "ui/main/MainCommands.h"
@@ -568,8 +569,14 @@ void TfrmQuotariumMain::setSearchActive(bool active) {
 }
 
 void TfrmQuotariumMain::runCardEditor(EditorExchange& exchange) {
-    if (!editor_)
+    if (!editor_) {
         editor_ = new TfrmAddModifyCitation(this);
+        // Switched off, continuous input brings no next card for phrases spoken after a save.
+        connect(ckbContinurousInput, &QCheckBox::toggled, editor_, [this](bool on) {
+            if (!on)
+                editor_->dictation().dropPhrasesForNextCard();
+        });
+    }
     editor_->setExchange(&exchange);
     editor_->exec();
     editor_->setExchange(nullptr);
