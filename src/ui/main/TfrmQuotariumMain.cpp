@@ -18,6 +18,7 @@
 #include "ui/main/Icons.h"
 #include "ui/main/MainCommands.h"
 #include "ui/main/MainMenus.h"
+#include "ui/main/ReadableColours.h"
 #include "ui/main/TableViewModel.h"
 
 #include <QAction>
@@ -54,8 +55,6 @@ TfrmQuotariumMain::BoxHandler& boxHandler() {
     static TfrmQuotariumMain::BoxHandler handler;
     return handler;
 }
-
-const QColor SearchBoxFocusColor(0xDF, 0xEF, 0xFF);
 
 QWidget* panel(const char* name, int height, QBoxLayout* layout) {
     auto* widget = new QWidget;
@@ -447,8 +446,9 @@ bool TfrmQuotariumMain::eventFilter(QObject* watched, QEvent* event) {
     } else if (watched == edSearch &&
                (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut)) {
         QPalette p = edSearch->palette();
-        p.setColor(QPalette::Base,
-                   event->type() == QEvent::FocusIn ? SearchBoxFocusColor : DataGrid::WindowColor());
+        p.setColor(QPalette::Base, event->type() == QEvent::FocusIn
+                                       ? SoftHighlight(QGuiApplication::palette())
+                                       : DataGrid::WindowColor());
         edSearch->setPalette(p);
     }
     return QMainWindow::eventFilter(watched, event);
