@@ -77,6 +77,7 @@ QByteArray DesktopEntryText(const QString& folder) {
         QStringLiteral("Icon=") + escapeString(in.filePath(QString::fromUtf16(DesktopIconFileName))) + u'\n';
     text += QStringLiteral("Terminal=false\n");
     text += QStringLiteral("Categories=Office;\n");
+    text += QStringLiteral("StartupWMClass=") + QString::fromUtf16(ApplicationName) + u'\n';
     return text.toUtf8();
 }
 

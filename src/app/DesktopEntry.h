@@ -12,6 +12,11 @@ namespace quotarium {
 // folders live side by side; the entry starts the folder's program with the folder as its working
 // directory and shows the icon kept beside the program.
 
+// The program's application name. Qt gives it to the windows as their class (the second part of
+// WM_CLASS under X11), and the entry names the same class as StartupWMClass, so that docks and task
+// bars link the windows to the entry.
+inline constexpr char16_t ApplicationName[] = u"Quotarium";
+
 // The icon file in the folder, beside the program.
 inline constexpr char16_t DesktopIconFileName[] = u"quotarium.svg";
 

@@ -1,5 +1,5 @@
-#include "app/dictation/PlatformChoice.h"
 #include "app/DesktopEntry.h"
+#include "app/dictation/PlatformChoice.h"
 #include "ui/main/QtTranslations.h"
 #include "ui/main/TfrmQuotariumMain.h"
 
@@ -23,7 +23,7 @@ int main(int argc, char* argv[]) {
     arguments.push_back(nullptr);
 
     QApplication app(argumentCount, arguments.data());
-    QApplication::setApplicationName(QStringLiteral("Quotarium"));
+    QApplication::setApplicationName(QString::fromUtf16(quotarium::ApplicationName));
     QApplication::setApplicationVersion(QStringLiteral(QUOTARIUM_VERSION));
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/quotarium/quotarium.svg")));
     // Ties the window to the launcher entry of its folder (the desktop shows the entry's icon).

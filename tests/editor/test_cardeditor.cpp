@@ -2,6 +2,7 @@
 #include "ui/editor/CitationEdit.h"
 #include "ui/editor/HatchedShape.h"
 #include "ui/editor/UpDownArrows.h"
+#include "ui/main/ReadableColours.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -689,6 +690,64 @@ private slots:
             QCOMPARE(box->palette().color(QPalette::Active, QPalette::Text), colour);
             QCOMPARE(box->palette().color(QPalette::Inactive, QPalette::Text), colour);
         }
+    }
+
+    // Under a dark theme the two boxes stay readable whatever swatch is chosen, also when the theme
+    // turns dark after the choice; back under the light theme the swatches give their own colours.
+    void coloursReadUnderDarkPalette() {
+        const QPalette light = QApplication::palette();
+        QPalette dark;
+        for (auto group : {QPalette::Active, QPalette::Inactive}) {
+            dark.setColor(group, QPalette::Window, QColor(0x35, 0x35, 0x35));
+            dark.setColor(group, QPalette::WindowText, QColor(0xEE, 0xEE, 0xEC));
+            dark.setColor(group, QPalette::Base, QColor(0x2D, 0x2D, 0x2D));
+            dark.setColor(group, QPalette::Text, QColor(0xEE, 0xEE, 0xEC));
+            dark.setColor(group, QPalette::Button, QColor(0x35, 0x35, 0x35));
+            dark.setColor(group, QPalette::ButtonText, QColor(0xEE, 0xEE, 0xEC));
+        }
+        struct Restore {
+            QPalette palette;
+            ~Restore() { QApplication::setPalette(palette); }
+        } restore{light};
+
+        TfrmAddModifyCitation dlg;
+        EditorExchange ex = addExchange(u"논어"_s);
+        dlg.setExchange(&ex);
+        QVERIFY(open(dlg));
+        const auto readable = [&dlg] {
+            for (QWidget* box : {static_cast<QWidget*>(source(dlg)), static_cast<QWidget*>(memo(dlg))}) {
+                const QPalette p = box->palette();
+                for (auto group : {QPalette::Active, QPalette::Inactive}) {
+                    if (ContrastRatio(p.color(group, QPalette::Text), p.color(group, QPalette::Base)) <
+                        MinimumContrast)
+                        return false;
+                }
+            }
+            return true;
+        };
+        // Black chosen under the light theme, then the theme turns dark.
+        QTest::mouseClick(child<QToolButton>(dlg, u"SpeedButton20"_s), Qt::LeftButton);
+        QCOMPARE(memo(dlg)->palette().color(QPalette::Text), QColor(Qt::black));
+        QApplication::setPalette(dark);
+        QCoreApplication::processEvents(); // the widgets take the new palette from a posted event
+        QCOMPARE(memo(dlg)->palette().color(QPalette::Base), dark.color(QPalette::Base));
+        QVERIFY(readable());
+        for (const char16_t* swatch : {u"SpeedButton21", u"SpeedButton22", u"SpeedButton20"}) {
+            auto* button = child<QToolButton>(dlg, QString::fromUtf16(swatch));
+            QTest::mouseClick(button, Qt::LeftButton);
+            QVERIFY2(readable(), qPrintable(QString::fromUtf16(swatch)));
+            // The swatch shows the colour it gives.
+            QCOMPARE(button->palette().color(QPalette::ButtonText),
+                     memo(dlg)->palette().color(QPalette::Text));
+        }
+        QCOMPARE(memo(dlg)->palette().color(QPalette::Text), dark.color(QPalette::Text));
+
+        QApplication::setPalette(light);
+        QCoreApplication::processEvents();
+        QTest::mouseClick(child<QToolButton>(dlg, u"SpeedButton22"_s), Qt::LeftButton);
+        QCOMPARE(memo(dlg)->palette().color(QPalette::Text), QColor(0x00, 0x00, 0xFF));
+        QCOMPARE(child<QToolButton>(dlg, u"SpeedButton21"_s)->palette().color(QPalette::ButtonText),
+                 QColor(0x0F, 0x64, 0xAA));
     }
 
     void hatchedShapeMakesTranslucent() {

@@ -471,12 +471,19 @@ private slots:
         QTest::addColumn<QStringList>("phrases");
         QTest::addColumn<QString>("expected");
         QTest::addColumn<bool>("open");
+        QTest::addColumn<QString>("left"); // on the clipboard afterwards
         const QStringList sentence = {u"배우고 익히니 기쁘다"_s, u"점"_s, u"벗이 오니"_s};
-        QTest::newRow("plain") << false << 0 << sentence << u"배우고 익히니 기쁘다. 점 벗이 오니 "_s << true;
-        QTest::newRow("plain, replace") << false << 1 << sentence << u"벗이 오니 "_s << true;
-        QTest::newRow("voice") << true << 1 << sentence << u"배우고 익히니 기쁘다. . 벗이 오니 "_s << true;
-        QTest::newRow("voice, save drops the rest")
-            << true << 0 << QStringList{u"끝이다"_s, u"저장해"_s, u"다음 카드"_s} << u"끝이다. "_s << false;
+        QTest::newRow("plain") << false << 0 << sentence << u"배우고 익히니 기쁘다. 점 벗이 오니 "_s << true
+                               << QString();
+        QTest::newRow("plain, replace") << false << 1 << sentence << u"벗이 오니 "_s << true << QString();
+        QTest::newRow("voice") << true << 1 << sentence << u"배우고 익히니 기쁘다. . 벗이 오니 "_s << true
+                               << QString();
+        QTest::newRow("voice, save leaves the rest")
+            << true << 0 << QStringList{u"끝이다"_s, u"저장해"_s, u"다음 카드"_s} << u"끝이다. "_s << false
+            << u"다음 카드"_s;
+        QTest::newRow("voice, cancel leaves the rest")
+            << true << 0 << QStringList{u"끝이다"_s, u"취소해"_s, u"다음"_s, u"점"_s} << u"끝이다. "_s
+            << false << u"다음\n점"_s;
     }
     void phrasesBetweenTwoTicksAllArrive() {
         QFETCH(bool, voice);
@@ -484,6 +491,7 @@ private slots:
         QFETCH(QStringList, phrases);
         QFETCH(QString, expected);
         QFETCH(bool, open);
+        QFETCH(QString, left);
         Editor e;
         QVERIFY(e.open());
         e.autoPaste(true, true, voice);
@@ -492,10 +500,78 @@ private slots:
             clipboard()->setText(phrase);
         e.tick();
         QCOMPARE(e.quotation(), expected);
-        QVERIFY(!clipboardHoldsText());
+        QCOMPARE(clipboardHoldsText(), !left.isEmpty());
+        QCOMPARE(clipboard()->text(), left);
         QCOMPARE(e.dlg.isVisible(), open);
         QCOMPARE(e.ui.TimerPaste->isActive(), open);
-        QCOMPARE(e.ex.saved, !open);
+        QCOMPARE(e.ex.saved, phrases.contains(u"저장해"_s));
+        e.tick();
+        QCOMPARE(e.quotation(), expected);
+    }
+
+    // A phrase that came after a spoken save but whose notice was still on its way when the tick
+    // began: the editor of the next card takes it (continuous input), or it stays on the clipboard.
+    void phraseAfterSaveWithLateNotice_data() {
+        QTest::addColumn<bool>("continuous");
+        QTest::newRow("one card") << false;
+        QTest::newRow("continuous input") << true;
+    }
+    void phraseAfterSaveWithLateNotice() {
+        QFETCH(bool, continuous);
+        Editor e;
+        e.ex.continuousInput = continuous;
+        auto* late = new LateNoticeClipboard;
+        e.dlg.dictation().setClipboard(late);
+        QVERIFY(e.open());
+        e.autoPaste(true, true, true);
+        late->setElsewhere(u"셋째 카드다"_s);
+        QCoreApplication::processEvents();
+        late->setElsewhere(u"저장해"_s);
+        QCoreApplication::processEvents();
+        late->setElsewhere(u"넷째 카드의 첫 문장이다"_s);
+        e.tick();
+        QVERIFY(!e.dlg.isVisible());
+        QVERIFY(e.ex.saved);
+        QCOMPARE(e.ex.citation, u"셋째 카드다."_s);
+        QCOMPARE(late->text(), u"넷째 카드의 첫 문장이다"_s);
+        if (!continuous)
+            return;
+
+        QVERIFY(e.open());
+        QCOMPARE(e.quotation(), QString());
+        e.tick();
+        QCOMPARE(e.quotation(), u"넷째 카드의 첫 문장이다. "_s);
+        QVERIFY(!late->hasText());
+        e.tick();
+        QCOMPARE(e.quotation(), u"넷째 카드의 첫 문장이다. "_s);
+    }
+
+    // Phrases kept for the next card go only into the add opening of the cycle: an opening to modify a
+    // card empties the clipboard as always.
+    void phrasesForNextCardOnlyInNextCard_data() {
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("add") << int(EditorExchange::Add) << u"다음 "_s;
+        QTest::newRow("modify") << int(EditorExchange::Modify) << u"고칠 글"_s;
+    }
+    void phrasesForNextCardOnlyInNextCard() {
+        QFETCH(int, mode);
+        QFETCH(QString, expected);
+        Editor e;
+        e.ex.continuousInput = true;
+        QVERIFY(e.open());
+        e.autoPaste(false, true, true);
+        clipboard()->setText(u"저장해"_s);
+        clipboard()->setText(u"다음"_s);
+        e.tick();
+        QVERIFY(!e.dlg.isVisible());
+        QCOMPARE(clipboard()->text(), u"다음"_s);
+
+        e.ex.mode = mode;
+        e.ex.citation = u"고칠 글"_s;
+        QVERIFY(e.open());
+        QVERIFY(!clipboardHoldsText());
+        e.tick();
         e.tick();
         QCOMPARE(e.quotation(), expected);
     }

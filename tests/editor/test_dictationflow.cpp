@@ -5,6 +5,7 @@
 #include "ui/dialogs/TfrmAboutProjectOstra.h"
 #include "ui/editor/CardEditorDialog.h"
 #include "ui/editor/CitationEdit.h"
+#include "ui/editor/DictationController.h"
 #include "ui/editor/UpDownArrows.h"
 #include "ui/editor/WebPageLinks.h"
 #include "ui/main/DataGrid.h"
@@ -127,6 +128,156 @@ private slots:
         QCOMPARE(cards->model()->index(3, 2).data().toString(), u"맹자"_s);
         auto* editor = window->findChild<TfrmAddModifyCitation*>();
         QVERIFY(!editor->controls().TimerPaste->isActive());
+    }
+
+    // Phrases spoken right after "저장해" or "취소해" are not lost: with continuous input the editor
+    // that comes back for the next card takes them; otherwise they stay on the clipboard.
+    void phraseAfterVoiceCloseIsKept_data() {
+        QTest::addColumn<bool>("continuous");
+        QTest::addColumn<QString>("closing");
+        QTest::addColumn<bool>("afterClosing"); // the third phrase comes once the editor has closed
+        QTest::addColumn<QStringList>("newCards");
+        QTest::addColumn<QString>("clipboardAfter");
+        const QString third = u"넷째 카드의 첫 문장이다"_s;
+        const QStringList twoCards = {u"셋째 카드다."_s, third + u'.'};
+        QTest::newRow("save, same tick, continuous") << true << u"저장해"_s << false << twoCards << QString();
+        QTest::newRow("save, closed, continuous") << true << u"저장해"_s << true << twoCards << QString();
+        QTest::newRow("save, one card")
+            << false << u"저장해"_s << false << QStringList{u"셋째 카드다."_s} << third;
+        QTest::newRow("cancel, continuous") << true << u"취소해"_s << false << QStringList() << third;
+    }
+    void phraseAfterVoiceCloseIsKept() {
+        QFETCH(bool, continuous);
+        QFETCH(QString, closing);
+        QFETCH(bool, afterClosing);
+        QFETCH(QStringList, newCards);
+        QFETCH(QString, clipboardAfter);
+        Folder folder;
+        auto window = openWindow(folder);
+        QClipboard* clipboard = QGuiApplication::clipboard();
+        clipboard->clear();
+
+        // The paste timer is set to a minute and ticked by hand, so the phrases of one opening all come
+        // between two ticks, as they do when they are spoken a quarter of a second apart.
+        int openings = 0;
+        bool wasOpen = false;
+        QString nextCardAtFirstTick;
+        QTimer driver;
+        driver.setInterval(50);
+        connect(&driver, &QTimer::timeout, this, [&] {
+            auto* editor = qobject_cast<TfrmAddModifyCitation*>(QApplication::activeModalWidget());
+            const bool open = editor && editor->isVisible();
+            const bool opened = open && !wasOpen;
+            wasOpen = open;
+            if (!opened)
+                return;
+            ++openings;
+            const auto& ui = editor->controls();
+            if (openings == 1) {
+                ui.ckbPasteEvery->click();
+                ui.ckbAddPointTail->setChecked(true);
+                ui.ckbAddSpaceTail->setChecked(true);
+                ui.ckbUseVoiceCommand->setChecked(true);
+                ui.UpDown1->stepBy(60);
+                clipboard->setText(u"셋째 카드다"_s);
+                clipboard->setText(closing);
+                if (!afterClosing)
+                    clipboard->setText(u"넷째 카드의 첫 문장이다"_s);
+                editor->dictation().TimerPasteTimer();
+                if (afterClosing) {
+                    QVERIFY(!editor->isVisible());
+                    clipboard->setText(u"넷째 카드의 첫 문장이다"_s);
+                }
+                wasOpen = editor->isVisible();
+            } else if (openings == 2) {
+                editor->dictation().TimerPasteTimer();
+                nextCardAtFirstTick = ui.memoCitation->text();
+                clipboard->setText(u"저장해"_s);
+                editor->dictation().TimerPasteTimer();
+                wasOpen = editor->isVisible();
+            } else {
+                clipboard->setText(u"취소해"_s);
+                editor->dictation().TimerPasteTimer();
+                wasOpen = editor->isVisible();
+            }
+        });
+        driver.start();
+
+        if (continuous)
+            window->findChild<QCheckBox*>(u"ckbContinurousInput"_s)->click();
+        window->findChild<QToolButton*>(u"sbtnAddCitationWithSourceSelected"_s)->click();
+        const int expectedOpenings = newCards.size() == 2 ? 3 : 1;
+        QTRY_VERIFY_WITH_TIMEOUT(openings == expectedOpenings && !wasOpen, 20000);
+        driver.stop();
+
+        if (newCards.size() == 2)
+            QCOMPARE(nextCardAtFirstTick, u"넷째 카드의 첫 문장이다. "_s);
+        auto* cards = window->findChild<DataGrid*>(u"DBGridContents"_s);
+        QStringList added;
+        for (int row = 2; row < cards->model()->rowCount(); ++row)
+            added << cards->model()->index(row, 1).data().toString();
+        QCOMPARE(added, newCards);
+        QCOMPARE(clipboard->text(), clipboardAfter);
+    }
+
+    // Continuous input switched off after a spoken save: no editor comes back, the phrase after the
+    // save stays on the clipboard, and a later opening for a new card does not take it or whatever
+    // was copied meanwhile.
+    void keptPhraseLetGoWhenContinuousInputEnds() {
+        Folder folder;
+        auto window = openWindow(folder);
+        QClipboard* clipboard = QGuiApplication::clipboard();
+        clipboard->clear();
+        auto* continuous = window->findChild<QCheckBox*>(u"ckbContinurousInput"_s);
+        auto* addButton = window->findChild<QToolButton*>(u"sbtnAddCitationWithSourceSelected"_s);
+
+        int openings = 0;
+        bool wasOpen = false;
+        QString clipboardAfterSave;
+        QString secondCardAtFirstTick = u"(not opened)"_s;
+        QTimer driver;
+        driver.setInterval(50);
+        connect(&driver, &QTimer::timeout, this, [&] {
+            auto* editor = qobject_cast<TfrmAddModifyCitation*>(QApplication::activeModalWidget());
+            const bool open = editor && editor->isVisible();
+            const bool opened = open && !wasOpen;
+            wasOpen = open;
+            if (!opened)
+                return;
+            ++openings;
+            const auto& ui = editor->controls();
+            if (openings == 1) {
+                ui.ckbPasteEvery->click();
+                ui.ckbUseVoiceCommand->setChecked(true);
+                ui.UpDown1->stepBy(60);
+                clipboard->setText(u"셋째 카드다"_s);
+                clipboard->setText(u"저장해"_s);
+                clipboard->setText(u"넷째 카드의 첫 문장이다"_s);
+                editor->dictation().TimerPasteTimer();
+                continuous->click();
+                clipboardAfterSave = clipboard->text();
+                clipboard->setText(u"다른 데서 복사한 글"_s);
+            } else {
+                editor->dictation().TimerPasteTimer();
+                secondCardAtFirstTick = ui.memoCitation->text();
+                clipboard->setText(u"취소해"_s);
+                editor->dictation().TimerPasteTimer();
+            }
+            wasOpen = editor->isVisible();
+        });
+        driver.start();
+
+        continuous->click();
+        addButton->click();
+        QTRY_VERIFY_WITH_TIMEOUT(openings == 1 && !wasOpen, 20000);
+        QCOMPARE(clipboardAfterSave, u"넷째 카드의 첫 문장이다"_s);
+        continuous->click();
+        addButton->click();
+        QTRY_VERIFY_WITH_TIMEOUT(openings == 2 && !wasOpen, 20000);
+        driver.stop();
+        QCOMPARE(secondCardAtFirstTick, QString());
+        auto* cards = window->findChild<DataGrid*>(u"DBGridContents"_s);
+        QCOMPARE(cards->model()->rowCount(), 3);
     }
 
     void siteMenuOpensNinePages() {

@@ -207,6 +207,9 @@ void TestPortableLayout::desktopEntryStartsTheFoldersProgram() {
     QCOMPARE(keys.value(u"Icon"_qs), folder + u"/quotarium.svg"_qs);
     QVERIFY(QImageReader(keys.value(u"Icon"_qs)).canRead());
     QVERIFY(keys.value(u"Name"_qs).startsWith(u"Quotarium"_qs));
+    // Docks link the program's windows to the entry by their class: under X11 the windows carry
+    // WM_CLASS "quotarium", "Quotarium" (the program file's name, then the application's name).
+    QCOMPARE(keys.value(u"StartupWMClass"_qs), u"Quotarium"_qs);
 
     // The README's removal line finds the entry of a folder with a plain path.
     if (name == u"Quotarium") {

@@ -6,6 +6,7 @@
 #include "ui/editor/DictationController.h"
 #include "ui/editor/HatchedShape.h"
 #include "ui/editor/UpDownArrows.h"
+#include "ui/main/ReadableColours.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -37,6 +38,11 @@ constexpr int defaultCitationPointSize = 12;
 constexpr int fontSizeMinimum = 9;
 constexpr int fontSizeMaximum = 68;
 constexpr int translucentAlpha = 50;
+
+// The colour swatches.
+const QColor swatchBlack(0x00, 0x00, 0x00);
+const QColor swatchSteelBlue(0x0F, 0x64, 0xAA);
+const QColor swatchBlue(0x00, 0x00, 0xFF);
 
 struct SymbolButton {
     const char16_t* name;
@@ -96,7 +102,7 @@ TfrmAddModifyCitation::TfrmAddModifyCitation(QWidget* parent)
 
     m_dictation = new DictationController(*this);
     stopPasteTimerHook = [this] { m_dictation->stopPasteTimer(); };
-    applyAutoPasteHook = [this] { m_dictation->ckbPasteEveryClick(); };
+    applyAutoPasteHook = [this] { m_dictation->applyAutoPasteAtOpening(); };
 
     // Fixed width, growing in height only.
     setMinimumSize(clientWidth, minimumClientHeight);
@@ -158,9 +164,7 @@ void TfrmAddModifyCitation::buildControls() {
     ui.SpeedButton20 = speedButton(this, u"SpeedButton20"_s, block);
     ui.SpeedButton21 = speedButton(this, u"SpeedButton21"_s, block);
     ui.SpeedButton22 = speedButton(this, u"SpeedButton22"_s, block);
-    setCaptionColour(ui.SpeedButton20, palette().color(QPalette::WindowText));
-    setCaptionColour(ui.SpeedButton21, QColor(0x0F, 0x64, 0xAA));
-    setCaptionColour(ui.SpeedButton22, QColor(0x00, 0x00, 0xFF));
+    showColours();
     for (QToolButton* swatch : {ui.SpeedButton20, ui.SpeedButton21, ui.SpeedButton22})
         swatch->setFixedSize(23, 23);
 
@@ -201,12 +205,9 @@ void TfrmAddModifyCitation::buildControls() {
     connect(ui.UpDownFontsize, &UpDownArrows::positionChanged, this,
             &TfrmAddModifyCitation::UpDownFontsizeChanging);
     connect(ui.ckbBold, &QCheckBox::toggled, this, &TfrmAddModifyCitation::ckbBoldClick);
-    connect(ui.SpeedButton20, &QToolButton::clicked, this,
-            [this] { setTextColour(QColor(0x00, 0x00, 0x00)); });
-    connect(ui.SpeedButton21, &QToolButton::clicked, this,
-            [this] { setTextColour(QColor(0x0F, 0x64, 0xAA)); });
-    connect(ui.SpeedButton22, &QToolButton::clicked, this,
-            [this] { setTextColour(QColor(0x00, 0x00, 0xFF)); });
+    connect(ui.SpeedButton20, &QToolButton::clicked, this, [this] { setTextColour(swatchBlack); });
+    connect(ui.SpeedButton21, &QToolButton::clicked, this, [this] { setTextColour(swatchSteelBlue); });
+    connect(ui.SpeedButton22, &QToolButton::clicked, this, [this] { setTextColour(swatchBlue); });
     for (QToolButton* button : std::as_const(ui.symbolButtons))
         connect(button, &QToolButton::clicked, this, [this, button] { InsertAtCursor(button->text()); });
     connect(ui.shpTransparency, &HatchedShape::pointerEntered, this, [this] { setTranslucent(true); });
@@ -467,12 +468,40 @@ void TfrmAddModifyCitation::UpDownFontsizeChanging(int size) {
 }
 
 void TfrmAddModifyCitation::setTextColour(const QColor& colour) {
+    m_textColour = colour;
+    showColours();
+}
+
+QColor TfrmAddModifyCitation::shownColour(const QColor& swatch) const {
+    // A light palette shows the swatches' own colours. On a dark one black stands for the palette's
+    // text colour, and the blues are lightened as far as the text background needs.
+    const QPalette& p = palette();
+    if (IsLightPalette(p))
+        return swatch;
+    const QColor background = p.color(QPalette::Active, QPalette::Base);
+    return ReadableOn(swatch == swatchBlack ? p.color(QPalette::Active, QPalette::Text) : swatch, background);
+}
+
+void TfrmAddModifyCitation::showColours() {
+    setCaptionColour(ui.SpeedButton20, palette().color(QPalette::WindowText));
+    setCaptionColour(ui.SpeedButton21, shownColour(swatchSteelBlue));
+    setCaptionColour(ui.SpeedButton22, shownColour(swatchBlue));
+    if (!m_textColour)
+        return;
+    const QColor colour = shownColour(*m_textColour);
     for (QWidget* box : {static_cast<QWidget*>(ui.edSource), static_cast<QWidget*>(ui.memoCitation)}) {
         QPalette palette = box->palette();
         palette.setColor(QPalette::Active, QPalette::Text, colour);
         palette.setColor(QPalette::Inactive, QPalette::Text, colour);
         box->setPalette(palette);
     }
+}
+
+void TfrmAddModifyCitation::changeEvent(QEvent* event) {
+    // A theme changed while the program runs: the swatches follow it.
+    if (event->type() == QEvent::PaletteChange && ui.SpeedButton22)
+        showColours();
+    QDialog::changeEvent(event);
 }
 
 void TfrmAddModifyCitation::setTranslucent(bool translucent) {

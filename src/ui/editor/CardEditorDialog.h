@@ -6,6 +6,7 @@
 #include <QFont>
 #include <QList>
 #include <functional>
+#include <optional>
 
 class QCheckBox;
 class QComboBox;
@@ -89,6 +90,7 @@ protected:
     void showEvent(QShowEvent* event) override;
     void hideEvent(QHideEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    void changeEvent(QEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
@@ -100,6 +102,10 @@ private:
     void sbtnFontClick();
     void UpDownFontsizeChanging(int size);
     void setTextColour(const QColor& colour);
+    // The colour a swatch gives under the current palette.
+    QColor shownColour(const QColor& swatch) const;
+    // The swatches' captions, and the chosen text colour in both boxes.
+    void showColours();
     void setTranslucent(bool translucent);
     void runStopPasteTimerHook();
 
@@ -108,6 +114,8 @@ private:
     DictationController* m_dictation = nullptr;
     // What the font dialog shows when it opens: the last font chosen in it.
     QFont m_fontDialogFont;
+    // The swatch chosen last; none: the boxes keep the palette's text colour.
+    std::optional<QColor> m_textColour;
 };
 
 } // namespace quotarium

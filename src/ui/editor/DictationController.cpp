@@ -105,6 +105,23 @@ void DictationController::ckbPasteEveryClick() {
     }
 }
 
+void DictationController::applyAutoPasteAtOpening() {
+    const bool keeping = std::exchange(m_keepingForNextCard, false);
+    const QStringList kept = std::exchange(m_forNextCard, {});
+    ckbPasteEveryClick();
+    const EditorExchange* exchange = m_dialog.exchange();
+    // Only the opening for the next card of the cycle takes them; any other opening empties the
+    // clipboard as always.
+    if (keeping && autoPasteOn() && exchange && exchange->mode == EditorExchange::Add &&
+        exchange->continuousInput)
+        m_caught = kept + m_caught;
+}
+
+void DictationController::dropPhrasesForNextCard() {
+    m_keepingForNextCard = false;
+    m_forNextCard.clear();
+}
+
 void DictationController::UpDown1Changing(int /*seconds*/) {
     if (!autoPasteOn() || !m_dialog.isVisible())
         return;
@@ -122,11 +139,12 @@ void DictationController::clipboardChangedElsewhere() {
     // A phrase is caught when it arrives, so that two phrases put there between two ticks (the same
     // one twice included) both go in at the next tick. Notices that come while a tick empties the
     // clipboard belong to the phrase being taken.
-    if (m_handlingTick || !autoPasteOn() || !m_dialog.isVisible() || !m_clipboard->hasText())
+    const bool open = m_dialog.isVisible();
+    if (m_handlingTick || (open ? !autoPasteOn() : !m_keepingForNextCard) || !m_clipboard->hasText())
         return;
     const QString text = m_clipboard->text();
     if (!TrimControl(text).isEmpty())
-        m_caught.append(text);
+        (open ? m_caught : m_forNextCard).append(text);
 }
 
 void DictationController::pastePhrase(const QString& finished) {
@@ -137,8 +155,19 @@ void DictationController::pastePhrase(const QString& finished) {
 }
 
 void DictationController::TimerPasteTimer() {
+    // A tick queued before the editor closed: what is on the clipboard now is no longer for it.
+    if (!m_dialog.isVisible())
+        return;
     QStringList phrases = std::exchange(m_caught, {});
     const TickOptions options = tickOptions();
+    if (!phrases.isEmpty() && m_clipboard->hasText()) {
+        // A phrase whose notice has not been handled yet: the clipboard already holds something newer
+        // than the last phrase announced. Emptying the clipboard would handle the notice as part of
+        // this tick and lose the phrase.
+        const QString newest = m_clipboard->text();
+        if (newest != phrases.constLast() && !TrimControl(newest).isEmpty())
+            phrases << newest;
+    }
     if (phrases.isEmpty()) {
         // Nothing announced (a desktop that sends no notices, or text the editor copied itself): the
         // clipboard as it is now.
@@ -167,13 +196,17 @@ void DictationController::TimerPasteTimer() {
     stopPasteTimer();
     if (decisions.first().emptyClipboardBefore)
         emptyClipboard();
-    for (const TickDecision& decision : std::as_const(decisions)) {
+    for (qsizetype i = 0; i < decisions.size(); ++i) {
+        const TickDecision& decision = decisions.at(i);
         if (!decision.insertText.isEmpty())
             m_dialog.InsertAtCursor(decision.insertText);
         else
             runVoiceCommand(decision.command);
-        if (!decision.restartTimer)
-            return; // the editor has closed; its timer stays stopped and later phrases are dropped
+        if (!decision.restartTimer) {
+            // The editor has closed and its timer stays stopped.
+            keepPhrasesAfterClosing(phrases.mid(i + 1), decision.command);
+            return;
+        }
     }
     if (autoPasteOn() && m_dialog.isVisible())
         startPasteTimer();
@@ -215,6 +248,16 @@ void DictationController::runVoiceCommand(VoiceCommand command) {
     case VoiceCommand::InsertComma:
         return; // inserted by the tick
     }
+}
+
+void DictationController::keepPhrasesAfterClosing(const QStringList& rest, VoiceCommand command) {
+    // The speaker goes on talking after the command. Whatever happens next, those phrases are back on
+    // the clipboard, as a speech page would have left them, one a line.
+    if (!rest.isEmpty())
+        m_clipboard->setText(rest.join(u'\n'));
+    const EditorExchange* exchange = m_dialog.exchange();
+    m_keepingForNextCard = command == VoiceCommand::Save && exchange && exchange->continuousInput;
+    m_forNextCard = m_keepingForNextCard ? rest : QStringList();
 }
 
 void DictationController::closeFontDialog() {

@@ -26,9 +26,15 @@ public:
     DictationClipboard& clipboard() const { return *m_clipboard; }
 
     // The two hooks of the editor: at every opening, on confirm and on cancel; the last step of every
-    // opening.
+    // opening (the automatic-paste state, as a click on the box applies it, and the phrases kept for
+    // the next card).
     void stopPasteTimer();
+    void applyAutoPasteAtOpening();
     void ckbPasteEveryClick();
+
+    // Continuous input was switched off: the editor will not come back for a next card, so phrases
+    // kept for it are let go (the clipboard still holds them).
+    void dropPhrasesForNextCard();
 
     void UpDown1Changing(int seconds);
     void sbtnPasteFromClipboardClick();
@@ -46,6 +52,8 @@ private:
     // Empties the clipboard and remembers a text that stayed there all the same.
     void emptyClipboard();
     void runVoiceCommand(VoiceCommand command);
+    // The editor closed by voice before the phrases after the command were handled.
+    void keepPhrasesAfterClosing(const QStringList& rest, VoiceCommand command);
     void closeFontDialog();
 
     TfrmAddModifyCitation& m_dialog;
@@ -53,6 +61,10 @@ private:
     StuckPhraseFilter m_stuck;
     // Phrases announced by the desktop since the last tick, oldest first.
     QStringList m_caught;
+    // After a spoken save with continuous input on, the editor comes back for the next card: the
+    // phrases that came after the save, oldest first, go into that card.
+    bool m_keepingForNextCard = false;
+    QStringList m_forNextCard;
     bool m_handlingTick = false;
 };
 

@@ -2,6 +2,7 @@
 
 #include "store/TableView.h"
 #include "ui/dialogs/MessageBoxes.h"
+#include "ui/main/ReadableColours.h"
 #include "ui/main/TableViewModel.h"
 
 #include <QGuiApplication>
@@ -82,8 +83,9 @@ public:
                const QModelIndex& index) const override {
         const bool selected = option.state.testFlag(QStyle::State_Selected) ||
                               (grid_->currentIndex().isValid() && grid_->currentIndex().row() == index.row());
+        // The application's palette: the grid's own holds the colour of its empty area.
         const auto colors =
-            DataGrid::cellColors(grid_->kind(), selected, grid_->searchActive(), DataGrid::WindowColor());
+            DataGrid::cellColors(grid_->kind(), selected, grid_->searchActive(), QGuiApplication::palette());
         painter->fillRect(option.rect, colors.background);
         QStyleOptionViewItem plain(option);
         initStyleOption(&plain, index);
@@ -130,6 +132,23 @@ DataGrid::CellColors DataGrid::cellColors(Kind kind, bool selected, bool searchA
         return {searchActive ? LightBlue : window, Qt::black};
     }
     return {selected ? LightBlue : window, Qt::black};
+}
+
+DataGrid::CellColors DataGrid::cellColors(Kind kind, bool selected, bool searchActive,
+                                          const QPalette& palette) {
+    const QColor window = palette.color(QPalette::Active, QPalette::Base);
+    if (IsLightPalette(palette))
+        return cellColors(kind, selected, searchActive, window);
+    CellColors colors{window, palette.color(QPalette::Active, QPalette::Text)};
+    if (kind == Kind::Cards && selected) {
+        // The theme's selection, its colour deepened (or lightened) where its own text would not read.
+        colors.text = palette.color(QPalette::Active, QPalette::HighlightedText);
+        colors.background = ReadableOn(palette.color(QPalette::Active, QPalette::Highlight), colors.text);
+    } else if (kind == Kind::Cards ? searchActive : selected) {
+        colors.background = SoftHighlight(palette);
+    }
+    colors.text = ReadableOn(colors.text, colors.background);
+    return colors;
 }
 
 DataGrid::DataGrid(Kind kind, TableViewModel* model, QWidget* parent)

@@ -21,8 +21,12 @@ public:
     };
 
     // The colours of one cell: the selected (or focused) row, else the plain row, light blue while a
-    // search result is listed in the card list.
+    // search result is listed in the card list. These are the list's own colours on a window colour
+    // of a light palette.
     static CellColors cellColors(Kind kind, bool selected, bool searchActive, const QColor& windowColor);
+    // The same under a palette: its own colours where the palette is light; where it is dark the
+    // palette's background, selection and text colours, with a readable contrast.
+    static CellColors cellColors(Kind kind, bool selected, bool searchActive, const QPalette& palette);
     // The system's window colour (the background of lists and edits) and button face colour.
     static QColor WindowColor();
     static QColor ButtonFaceColor();

@@ -13,10 +13,12 @@
 #include "ui/dialogs/TfrmSaveCitationImage.h"
 #include "ui/dialogs/WholeCharacters.h"
 #include "ui/editor/CardEditorDialog.h"
+#include "ui/editor/DictationController.h"
 #include "ui/main/DataGrid.h"
 #include "ui/main/Icons.h"
 #include "ui/main/MainCommands.h"
 #include "ui/main/MainMenus.h"
+#include "ui/main/ReadableColours.h"
 #include "ui/main/TableViewModel.h"
 
 #include <QAction>
@@ -53,8 +55,6 @@ TfrmQuotariumMain::BoxHandler& boxHandler() {
     static TfrmQuotariumMain::BoxHandler handler;
     return handler;
 }
-
-const QColor SearchBoxFocusColor(0xDF, 0xEF, 0xFF);
 
 QWidget* panel(const char* name, int height, QBoxLayout* layout) {
     auto* widget = new QWidget;
@@ -446,8 +446,9 @@ bool TfrmQuotariumMain::eventFilter(QObject* watched, QEvent* event) {
     } else if (watched == edSearch &&
                (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut)) {
         QPalette p = edSearch->palette();
-        p.setColor(QPalette::Base,
-                   event->type() == QEvent::FocusIn ? SearchBoxFocusColor : DataGrid::WindowColor());
+        p.setColor(QPalette::Base, event->type() == QEvent::FocusIn
+                                       ? SoftHighlight(QGuiApplication::palette())
+                                       : DataGrid::WindowColor());
         edSearch->setPalette(p);
     }
     return QMainWindow::eventFilter(watched, event);
@@ -568,8 +569,14 @@ void TfrmQuotariumMain::setSearchActive(bool active) {
 }
 
 void TfrmQuotariumMain::runCardEditor(EditorExchange& exchange) {
-    if (!editor_)
+    if (!editor_) {
         editor_ = new TfrmAddModifyCitation(this);
+        // Switched off, continuous input brings no next card for phrases spoken after a save.
+        connect(ckbContinurousInput, &QCheckBox::toggled, editor_, [this](bool on) {
+            if (!on)
+                editor_->dictation().dropPhrasesForNextCard();
+        });
+    }
     editor_->setExchange(&exchange);
     editor_->exec();
     editor_->setExchange(nullptr);
