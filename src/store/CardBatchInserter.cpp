@@ -154,6 +154,10 @@ CardBatchInserter::Result CardBatchInserter::insert(const QList<ImportCard>& car
         if (onProgress)
             onProgress(result.inserted);
         screen_.processEvents();
+        if (result.inserted < total && stopRequested && stopRequested()) {
+            result.stopped = true;
+            break;
+        }
     }
     if (result.failed && onProgress)
         onProgress(result.inserted);
