@@ -59,9 +59,8 @@ bool isLeftClick(QEvent* event) {
 bool isEscape(QEvent* event) {
     return event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape;
 }
-} // namespace
 
-namespace {
+// After the work a run is doing (LongRuns::WorkOf).
 const QString BackupAfterRun = QStringLiteral("이 끝나면 Backup 합니다.");
 } // namespace
 
