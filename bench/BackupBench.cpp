@@ -1,5 +1,6 @@
 #include "BackupBench.h"
 
+#include "BenchDatabase.h"
 #include "BenchTiming.h"
 #include "QuietScreen.h"
 #include "app/ProgramPaths.h"
@@ -67,6 +68,35 @@ bool emptyDatabase(const QString& file) {
            db.execute("CREATE TABLE sources (idx INTEGER PRIMARY KEY AUTOINCREMENT, source TEXT)");
 }
 
+void timeRestore(const QString& target, const QString& backup, const ProgramPaths& paths, int runs,
+                 QTextStream& out, const QString& what) {
+    double ours = 0;
+    qint64 restored = 0;
+    qint64 listed = 0;
+    {
+        QuietScreen screen;
+        ours = medianMs(
+            runs,
+            [&] {
+                CardStore store(target);
+                store.OpenCardStore();
+                store.ClearFilters();
+                OldDataImport(store, screen, paths).importFile(backup);
+                restored = store.workingSet().contents().count();
+                listed = store.workingSet().sources().count();
+            },
+            [&] { emptyDatabase(target); });
+    }
+    const double raw = medianMs(
+        runs, [&] { rawRestore(target, backup); }, [&] { emptyDatabase(target); });
+    out << QStringLiteral("%1 (%2 cards, %3 sources) : %4 ms; raw SQLite in one transaction : %5 ms\n")
+               .arg(what)
+               .arg(restored)
+               .arg(listed)
+               .arg(ours, 0, 'f', 1)
+               .arg(raw, 0, 'f', 1);
+}
+
 } // namespace
 
 void RunBackupBenchmarks(const QString& databaseFile, int runs, QTextStream& out) {
@@ -98,27 +128,25 @@ void RunBackupBenchmarks(const QString& databaseFile, int runs, QTextStream& out
                    .arg(screen.messages.isEmpty() ? QString() : QStringLiteral(" (with messages)"));
     }
 
-    const QString target = dir.filePath(QStringLiteral("restore.db"));
-    double ours = 0;
-    qint64 restored = 0;
+    timeRestore(dir.filePath(QStringLiteral("restore.db")), backup, paths, runs, out,
+                QStringLiteral("restore of that backup into an empty database"));
+
+    // A file whose every card names a source of its own: each source is new to the list.
+    const QString distinct = dir.filePath(QStringLiteral("distinct.db"));
+    const QString distinctBackup = paths.dataDir + QStringLiteral("/distinct.tagdb");
     {
+        if (!FillDistinctSourceDatabase(distinct, int(cards))) {
+            out << "backup benchmark: cannot build the database with distinct sources\n";
+            return;
+        }
+        CardStore store(distinct);
         QuietScreen screen;
-        ours = medianMs(
-            runs,
-            [&] {
-                CardStore store(target);
-                store.OpenCardStore();
-                store.ClearFilters();
-                OldDataImport(store, screen, paths).importFile(backup);
-                restored = store.workingSet().contents().count();
-            },
-            [&] { emptyDatabase(target); });
+        if (store.OpenCardStore() || BackupCommands(store, screen, paths).WriteTaggedFile(distinctBackup) !=
+                                         BackupCommands::Written::Yes) {
+            out << "backup benchmark: cannot back up the database with distinct sources\n";
+            return;
+        }
     }
-    const double raw = medianMs(
-        runs, [&] { rawRestore(target, backup); }, [&] { emptyDatabase(target); });
-    out << QStringLiteral("restore of that backup into an empty database (%1 cards) : %2 ms; raw SQLite "
-                          "in one transaction : %3 ms\n")
-               .arg(restored)
-               .arg(ours, 0, 'f', 1)
-               .arg(raw, 0, 'f', 1);
+    timeRestore(dir.filePath(QStringLiteral("restore-distinct.db")), distinctBackup, paths, runs, out,
+                QStringLiteral("restore of a backup whose every card has a source of its own"));
 }

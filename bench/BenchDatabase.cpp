@@ -11,7 +11,8 @@ QString BenchSource(int n) {
     return QStringLiteral("출처 %1권").arg(n);
 }
 
-bool FillCardDatabase(const QString& file, int cards, int sources) {
+namespace {
+bool fill(const QString& file, int cards, int sources, bool ownSources) {
     QFile::remove(file);
     SqliteConnection db;
     if (!db.open(file) ||
@@ -40,7 +41,7 @@ bool FillCardDatabase(const QString& file, int cards, int sources) {
         }
         citation += u'.';
         insert.bindText(1, citation);
-        insert.bindText(2, BenchSource(int(next() % quint32(sources))));
+        insert.bindText(2, BenchSource(ownSources ? i : int(next() % quint32(sources))));
         if (!insert.run())
             return false;
     }
@@ -51,4 +52,13 @@ bool FillCardDatabase(const QString& file, int cards, int sources) {
             return false;
     }
     return tx.commit();
+}
+} // namespace
+
+bool FillCardDatabase(const QString& file, int cards, int sources) {
+    return fill(file, cards, sources, false);
+}
+
+bool FillDistinctSourceDatabase(const QString& file, int cards) {
+    return fill(file, cards, cards, true);
 }

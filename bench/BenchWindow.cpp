@@ -1,6 +1,7 @@
 #include "BenchWindow.h"
 
 #include "app/Exchanges.h"
+#include "import/TextImportExchange.h"
 #include "ui/main/DataGrid.h"
 
 #include <QAbstractButton>
@@ -46,6 +47,12 @@ void BenchWindow::click(const char* name) {
 void BenchWindow::runCardEditor(EditorExchange& exchange) {
     exchange.citation = editorCitation;
     exchange.saved = true;
+}
+
+void BenchWindow::runTextImport(TextImportExchange& exchange) {
+    exchange.lines = importLines;
+    exchange.source = importSource;
+    exchange.confirmed = true;
 }
 
 PaintWatch::PaintWatch(QWidget* list, std::function<bool()> ready)

@@ -21,6 +21,9 @@ public:
     ~BenchWindow() override;
 
     QString editorCitation;
+    // What the text import dialog hands over, as if the user had loaded a file and started the import.
+    QStringList importLines;
+    QString importSource;
     QStringList messages;
 
     quotarium::DataGrid* cardList() const;
@@ -30,6 +33,7 @@ public:
     void click(const char* button);
 
     void runCardEditor(quotarium::EditorExchange& exchange) override;
+    void runTextImport(quotarium::TextImportExchange& exchange) override;
 };
 
 // Notices the paints of one list. A paint counts once the command has returned and `ready` holds.

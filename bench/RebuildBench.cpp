@@ -72,4 +72,13 @@ void RunRebuildBenchmarks(const BenchContext& ctx) {
         return;
     }
     rebuildIn(ctx, dir.path(), runs);
+
+    // Every card with a source of its own: each card brings a new entry.
+    QTemporaryDir distinct;
+    if (!distinct.isValid() || !LayOutPortableFolder(distinct.path(), QString()).ok ||
+        !FillDistinctSourceDatabase(distinct.filePath(QStringLiteral("data/quotarium.db")), ctx.cards)) {
+        ctx.note(QStringLiteral("rebuild: cannot build the database with a source for every card"));
+        return;
+    }
+    rebuildIn(ctx, distinct.path(), runs);
 }

@@ -1,17 +1,23 @@
 #include "TextImportBench.h"
 
+#include "BenchContext.h"
 #include "BenchTiming.h"
+#include "BenchWindow.h"
 #include "QuietScreen.h"
 #include "app/Screen.h"
 #include "import/TextImportCommand.h"
 #include "import/TextImportFile.h"
+#include "layout/PortableLayout.h"
 #include "store/CardStore.h"
 #include "store/SqliteDb.h"
+#include "ui/main/DataGrid.h"
 
+#include <QAccessible>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <memory>
 
 using namespace quotarium;
 
@@ -106,5 +112,47 @@ void RunTextImportBenchmarks(int runs, QTextStream& out) {
                    .arg(stored)
                    .arg(ours, 0, 'f', 1)
                    .arg(raw, 0, 'f', 1);
+    }
+}
+
+void RunWindowImportBenchmarks(const BenchContext& ctx) {
+    QTemporaryDir texts;
+    for (const int lines : {10000, 100000}) {
+        const QString text = QDir(texts.path()).filePath(QStringLiteral("lines_%1.txt").arg(lines));
+        if (!writeTextFile(text, lines)) {
+            ctx.note(QStringLiteral("window import: cannot write the text file"));
+            return;
+        }
+        const QStringList rows = ReadTextImportFile(text).lines;
+        std::vector<double> times;
+        bool accessible = false;
+        for (int run = 0; run < (lines >= 100000 ? std::min(ctx.runs, 3) : ctx.runs); ++run) {
+            QTemporaryDir folder;
+            if (!folder.isValid() || !LayOutPortableFolder(folder.path(), QString()).ok) {
+                ctx.note(QStringLiteral("window import: cannot lay out the folder"));
+                return;
+            }
+            auto window = std::make_unique<BenchWindow>(folder.path());
+            window->importLines = rows;
+            window->importSource = QStringLiteral("텍스트 파일 출처");
+            DataGrid* list = window->cardList();
+            PaintWatch opened(list);
+            window->show();
+            if (!opened.wait()) {
+                ctx.note(QStringLiteral("window import: the window did not show"));
+                return;
+            }
+            accessible = QAccessible::isActive();
+            PaintWatch imported(list, [list, &rows] {
+                return list->model()->rowCount() == rows.size() && LastCardShown(list);
+            });
+            SettleEvents();
+            times.push_back(imported.timeToPaint([&] { window->trigger("mmOpenCitationTextFile"); }));
+        }
+        std::sort(times.begin(), times.end());
+        ctx.row(QStringLiteral("import of %1 lines through the window → last card painted (accessibility %2)")
+                    .arg(rows.size())
+                    .arg(accessible ? QStringLiteral("on") : QStringLiteral("off")),
+                std::abs(times[times.size() / 2]));
     }
 }

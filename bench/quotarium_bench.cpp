@@ -35,7 +35,7 @@ int main(int argc, char* argv[]) {
     ctx.out = &out;
     ctx.cards = 100000;
     ctx.runs = 5;
-    // --only NAME runs one part (open, commands, memory, rebuild, import, export, backup) and --folder PATH keeps the folder,
+    // --only NAME runs one part (open, commands, memory, rebuild, import, windowimport, export, backup) and --folder PATH keeps the folder,
     // for profiling: `quotarium_bench --measure-open PATH` is then one start.
     QString only;
     QString folder;
@@ -79,6 +79,8 @@ int main(int argc, char* argv[]) {
         RunRebuildBenchmarks(ctx);
     if (part("import"))
         RunTextImportBenchmarks(ctx.runs, out);
+    if (part("windowimport"))
+        RunWindowImportBenchmarks(ctx);
     if (part("export"))
         RunExportBenchmarks(ctx.file, ctx.runs, out);
     if (part("backup"))

@@ -5,6 +5,7 @@
 #include "backup/TaggedCardFile.h"
 #include "store/CardBatchInserter.h"
 #include "store/CardStore.h"
+#include "store/LongRuns.h"
 #include "store/SourceCommands.h"
 
 namespace quotarium {
@@ -46,8 +47,13 @@ bool OldDataImport::importFile(const QString& path) {
     }
     const qint64 total = cards.size();
 
+    // The run lasts until its count is shown and the lists are refreshed; asked to stop, it stops
+    // between two batches and counts the cards stored.
+    LongRuns::Scope runScope(runs_, LongRuns::Kind::Restore);
     CardBatchInserter inserter(store_, screen_);
     inserter.setAddSources(true);
+    inserter.setMaxBatchCards(maxBatchCards_);
+    inserter.stopRequested = [&runScope] { return runScope.stopRequested(); };
     // The card last stored and the count so far show while the window handles its events.
     inserter.onProgress = [&](qint64 done) {
         if (done > 0) {

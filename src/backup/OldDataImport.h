@@ -3,10 +3,12 @@
 #include "app/ProgramPaths.h"
 
 #include <QString>
+#include <limits>
 
 namespace quotarium {
 
 class CardStore;
+class LongRuns;
 class Screen;
 
 // "이전 버전 자료 가져오기": every record of a tagged card file (the first version's data file or any
@@ -23,10 +25,17 @@ public:
     // Imports the file without asking; false when it stopped at a failure.
     bool importFile(const QString& path);
 
+    // The window's runs, which an import joins and which may ask it to stop between two batches.
+    void setRuns(LongRuns* runs) { runs_ = runs; }
+    // At most this many cards between two rounds of event handling (the time limit holds in any case).
+    void setMaxBatchCards(qint64 cards) { maxBatchCards_ = cards; }
+
 private:
     CardStore& store_;
     Screen& screen_;
     const ProgramPaths& paths_;
+    LongRuns* runs_ = nullptr;
+    qint64 maxBatchCards_ = std::numeric_limits<qint64>::max();
 };
 
 } // namespace quotarium

@@ -3,6 +3,7 @@
 #include "app/Screen.h"
 #include "import/TextImportExchange.h"
 #include "store/CardStore.h"
+#include "store/LongRuns.h"
 
 namespace quotarium {
 
@@ -39,8 +40,12 @@ CardBatchInserter::Result TextImportCommand::importLines(const QStringList& line
         cards.append({line, source});
     const qint64 total = cards.size();
 
+    // Asked to stop, the import stops between two batches and counts the cards stored.
+    LongRuns::Scope runScope(runs_, LongRuns::Kind::TextImport);
     CardBatchInserter inserter(store_, screen_);
     inserter.setAddSources(true);
+    inserter.setMaxBatchCards(maxBatchCards_);
+    inserter.stopRequested = [&runScope] { return runScope.stopRequested(); };
     inserter.onSourceFailed = [this](qint64) { screen_.showMessage(SourceSaveFailed); };
     inserter.onProgress = [this, total](qint64 done) { screen_.showProgress(done, total); };
     screen_.showProgress(0, total);

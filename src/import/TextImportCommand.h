@@ -4,10 +4,12 @@
 
 #include <QString>
 #include <QStringList>
+#include <limits>
 
 namespace quotarium {
 
 class CardStore;
+class LongRuns;
 class Screen;
 
 // "텍스트 파일에서 추가하기": the import dialog gathers lines and a source; every line becomes a card
@@ -29,9 +31,16 @@ public:
     // messages. The result says how many cards are stored and whether a card failed.
     CardBatchInserter::Result importLines(const QStringList& lines, const QString& source);
 
+    // The window's runs, which an import joins and which may ask it to stop between two batches.
+    void setRuns(LongRuns* runs) { runs_ = runs; }
+    // At most this many cards between two rounds of event handling (the time limit holds in any case).
+    void setMaxBatchCards(qint64 cards) { maxBatchCards_ = cards; }
+
 private:
     CardStore& store_;
     Screen& screen_;
+    LongRuns* runs_ = nullptr;
+    qint64 maxBatchCards_ = std::numeric_limits<qint64>::max();
 };
 
 } // namespace quotarium

@@ -2,9 +2,9 @@
 
 #include "app/Screen.h"
 #include "store/CardStore.h"
+#include "store/ListedSources.h"
 
 #include <QElapsedTimer>
-#include <QSet>
 #include <optional>
 #include <vector>
 
@@ -30,11 +30,13 @@ void forgetNotes(CardStore& store) {
 CardBatchInserter::Result CardBatchInserter::insert(const QList<ImportCard>& cards) {
     SqliteConnection& db = store_.workingSet().connection();
     SqliteStatement insertCard(db, "INSERT INTO contents(citation, source) VALUES(?1, ?2)");
+    // The statement AddSourceIfAbsent appends with; the set of listed texts has looked the source up.
+    SqliteStatement insertSource(db, "INSERT INTO sources(source) VALUES(?1)");
     Result result;
     const qint64 total = cards.size();
-    // Sources known to be in the list since the file last changed behind the run's back.
-    QSet<QString> listed;
+    ListedSources listed(db);
     std::vector<qint64> newRows;
+    std::vector<qint64> newSources;
     QElapsedTimer clock;
 
     // Inserts card i (and enters its source); false with the reason when the card itself failed.
@@ -48,10 +50,17 @@ CardBatchInserter::Result CardBatchInserter::insert(const QList<ImportCard>& car
             return Step::Failed;
         }
         newRows.push_back(db.lastInsertRowId());
-        if (withSource && addSources_ && !listed.contains(card.source)) {
-            if (!store_.AddSourceIfAbsent(card.source))
+        if (!withSource || !addSources_)
+            return Step::Stored;
+        const std::optional<bool> known = listed.contains(card.source);
+        if (!known)
+            return Step::SourceFailed;
+        if (!*known) {
+            insertSource.bindText(1, card.source);
+            if (!insertSource.run())
                 return Step::SourceFailed;
-            listed.insert(card.source);
+            newSources.push_back(db.lastInsertRowId());
+            listed.add(card.source);
         }
         return Step::Stored;
     };
@@ -62,6 +71,10 @@ CardBatchInserter::Result CardBatchInserter::insert(const QList<ImportCard>& car
         std::optional<qint64> sourceFailed;
         QString why;
         newRows.clear();
+        newSources.clear();
+        // Whatever waits to be written before this run's statements (the sources a rebuild has found)
+        // is written first, as before any statement of a command.
+        emit store_.aboutToWrite();
         {
             SqliteTransaction transaction(db);
             if (!transaction.isActive()) {
@@ -69,6 +82,9 @@ CardBatchInserter::Result CardBatchInserter::insert(const QList<ImportCard>& car
                 result.errorText = db.errorText();
                 break;
             }
+            // A list that cannot be read fails the source of every card, as its lookup would.
+            if (addSources_)
+                listed.sync();
             clock.start();
             while (end < total) {
                 const Step step = put(end, true, why);
@@ -89,10 +105,13 @@ CardBatchInserter::Result CardBatchInserter::insert(const QList<ImportCard>& car
             // were stored once, so they go in again (sources too, but the one that just failed).
             if (!db.inTransaction()) {
                 forgetNotes(store_);
-                listed.clear();
+                listed.forget();
                 newRows.clear();
+                newSources.clear();
                 SqliteTransaction again(db);
                 bool replayed = again.isActive();
+                if (replayed && addSources_)
+                    listed.sync();
                 QString replayWhy;
                 for (qint64 i = from; replayed && i < end; ++i)
                     replayed = put(i, !(sourceFailed && i == *sourceFailed), replayWhy) != Step::Failed;
@@ -102,6 +121,9 @@ CardBatchInserter::Result CardBatchInserter::insert(const QList<ImportCard>& car
                     result.failed = true;
                     end = from;
                     forgetNotes(store_);
+                    listed.forget();
+                } else {
+                    listed.wrote();
                 }
             } else if (!transaction.commit()) {
                 // A commit that fails (a full disk) loses the open batch and nothing before it.
@@ -109,13 +131,17 @@ CardBatchInserter::Result CardBatchInserter::insert(const QList<ImportCard>& car
                 why = db.errorText();
                 end = from;
                 forgetNotes(store_);
-                listed.clear();
+                listed.forget();
+            } else {
+                listed.wrote();
             }
         }
         if (end > from) {
-            for (const qint64 idx : newRows) {
-                store_.workingSet().contents().noteChanged(idx, 1);
-                store_.displaySet().contents().noteChanged(idx, 1);
+            for (TdmQuotarium* set : {&store_.workingSet(), &store_.displaySet()}) {
+                for (const qint64 idx : newRows)
+                    set->contents().noteChanged(idx, 1);
+                for (const qint64 idx : newSources)
+                    set->sources().noteChanged(idx, 1);
             }
         }
         result.inserted = end;
@@ -123,15 +149,15 @@ CardBatchInserter::Result CardBatchInserter::insert(const QList<ImportCard>& car
             result.errorText = why;
             break;
         }
-        const unsigned version = db.fileVersion();
         if (sourceFailed && onSourceFailed)
             onSourceFailed(*sourceFailed);
         if (onProgress)
             onProgress(result.inserted);
         screen_.processEvents();
-        // A command run meanwhile changed the file: every source is looked up again.
-        if (db.fileVersion() != version)
-            listed.clear();
+        if (result.inserted < total && stopRequested && stopRequested()) {
+            result.stopped = true;
+            break;
+        }
     }
     if (result.failed && onProgress)
         onProgress(result.inserted);

@@ -32,6 +32,8 @@ public:
         bool failed = false;
         // The engine's text of that failure.
         QString errorText;
+        // Asked to stop between two batches: the first `inserted` cards are stored, the rest not tried.
+        bool stopped = false;
     };
 
     // Time of work between two rounds of event handling; a transaction never stays open longer.
@@ -51,6 +53,8 @@ public:
     // `done` cards are stored; called with no transaction open, right before the window handles its
     // events, and once more at the end.
     std::function<void(qint64 done)> onProgress;
+    // Asked after each round of event handling; true ends the run there, with every card so far kept.
+    std::function<bool()> stopRequested;
 
     Result insert(const QList<ImportCard>& cards);
 

@@ -4,6 +4,7 @@
 #include "app/Screen.h"
 #include "app/util/TextHelpers.h"
 #include "store/CardStore.h"
+#include "store/LongRuns.h"
 #include "store/SourceListWalk.h"
 
 namespace quotarium {
@@ -37,6 +38,8 @@ void SourceCommands::rebuildSourceList() {
         return;
     }
 
+    // The rebuild runs to its end, its status shown and the lists refreshed, before the window closes.
+    LongRuns::Scope runScope(runs_, LongRuns::Kind::SourceListRebuild);
     // A walk stopped by an error has shown it, and is no success.
     const bool walked = SourceListWalk(store_, screen_, eventIntervalMs_).run();
     if (walked)

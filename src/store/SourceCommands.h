@@ -5,6 +5,7 @@
 namespace quotarium {
 
 class CardStore;
+class LongRuns;
 class Screen;
 
 // The commands that maintain the source list: rebuild it from the cards, change one source in the
@@ -27,11 +28,14 @@ public:
 
     // How often the rebuild lets the window handle its events; 0 is after every card.
     void setEventIntervalMs(int ms) { eventIntervalMs_ = ms; }
+    // The window's runs, which the rebuild joins for its whole length.
+    void setRuns(LongRuns* runs) { runs_ = runs; }
 
 private:
     CardStore& store_;
     Screen& screen_;
     int eventIntervalMs_;
+    LongRuns* runs_ = nullptr;
 };
 
 } // namespace quotarium

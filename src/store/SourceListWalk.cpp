@@ -21,7 +21,8 @@ SourceListWalk::SourceListWalk(CardStore& store, Screen& screen, int eventInterv
     , db_(store.workingSet().connection())
     , eventIntervalMs_(eventIntervalMs)
     // The statement AddSourceIfAbsent appends with; the walk knows from its set that the text is absent.
-    , insert_(db_, "INSERT INTO sources(source) VALUES(?1)") {
+    , insert_(db_, "INSERT INTO sources(source) VALUES(?1)")
+    , listed_(db_) {
     beforeCommands_ = QObject::connect(&store_, &CardStore::aboutToWrite, [this] { flush(); });
 }
 
@@ -37,7 +38,7 @@ bool SourceListWalk::run() {
     };
     std::vector<Card> cards;
     cards.reserve(BatchSize);
-    syncListed();
+    listed_.sync();
     qint64 from = std::numeric_limits<qint64>::min();
     bool more = true;
     while (more) {
@@ -63,7 +64,7 @@ bool SourceListWalk::run() {
                 handleEvents();
                 changed = db_.fileVersion() != before;
                 if (changed)
-                    syncListed();
+                    listed_.sync();
             }
             take(card.source);
 
@@ -90,31 +91,12 @@ void SourceListWalk::handleEvents() {
 }
 
 void SourceListWalk::take(const QString& source) {
-    if (listed_.contains(source))
+    // A text memory cannot place waits, and is looked up when it is written.
+    if (listed_.knownListed(source))
         return;
     int& cardsWithIt = pendingCards_[source];
     if (cardsWithIt++ == 0)
         pending_ << source;
-}
-
-bool SourceListWalk::syncListed() {
-    if (listedValid_ && db_.fileVersion() == listedVersion_)
-        return true;
-    listed_.clear();
-    listedValid_ = false;
-    // NULL equals no text, as in the lookup of AddSourceIfAbsent.
-    SqliteStatement read(db_, "SELECT source FROM sources WHERE source IS NOT NULL");
-    SqliteStatement::Step step;
-    while ((step = read.step()) == SqliteStatement::Step::Row)
-        listed_.insert(read.columnText(0));
-    if (step == SqliteStatement::Step::Error) {
-        listed_.clear();
-        return false;
-    }
-    // Taken after the read, which is what brings another program's writes into view.
-    listedVersion_ = db_.fileVersion();
-    listedValid_ = true;
-    return true;
 }
 
 void SourceListWalk::flush() {
@@ -132,7 +114,7 @@ void SourceListWalk::flush() {
         // A failure rolled back the whole transaction (a full disk, an I/O error), which also took
         // the sources added before it: one statement per source then adds what can be added.
         failed.clear();
-        listedValid_ = false;
+        listed_.forget();
         addEachAlone(sources, failed);
     }
     store_.noteSourceListChanged();
@@ -152,42 +134,51 @@ bool SourceListWalk::addInOneTransaction(const QStringList& sources, QStringList
         failed = sources;
         return true;
     }
-    if (!syncListed()) {
+    if (!listed_.sync()) {
         // The list cannot be read, so no source can be looked up in it.
         failed = sources;
         return true;
     }
     for (const QString& source : sources) {
-        if (listed_.contains(source))
+        const std::optional<bool> known = listed_.contains(source);
+        if (known == true)
             continue;
-        insert_.bindText(1, source);
-        if (insert_.run()) {
-            listed_.insert(source);
-            continue;
+        if (known.has_value()) {
+            insert_.bindText(1, source);
+            if (insert_.run()) {
+                listed_.add(source);
+                continue;
+            }
+            if (!db_.inTransaction())
+                return false;
         }
-        if (!db_.inTransaction())
-            return false;
         failed << source;
     }
     if (!transaction.commit())
         return false;
-    listedVersion_ = db_.fileVersion();
+    listed_.wrote();
     return true;
 }
 
 void SourceListWalk::addEachAlone(const QStringList& sources, QStringList& failed) {
-    if (!syncListed()) {
+    if (!listed_.sync()) {
         failed = sources;
         return;
     }
     bool locked = false;
     for (const QString& source : sources) {
-        if (listed_.contains(source))
+        if (locked) {
+            if (!listed_.knownListed(source))
+                failed << source;
             continue;
-        if (!locked) {
+        }
+        const std::optional<bool> known = listed_.contains(source);
+        if (known == true)
+            continue;
+        if (known.has_value()) {
             insert_.bindText(1, source);
             if (insert_.run()) {
-                listed_.insert(source);
+                listed_.add(source);
                 continue;
             }
             // A file locked past the timeout stays locked for the next source too: the rest fail at
@@ -196,7 +187,7 @@ void SourceListWalk::addEachAlone(const QStringList& sources, QStringList& faile
         }
         failed << source;
     }
-    listedVersion_ = db_.fileVersion();
+    listed_.wrote();
 }
 
 } // namespace quotarium

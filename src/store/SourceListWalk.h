@@ -1,11 +1,11 @@
 #pragma once
 
+#include "store/ListedSources.h"
 #include "store/SqliteDb.h"
 
 #include <QElapsedTimer>
 #include <QHash>
 #include <QObject>
-#include <QSet>
 #include <QString>
 #include <QStringList>
 
@@ -19,7 +19,7 @@ class Screen;
 //
 // The result is the one of a statement per card: each distinct source once, in the order in which
 // the sources first occur, every failing card reported once. It is reached faster:
-// - the cards are read a batch at a time, and the texts the list holds are kept in a set, so no
+// - the cards are read a batch at a time, and the texts the list holds are kept in memory, so no
 //   source is looked up in the table;
 // - new sources wait and are written in one transaction (every commit syncs the file): at the end,
 //   and whenever a command run meanwhile is about to look up or write anything, so that it comes
@@ -47,18 +47,14 @@ private:
     // False when a failure rolled the whole transaction back.
     bool addInOneTransaction(const QStringList& sources, QStringList& failed);
     void addEachAlone(const QStringList& sources, QStringList& failed);
-    // Reads the texts of the list again when the file changed since they were read.
-    bool syncListed();
 
     CardStore& store_;
     Screen& screen_;
     SqliteConnection& db_;
     const int eventIntervalMs_;
     SqliteStatement insert_;
-    // The texts the list holds, as of the file version `listedVersion_`.
-    QSet<QString> listed_;
-    unsigned listedVersion_ = 0;
-    bool listedValid_ = false;
+    // The texts the list holds.
+    ListedSources listed_;
     // Sources waiting to be written, in order, with the number of cards that brought each.
     QStringList pending_;
     QHash<QString, int> pendingCards_;

@@ -142,14 +142,20 @@ bool TableView::applyChanges(const std::vector<qint64>& touched, qint64 countDel
                                   .arg(tableName(table_), whereClause(QStringLiteral("idx = ?2"))));
     bool ok = true;
     applying_ = true;
+    // New rows wait until every touched row is known, so that they come as ranges.
+    std::vector<qint64> added;
     for (qint64 idx : touched) {
         std::optional<qint64> found;
         if (!queryOne(passes, idx, found)) {
             ok = false;
             break;
         }
-        applyToKeys(idx, found.has_value());
+        if (found && rowOf(idx) < 0)
+            added.push_back(idx);
+        else
+            applyToKeys(idx, found.has_value());
     }
+    insertKeys(std::move(added));
     applying_ = false;
     count_ = qint64(keys_.size());
     keepCurrentNear(keep);
@@ -157,14 +163,28 @@ bool TableView::applyChanges(const std::vector<qint64>& touched, qint64 countDel
     return ok;
 }
 
+void TableView::insertKeys(std::vector<qint64>&& added) {
+    std::sort(added.begin(), added.end());
+    added.erase(std::unique(added.begin(), added.end()), added.end());
+    auto from = added.begin();
+    while (from != added.end()) {
+        // The new keys that all come before the same listed key stand side by side.
+        const auto at = std::lower_bound(keys_.begin(), keys_.end(), *from);
+        const auto to = at == keys_.end() ? added.end() : std::lower_bound(from, added.end(), *at);
+        const int first = int(at - keys_.begin());
+        emit aboutToInsertRows(first, first + int(to - from) - 1);
+        keys_.insert(at, from, to);
+        emit rowsInserted();
+        from = to;
+    }
+}
+
 void TableView::applyToKeys(qint64 idx, bool passes) {
     const auto it = std::lower_bound(keys_.begin(), keys_.end(), idx);
     const int row = int(it - keys_.begin());
     const bool listed = it != keys_.end() && *it == idx;
     if (passes && !listed) {
-        emit aboutToInsertRow(row, idx);
-        keys_.insert(keys_.begin() + row, idx);
-        emit rowInserted();
+        insertKeys({idx});
     } else if (!passes && listed) {
         emit aboutToRemoveRow(row, idx);
         keys_.erase(keys_.begin() + row);

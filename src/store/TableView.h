@@ -88,9 +88,11 @@ signals:
     void aboutToRefresh();
     void aboutToReset();
     void resetDone();
-    // One row of the key list, changed in place by a refresh.
-    void aboutToInsertRow(int row, qint64 idx);
-    void rowInserted();
+    // The key list changed in place by a refresh. New rows come as ranges, one for each run of new
+    // keys that stand side by side in the list (a batch appended at the end is one range), so a list
+    // and the accessibility bridge hear of a batch once; rows that go, and changed rows, one by one.
+    void aboutToInsertRows(int first, int last);
+    void rowsInserted();
     void aboutToRemoveRow(int row, qint64 idx);
     void rowRemoved();
     void rowChanged(int row, qint64 idx);
@@ -104,6 +106,7 @@ private:
     void setCurrent(std::optional<qint64> idx);
     void keepCurrentNear(std::optional<qint64> keep);
     void applyToKeys(qint64 idx, bool passes);
+    void insertKeys(std::vector<qint64>&& added);
     void replaceKeys(std::vector<qint64>&& keys, std::optional<qint64> keep);
     bool moveToEnd(bool toLast);
     bool findNear(qint64 keep, std::optional<qint64>& out);

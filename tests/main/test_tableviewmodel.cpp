@@ -1,8 +1,12 @@
+#include "import/TextImportCommand.h"
+#include "import/TextImportExchange.h"
 #include "store/CardStore.h"
+#include "support/FakeScreen.h"
 #include "support/StoreFixture.h"
 #include "ui/main/TableViewModel.h"
 
 #include <QAbstractItemModelTester>
+#include <QSignalSpy>
 #include <QTest>
 #include <memory>
 
@@ -15,8 +19,8 @@ using Cards = QList<std::pair<QString, QString>>;
 struct Fixture : StoreFixture {
     std::unique_ptr<TableViewModel> model;
 
-    explicit Fixture(const Cards& cards) {
-        if (!open(cards))
+    explicit Fixture(const Cards& cards, const QStringList& sources = {}) {
+        if (!open(cards, sources))
             return;
         model = std::make_unique<TableViewModel>(
             store->displaySet().contents(),
@@ -43,6 +47,8 @@ private slots:
     void cacheIsBoundedByTheSizeOfItsTexts();
     void rowLargerThanTheCacheIsShownWhole();
     void ordinaryRowsStayCached();
+    void importedRowsArriveAsOneRange_data();
+    void importedRowsArriveAsOneRange();
 };
 
 void TestTableViewModel::cacheIsBoundedByTheSizeOfItsTexts() {
@@ -89,6 +95,55 @@ void TestTableViewModel::ordinaryRowsStayCached() {
     for (int row = 0; row < 1000; ++row)
         QCOMPARE(f.citation(row), cards[row].first);
     QCOMPARE(f.model->cachedTextBytes(), bytes);
+}
+
+void TestTableViewModel::importedRowsArriveAsOneRange_data() {
+    QTest::addColumn<int>("listed");
+    QTest::addColumn<QString>("source");
+    QTest::newRow("into an empty list, a new source") << 0 << u"새 출처"_qs;
+    QTest::newRow("after listed cards, a listed source") << 3 << u"출처"_qs;
+}
+
+void TestTableViewModel::importedRowsArriveAsOneRange() {
+    // Each row signal is work for the list and for the accessibility bridge: a batch of new cards
+    // reaches the lists as one range, not as a signal per card.
+    QFETCH(int, listed);
+    QFETCH(QString, source);
+    Cards cards;
+    for (int i = 0; i < listed; ++i)
+        cards.append({longText(i, 10), u"출처"_qs});
+    Fixture f(cards, {u"출처"_qs});
+    QVERIFY(f.ok());
+    TableViewModel sources(f.store->displaySet().sources(), {{TableViewModel::Field::Idx, u"번호"_qs},
+                                                             {TableViewModel::Field::Source, u"출처"_qs}});
+    QAbstractItemModelTester cardTester(f.model.get(),
+                                        QAbstractItemModelTester::FailureReportingMode::QtTest);
+    QAbstractItemModelTester sourceTester(&sources, QAbstractItemModelTester::FailureReportingMode::QtTest);
+    const int listedSources = sources.rowCount();
+    QSignalSpy cardRows(f.model.get(), &QAbstractItemModel::rowsInserted);
+    QSignalSpy cardResets(f.model.get(), &QAbstractItemModel::modelReset);
+    QSignalSpy sourceRows(&sources, &QAbstractItemModel::rowsInserted);
+
+    QStringList lines;
+    for (int i = 0; i < 1000; ++i)
+        lines << u"가져온 인용구 "_qs + QString::number(i);
+    FakeScreen screen;
+    screen.onTextImport = [&](TextImportExchange& exchange) {
+        exchange.lines = lines;
+        exchange.source = source;
+        exchange.confirmed = true;
+    };
+    TextImportCommand(*f.store, screen).mmOpenCitationTextFileClick();
+
+    QCOMPARE(f.model->rowCount(), listed + 1000);
+    QCOMPARE(cardResets.size(), 0);
+    QCOMPARE(cardRows.size(), 1);
+    QCOMPARE(cardRows.at(0).at(1).toInt(), listed);
+    QCOMPARE(cardRows.at(0).at(2).toInt(), listed + 999);
+    QCOMPARE(f.citation(listed + 999), lines.last());
+    const bool newSource = listed == 0;
+    QCOMPARE(sources.rowCount(), listedSources + (newSource ? 1 : 0));
+    QCOMPARE(sourceRows.size(), newSource ? 1 : 0);
 }
 
 QTEST_MAIN(TestTableViewModel)

@@ -6,6 +6,7 @@
 #include "support/StoreFixture.h"
 #include "support/TestDatabase.h"
 
+#include <QFile>
 #include <QTest>
 #include <limits>
 
@@ -46,6 +47,18 @@ struct Fixture : StoreFixture {
     }
 };
 
+// The source list byte for byte as the engine holds it: each value's storage class and its bytes.
+QStringList typedSourceList(const QString& file) {
+    SqliteConnection db;
+    if (!db.open(file))
+        return {};
+    SqliteStatement stmt(db, "SELECT typeof(source) || ':' || hex(source) FROM sources ORDER BY idx");
+    QStringList rows;
+    while (stmt.step() == SqliteStatement::Step::Row)
+        rows << stmt.columnText(0);
+    return rows;
+}
+
 constexpr qint64 Unlimited = std::numeric_limits<qint64>::max();
 } // namespace
 
@@ -60,6 +73,8 @@ private slots:
     void failedSourceIsReportedAndSkipped_data();
     void failedSourceIsReportedAndSkipped();
     void fullDiskKeepsAWholePrefix();
+    void sourcesListedAsTheLookupWould_data();
+    void sourcesListedAsTheLookupWould();
 };
 
 void TestCardBatchInserter::insertsInOrderWithTheirSources_data() {
@@ -207,6 +222,56 @@ void TestCardBatchInserter::fullDiskKeepsAWholePrefix() {
     QVERIFY(result.inserted > 0 && result.inserted < cards.size());
     QVERIFY(!result.errorText.isEmpty());
     QCOMPARE(ReadCards(file), cards.first(result.inserted));
+}
+
+void TestCardBatchInserter::sourcesListedAsTheLookupWould_data() {
+    // Whatever type another tool declared the column with and whatever another program listed, the
+    // list ends as when every card's source goes through AddSourceIfAbsent on its own.
+    QTest::addColumn<QString>("type");
+    QTest::addColumn<qint64>("maxBatch");
+    for (const char* type : {"TEXT", "TEXT COLLATE NOCASE", "NUMERIC", "REAL", ""}) {
+        for (const qint64 batch : {qint64(2), Unlimited})
+            QTest::addRow("'%s', batch %lld", type, batch == Unlimited ? -1LL : batch)
+                << QString::fromLatin1(type) << batch;
+    }
+}
+
+void TestCardBatchInserter::sourcesListedAsTheLookupWould() {
+    QFETCH(QString, type);
+    QFETCH(qint64, maxBatch);
+    // A number, a blob, a NULL and bytes that are not UTF-8, listed by another program.
+    const QList<QByteArray> listed{
+        "INSERT INTO sources(source) VALUES(5), (X'78'), (NULL), (CAST(X'FF' AS TEXT)), ('Book')"};
+    const QStringList sources{u"0123"_qs,    u"123"_qs,  u"1.0"_qs,    u"1"_qs,
+                              u"5"_qs,       u"x"_qs,    u"\uFFFD"_qs, u"a"_qs + QChar(0xD800),
+                              u"a\uFFFD"_qs, u"Book"_qs, u"book"_qs,   QString(),
+                              u"\uFEFFx"_qs, u"1"_qs};
+    Cards cards;
+    for (const QString& source : sources)
+        cards.append({u"q"_qs, source});
+
+    StoreFixture oneByOne;
+    QVERIFY(oneByOne.makeDataFolder());
+    QVERIFY(CreateTestDatabase(oneByOne.file, {}, {}, type));
+    for (const QByteArray& sql : listed)
+        QVERIFY(ExecuteOn(oneByOne.file, sql.constData()));
+    CardStore& store = oneByOne.makeStore();
+    QCOMPARE(store.OpenCardStore(), std::nullopt);
+    for (const QString& source : sources)
+        QVERIFY(store.AddSourceIfAbsent(source));
+    const QStringList expected = typedSourceList(oneByOne.file);
+
+    Fixture f;
+    f.store.reset();
+    QVERIFY(QFile::remove(f.file));
+    QVERIFY(CreateTestDatabase(f.file, {}, {}, type));
+    for (const QByteArray& sql : listed)
+        QVERIFY(ExecuteOn(f.file, sql.constData()));
+    QCOMPARE(f.makeStore().OpenCardStore(), std::nullopt);
+    const CardBatchInserter::Result result = f.run(cards, maxBatch);
+    QVERIFY(!result.failed);
+    QVERIFY(f.sourceFailures.isEmpty());
+    QCOMPARE(typedSourceList(f.file), expected);
 }
 
 QTEST_GUILESS_MAIN(TestCardBatchInserter)

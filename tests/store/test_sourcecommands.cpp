@@ -21,6 +21,19 @@ const QString RebuildAsk =
 const QString Rebuilt = u"status:출처 목록을 지우고 다시 만들었습니다."_qs;
 const QString AddFailed = u"message:Error : 출처를 저장할 수 없습니다!"_qs;
 
+// The source list as the engine holds it: each value's storage class and its text.
+QStringList typedSourceList(const QString& file) {
+    SqliteConnection db;
+    if (!db.open(file))
+        return {};
+    SqliteStatement stmt(db,
+                         "SELECT typeof(source) || ':' || CAST(source AS TEXT) FROM sources ORDER BY idx");
+    QStringList rows;
+    while (stmt.step() == SqliteStatement::Step::Row)
+        rows << stmt.columnText(0);
+    return rows;
+}
+
 Cards cardsWithSources(const QStringList& sources) {
     Cards cards;
     for (const QString& source : sources)
@@ -67,6 +80,8 @@ private slots:
     void rebuildSeesAnotherProgramsWrites();
     void rebuildStoppedByAReadErrorIsNoSuccess();
     void rebuildWithCaseInsensitiveColumns();
+    void rebuildComparesAsTheLookupDoes_data();
+    void rebuildComparesAsTheLookupDoes();
     void changeSource_data();
     void changeSource();
     void changeSourceNotAccepted();
@@ -366,6 +381,75 @@ void TestSourceCommands::rebuildWithCaseInsensitiveColumns() {
     commands.rebuildSourceList();
     QCOMPARE(screen.log, (QStringList{RebuildAsk, Rebuilt}));
     QCOMPARE(ReadSourceList(f.file), (QStringList{u"Book"_qs, u"book"_qs, u"BOOK"_qs}));
+}
+
+void TestSourceCommands::rebuildComparesAsTheLookupDoes_data() {
+    // The list ends as if each card had looked its source up with `source = ?` itself, whatever type
+    // another tool declared the column with and whatever values another program put into it.
+    QTest::addColumn<QString>("type");
+    QTest::addColumn<QStringList>("sources");
+    QTest::addColumn<QByteArray>("meanwhile");
+    QTest::addColumn<QStringList>("expected");
+    const QStringList numbers{u"0123"_qs, u"123"_qs, u"1.0"_qs, u"1"_qs, u"x"_qs};
+    QTest::newRow("numeric column: 0123 equals 123")
+        << u"NUMERIC"_qs << numbers << QByteArray()
+        << QStringList{u"integer:123"_qs, u"integer:1"_qs, u"text:x"_qs};
+    QTest::newRow("integer column") << u"INTEGER"_qs << numbers << QByteArray()
+                                    << QStringList{u"integer:123"_qs, u"integer:1"_qs, u"text:x"_qs};
+    QTest::newRow("real column") << u"REAL"_qs << numbers << QByteArray()
+                                 << QStringList{u"real:123.0"_qs, u"real:1.0"_qs, u"text:x"_qs};
+    QTest::newRow("text column, case-insensitive")
+        << u"TEXT COLLATE NOCASE"_qs << (numbers + QStringList{u"X"_qs}) << QByteArray()
+        << QStringList{u"text:0123"_qs, u"text:123"_qs, u"text:1.0"_qs,
+                       u"text:1"_qs,    u"text:x"_qs,   u"text:X"_qs};
+    // A number or a blob another program lists never equals a text.
+    QTest::newRow("untyped column, a number and a blob listed meanwhile")
+        << QString() << QStringList{u"a"_qs, u"5"_qs, u"x"_qs}
+        << QByteArray("INSERT INTO sources(source) VALUES(5), (X'78')")
+        << QStringList{u"integer:5"_qs, u"blob:x"_qs, u"text:a"_qs, u"text:5"_qs, u"text:x"_qs};
+    // Bytes that are not UTF-8 read back as U+FFFD, which is not what the card holds.
+    QTest::newRow("a listed text that is not UTF-8")
+        << u"TEXT"_qs << QStringList{u"a"_qs, u"\uFFFD"_qs, u"\uFFFD"_qs}
+        << QByteArray("INSERT INTO sources(source) VALUES(CAST(X'FF' AS TEXT))")
+        << QStringList{u"text:\uFFFD"_qs, u"text:a"_qs, u"text:\uFFFD"_qs};
+}
+
+void TestSourceCommands::rebuildComparesAsTheLookupDoes() {
+    QFETCH(QString, type);
+    QFETCH(QStringList, sources);
+    QFETCH(QByteArray, meanwhile);
+    QFETCH(QStringList, expected);
+    StoreFixture f;
+    QVERIFY(f.makeDataFolder());
+    {
+        SqliteConnection db;
+        QVERIFY(db.open(f.file));
+        QVERIFY(db.execute(
+            "CREATE TABLE contents (idx INTEGER PRIMARY KEY AUTOINCREMENT, citation TEXT, source TEXT)"));
+        QVERIFY(db.execute(
+            ("CREATE TABLE sources (idx INTEGER PRIMARY KEY AUTOINCREMENT, source " + type.toUtf8() + ")")
+                .constData()));
+        SqliteStatement card(db, "INSERT INTO contents(citation, source) VALUES('q', ?1)");
+        for (const QString& source : sources) {
+            card.bindText(1, source);
+            QVERIFY(card.run());
+        }
+    }
+    CardStore& store = f.makeStore();
+    QCOMPARE(store.OpenCardStore(), std::nullopt);
+    store.ClearFilters();
+    FakeScreen screen;
+    SourceCommands commands(store, screen);
+    commands.setEventIntervalMs(0);
+    // Another program writes before the walk reaches the first card.
+    screen.onProcessEvents = [&] {
+        if (screen.processEventsCalls == 1 && !meanwhile.isEmpty())
+            QVERIFY(ExecuteOn(f.file, meanwhile.constData()));
+    };
+    screen.answers.enqueue(true);
+    commands.rebuildSourceList();
+    QCOMPARE(screen.log, (QStringList{RebuildAsk, Rebuilt}));
+    QCOMPARE(typedSourceList(f.file), expected);
 }
 
 void TestSourceCommands::changeSource_data() {

@@ -149,7 +149,7 @@ void TestTableViewLarge::commandsChangeRowsInPlace() {
     }
     QCOMPARE(listed(list), keysIn(f.file, expected));
     QSignalSpy resets(&list, &TableView::aboutToReset);
-    QSignalSpy inserted(&list, &TableView::rowInserted);
+    QSignalSpy inserted(&list, &TableView::aboutToInsertRows);
     QSignalSpy removed(&list, &TableView::rowRemoved);
 
     // A card in the middle is current; a new card is listed last and the current card stays.
@@ -190,7 +190,10 @@ void TestTableViewLarge::commandsChangeRowsInPlace() {
 
     // None of this read the list again: single rows came and went.
     QCOMPARE(resets.size(), 0);
-    QCOMPARE(inserted.size(), 2);
+    int rowsInserted = 0;
+    for (const QList<QVariant>& range : inserted)
+        rowsInserted += range.at(1).toInt() - range.at(0).toInt() + 1;
+    QCOMPARE(rowsInserted, 2);
     QCOMPARE(removed.size(), filtered ? 3 : 2);
 }
 

@@ -1,12 +1,12 @@
 #include "ui/main/MainCommands.h"
 
 #include "app/SettingsFile.h"
+#include "app/util/ShellHelpers.h"
 #include "backup/BackupCommands.h"
 #include "backup/OldDataImport.h"
-#include "import/TextImportCommand.h"
 #include "export/CardImageCommand.h"
 #include "export/ExportCommands.h"
-#include "app/util/ShellHelpers.h"
+#include "import/TextImportCommand.h"
 #include "store/CardCommands.h"
 #include "store/CardStore.h"
 #include "store/SearchCommands.h"
@@ -26,6 +26,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <algorithm>
+#include <utility>
 
 namespace quotarium {
 
@@ -57,6 +59,9 @@ bool isLeftClick(QEvent* event) {
 bool isEscape(QEvent* event) {
     return event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape;
 }
+
+// After the work a run is doing (LongRuns::WorkOf).
+const QString BackupAfterRun = QStringLiteral("이 끝나면 Backup 합니다.");
 } // namespace
 
 MainCommands::MainCommands(TfrmQuotariumMain& window)
@@ -81,6 +86,7 @@ MainCommands::MainCommands(TfrmQuotariumMain& window)
     connectAction("mmAboutOstra", &MainCommands::showProductFamilyAbout);
     connectAction("mmConfigGeral", &MainCommands::showSettings);
     textImport_ = std::make_unique<TextImportCommand>(window.store(), window);
+    textImport_->setRuns(&runs_);
     connectAction("mmOpenCitationTextFile", *textImport_, &TextImportCommand::mmOpenCitationTextFileClick);
     connectAction("mmDeleteAllContents", *store_, &StoreCommands::emptyCards);
     connectAction("mmDeleteAllSources", *store_, &StoreCommands::emptySources);
@@ -114,6 +120,7 @@ MainCommands::MainCommands(TfrmQuotariumMain& window)
 
     // Source list commands.
     SourceCommands& sources = *sources_;
+    sources.setRuns(&runs_);
     for (const char* name : {"mmRemakeSourceList", "c1"})
         connectAction(name, sources, &SourceCommands::rebuildSourceList);
     for (const char* name : {"mmChangeSourceBatch", "N18"})
@@ -187,9 +194,28 @@ MainCommands::MainCommands(TfrmQuotariumMain& window)
 
     // Backups and the import of tagged card files.
     for (const char* name : {"mmSaveAllDataNow", "pmSaveDataNow"})
-        connectAction(name, *backups_, &BackupCommands::saveNow);
-    connectAction("N34", *backups_, &BackupCommands::saveAs);
+        connect(window.action(QString::fromLatin1(name)), &QAction::triggered, this,
+                [this] { backupWhenNoRun(&BackupCommands::saveNow); });
+    connect(window.action(QStringLiteral("N34")), &QAction::triggered, this,
+            [this] { backupWhenNoRun(&BackupCommands::saveAs); });
+    oldData_->setRuns(&runs_);
     connectAction("mmLoadOldVersionData", *oldData_, &OldDataImport::run);
+}
+
+void MainCommands::backupWhenNoRun(void (BackupCommands::*command)()) {
+    if (!runs_.isRunning()) {
+        ((*backups_).*command)();
+        return;
+    }
+    // Asked twice, it is made once.
+    if (std::find(deferredBackups_.begin(), deferredBackups_.end(), command) == deferredBackups_.end())
+        deferredBackups_.push_back(command);
+    window_.showStatus(LongRuns::WorkOf(runs_.kind()) + BackupAfterRun);
+}
+
+void MainCommands::runDeferredBackups() {
+    for (const auto command : std::exchange(deferredBackups_, {}))
+        ((*backups_).*command)();
 }
 
 MainCommands::~MainCommands() = default;

@@ -1,7 +1,10 @@
 #pragma once
 
+#include "store/LongRuns.h"
+
 #include <QObject>
 #include <memory>
+#include <vector>
 
 namespace quotarium {
 
@@ -30,6 +33,13 @@ public:
     SearchCommands& search() { return *search_; }
     ExportCommands& exports() { return *exports_; }
     BackupCommands& backups() { return *backups_; }
+    TextImportCommand& textImport() { return *textImport_; }
+    OldDataImport& oldData() { return *oldData_; }
+
+    // The restore, text import or source list rebuild in progress.
+    LongRuns& runs() { return runs_; }
+    // The backups asked for while a run was in progress, once every run has ended.
+    void runDeferredBackups();
 
 private:
     void connectAction(const char* name, void (MainCommands::*slot)());
@@ -38,8 +48,12 @@ private:
     void showAboutBox();
     void showProductFamilyAbout();
     void showSettings();
+    // A backup taken while a run is half done would miss the rest of its cards: it waits for the end.
+    void backupWhenNoRun(void (BackupCommands::*command)());
 
     TfrmQuotariumMain& window_;
+    LongRuns runs_;
+    std::vector<void (BackupCommands::*)()> deferredBackups_;
     std::unique_ptr<StoreCommands> store_;
     std::unique_ptr<CardCommands> cards_;
     std::unique_ptr<SourceCommands> sources_;

@@ -32,12 +32,12 @@ TableViewModel::TableViewModel(TableView& view, QList<Column> columns, QObject* 
         cache_.clear();
     });
     connect(&view_, &TableView::resetDone, this, [this] { endResetModel(); });
-    // A command's refresh changes single rows in place: no reset, the rest of the cache stays.
-    connect(&view_, &TableView::aboutToInsertRow, this, [this](int row, qint64 idx) {
-        cache_.remove(idx);
-        beginInsertRows({}, row, row);
-    });
-    connect(&view_, &TableView::rowInserted, this, [this] { endInsertRows(); });
+    // A command's refresh changes rows in place: no reset, the rest of the cache stays. New rows come
+    // as one range per run (a whole batch of an import at once); none of them is in the cache, which
+    // holds listed rows only and drops a row when it goes.
+    connect(&view_, &TableView::aboutToInsertRows, this,
+            [this](int first, int last) { beginInsertRows({}, first, last); });
+    connect(&view_, &TableView::rowsInserted, this, [this] { endInsertRows(); });
     connect(&view_, &TableView::aboutToRemoveRow, this, [this](int row, qint64 idx) {
         cache_.remove(idx);
         beginRemoveRows({}, row, row);

@@ -47,6 +47,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <cstdio>
+#include <utility>
 
 namespace quotarium {
 
@@ -55,6 +56,10 @@ TfrmQuotariumMain::BoxHandler& boxHandler() {
     static TfrmQuotariumMain::BoxHandler handler;
     return handler;
 }
+
+// After the work a run is doing (LongRuns::WorkOf).
+const QString StopAndExitQuestion = QStringLiteral("이 진행 중입니다. 중단하고 종료할까요?");
+const QString ExitAfterRun = QStringLiteral("이 끝나면 종료합니다.");
 
 QWidget* panel(const char* name, int height, QBoxLayout* layout) {
     auto* widget = new QWidget;
@@ -155,6 +160,9 @@ TfrmQuotariumMain::TfrmQuotariumMain(const QString& programDir, QWidget* parent)
 
     connectCommands();
     commands_ = new MainCommands(*this);
+    // Queued: the exit and the backups that waited come once the command that ran has returned.
+    connect(&commands_->runs(), &LongRuns::allEnded, this, &TfrmQuotariumMain::afterRuns,
+            Qt::QueuedConnection);
 
     // The designed client area, centred on the screen.
     resize(784, 422 + menuBar()->sizeHint().height() + statusBar()->sizeHint().height());
@@ -392,8 +400,12 @@ void TfrmQuotariumMain::connectCommands() {
     on("mmHideSourcesPanel", [this] { applySourcesPanelMark(); });
     on("mmAlwaysOntop", [this] { applyAlwaysOnTopMark(); });
     on("mmTerminate", [this] { mmTerminateClick(); });
-    // The session ending closes the window as the user would.
-    connect(qApp, &QGuiApplication::commitDataRequest, this, [this](QSessionManager&) { close(); });
+    // The session ending closes the window as the user would; a run in progress is stopped without a
+    // question, which nobody may be there to answer.
+    connect(qApp, &QGuiApplication::commitDataRequest, this, [this](QSessionManager&) {
+        if (exitWhenRunsEnd(ExitBy::Closing, false))
+            close();
+    });
     connect(sbtnHideSourcesList, &QToolButton::clicked, this, [this] { ToggleSourcesPanel(); });
     connect(sbtnShowSourcesList, &QToolButton::clicked, this, [this] { ToggleSourcesPanel(); });
 
@@ -664,14 +676,49 @@ bool TfrmQuotariumMain::prepareExit() {
     return true;
 }
 
+bool TfrmQuotariumMain::exitWhenRunsEnd(ExitBy how, bool ask) {
+    LongRuns& runs = commands_->runs();
+    if (!runs.isRunning())
+        return true;
+    // Already asked: the exit follows the end of the runs.
+    if (exitAfterRuns_)
+        return false;
+    const QString work = LongRuns::WorkOf(runs.kind());
+    if (runs.canStop()) {
+        if (ask && !askYesNo(QStringLiteral("확인"), work + StopAndExitQuestion, Icon::Question))
+            return false;
+        runs.requestStop();
+    } else {
+        showStatus(work + ExitAfterRun);
+    }
+    exitAfterRuns_ = how;
+    return false;
+}
+
+void TfrmQuotariumMain::afterRuns() {
+    // A run started meanwhile comes back here when it ends.
+    if (commands_->runs().isRunning())
+        return;
+    commands_->runDeferredBackups();
+    const std::optional<ExitBy> exit = std::exchange(exitAfterRuns_, std::nullopt);
+    if (exit == ExitBy::Menu)
+        mmTerminateClick();
+    else if (exit == ExitBy::Closing)
+        close();
+}
+
 void TfrmQuotariumMain::mmTerminateClick() {
-    if (!prepareExit())
+    if (!exitWhenRunsEnd(ExitBy::Menu, true) || !prepareExit())
         return;
     close();
     QCoreApplication::quit();
 }
 
 void TfrmQuotariumMain::closeEvent(QCloseEvent* event) {
+    if (!exitBackupDone_ && !exitWhenRunsEnd(ExitBy::Closing, true)) {
+        event->ignore();
+        return;
+    }
     if (!prepareExit()) {
         event->ignore();
         return;

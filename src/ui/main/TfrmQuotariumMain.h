@@ -8,6 +8,7 @@
 #include <QStringList>
 #include <functional>
 #include <memory>
+#include <optional>
 
 class QAction;
 class QCheckBox;
@@ -127,6 +128,13 @@ private:
     bool prepareExit();
     // "종료" has written its backup: the closing that follows writes none.
     bool exitBackupDone_ = false;
+    // An exit asked for while a restore, an import or a rebuild runs waits for its end (a backup then
+    // would miss the rest of its cards). True when nothing runs and the exit may go on; otherwise the
+    // runs are asked to stop (after a Yes when `ask`), or a rebuild is waited for, and the exit follows.
+    enum class ExitBy { Menu, Closing };
+    bool exitWhenRunsEnd(ExitBy how, bool ask);
+    void afterRuns();
+    std::optional<ExitBy> exitAfterRuns_;
 
     std::unique_ptr<CardStore> store_;
     std::unique_ptr<MainMenus> menus_;
