@@ -1,7 +1,7 @@
 #include "BenchWindow.h"
 
-#include "app/Exchanges.h"
-#include "import/TextImportExchange.h"
+#include "commands/Exchanges.h"
+#include "commands/TextImportExchange.h"
 #include "ui/main/DataGrid.h"
 
 #include <QAbstractButton>

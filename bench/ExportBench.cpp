@@ -3,10 +3,10 @@
 #include "BenchTiming.h"
 #include "QuietScreen.h"
 #include "app/ProgramPaths.h"
-#include "app/Screen.h"
+#include "commands/Screen.h"
 #include "app/SettingsRecord.h"
-#include "export/ExportCommands.h"
-#include "store/CardCommands.h"
+#include "commands/ExportCommands.h"
+#include "commands/CardCommands.h"
 #include "store/CardStore.h"
 #include "store/SqliteDb.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/Screen.h"
+#include "commands/Screen.h"
 
 #include <QCoreApplication>
 #include <QStringList>

@@ -1,6 +1,6 @@
 #include "store/CardBatchInserter.h"
 
-#include "app/Screen.h"
+#include "store/EventPump.h"
 #include "store/CardStore.h"
 #include "store/ListedSources.h"
 
@@ -10,9 +10,9 @@
 
 namespace quotarium {
 
-CardBatchInserter::CardBatchInserter(CardStore& store, Screen& screen)
+CardBatchInserter::CardBatchInserter(CardStore& store, EventPump& events)
     : store_(store)
-    , screen_(screen) {
+    , events_(events) {
 }
 
 namespace {
@@ -153,7 +153,7 @@ CardBatchInserter::Result CardBatchInserter::insert(const QList<ImportCard>& car
             onSourceFailed(*sourceFailed);
         if (onProgress)
             onProgress(result.inserted);
-        screen_.processEvents();
+        events_.processEvents();
         if (result.inserted < total && stopRequested && stopRequested()) {
             result.stopped = true;
             break;

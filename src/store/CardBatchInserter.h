@@ -8,7 +8,7 @@
 namespace quotarium {
 
 class CardStore;
-class Screen;
+class EventPump;
 
 // One card of an import, as it goes into table contents.
 struct ImportCard {
@@ -39,7 +39,7 @@ public:
     // Time of work between two rounds of event handling; a transaction never stays open longer.
     static constexpr qint64 EventIntervalMs = 50;
 
-    CardBatchInserter(CardStore& store, Screen& screen);
+    CardBatchInserter(CardStore& store, EventPump& events);
 
     // Enters each card's source into the source list (the store's AddSourceIfAbsent) right after the
     // card, inside the same transaction.
@@ -60,7 +60,7 @@ public:
 
 private:
     CardStore& store_;
-    Screen& screen_;
+    EventPump& events_;
     bool addSources_ = false;
     qint64 maxBatchCards_ = std::numeric_limits<qint64>::max();
 };

@@ -1,8 +1,7 @@
 #include "store/SourceListWalk.h"
 
-#include "app/Screen.h"
+#include "store/EventPump.h"
 #include "store/CardStore.h"
-#include "store/SourceCommands.h"
 
 #include <limits>
 #include <utility>
@@ -15,9 +14,9 @@ namespace {
 constexpr int BatchSize = 512;
 } // namespace
 
-SourceListWalk::SourceListWalk(CardStore& store, Screen& screen, int eventIntervalMs)
+SourceListWalk::SourceListWalk(CardStore& store, EventPump& events, int eventIntervalMs)
     : store_(store)
-    , screen_(screen)
+    , events_(events)
     , db_(store.workingSet().connection())
     , eventIntervalMs_(eventIntervalMs)
     // The statement AddSourceIfAbsent appends with; the walk knows from its set that the text is absent.
@@ -52,7 +51,8 @@ bool SourceListWalk::run() {
         if (step == SqliteStatement::Step::Error) {
             // The sources of the cards walked so far stay in the list.
             flush();
-            screen_.showPlatformError(batch.errorText());
+            if (onReadFailed)
+                onReadFailed(batch.errorText());
             return false;
         }
         more = cards.size() == size_t(BatchSize);
@@ -85,7 +85,7 @@ bool SourceListWalk::run() {
 }
 
 void SourceListWalk::handleEvents() {
-    screen_.processEvents();
+    events_.processEvents();
     sinceEvents_.start();
     eventsHandled_ = true;
 }
@@ -122,8 +122,8 @@ void SourceListWalk::flush() {
     // One message for every card whose source could not be saved, as when each card adds its own; a
     // later card with the same source tries again.
     for (const QString& source : std::as_const(failed))
-        for (int i = cards.value(source); i > 0; --i)
-            screen_.showMessage(SourceCommands::AddSourceFailed);
+        for (int i = cards.value(source); i > 0 && onSourceFailed; --i)
+            onSourceFailed();
 }
 
 bool SourceListWalk::addInOneTransaction(const QStringList& sources, QStringList& failed) {

@@ -8,11 +8,12 @@
 #include <QObject>
 #include <QString>
 #include <QStringList>
+#include <functional>
 
 namespace quotarium {
 
 class CardStore;
-class Screen;
+class EventPump;
 
 // The walk of the source list rebuild: goes through the cards in idx order and adds each card's
 // source to the list when it is not there yet, letting the window handle its events on the way.
@@ -31,13 +32,19 @@ class SourceListWalk {
 public:
     static constexpr int DefaultEventIntervalMs = 50;
 
-    SourceListWalk(CardStore& store, Screen& screen, int eventIntervalMs = DefaultEventIntervalMs);
+    SourceListWalk(CardStore& store, EventPump& events, int eventIntervalMs = DefaultEventIntervalMs);
     ~SourceListWalk();
     SourceListWalk(const SourceListWalk&) = delete;
     SourceListWalk& operator=(const SourceListWalk&) = delete;
 
-    // False when the cards could not be read to the end (the error box has been shown); the sources
-    // found until then are in the list.
+    // The cards could not be read to the end: the engine's text. The sources found until then are in
+    // the list, and the run ends.
+    std::function<void(const QString& errorText)> onReadFailed;
+    // A card's source could not be entered into the list: called once for every such card, when the
+    // waiting sources are written.
+    std::function<void()> onSourceFailed;
+
+    // False when the cards could not be read to the end (onReadFailed has been told).
     bool run();
 
 private:
@@ -49,7 +56,7 @@ private:
     void addEachAlone(const QStringList& sources, QStringList& failed);
 
     CardStore& store_;
-    Screen& screen_;
+    EventPump& events_;
     SqliteConnection& db_;
     const int eventIntervalMs_;
     SqliteStatement insert_;

@@ -8,7 +8,7 @@
 #include "support/TestDatabase.h"
 #include "ui/dialogs/CardImagePreview.h"
 #include "ui/dialogs/TfrmSaveCitationImage.h"
-#include "ui/editor/UpDownArrows.h"
+#include "ui/widgets/UpDownArrows.h"
 #include "ui/main/TfrmQuotariumMain.h"
 
 #include <QAction>

@@ -1,6 +1,6 @@
 #include "app/SettingsRecord.h"
 #include "ui/dialogs/TfrmConfig.h"
-#include "ui/editor/UpDownArrows.h"
+#include "ui/widgets/UpDownArrows.h"
 #include "ui/main/TfrmQuotariumMain.h"
 
 #include <QAction>

@@ -1,4 +1,4 @@
-#include "import/TextImportCommand.h"
+#include "commands/TextImportCommand.h"
 #include "store/CardStore.h"
 #include "support/StoreFixture.h"
 #include "support/TestDatabase.h"

@@ -1,8 +1,8 @@
 #include "ui/editor/CardEditorDialog.h"
 #include "ui/editor/CitationEdit.h"
-#include "ui/editor/HatchedShape.h"
-#include "ui/editor/UpDownArrows.h"
-#include "ui/main/ReadableColours.h"
+#include "ui/widgets/HatchedShape.h"
+#include "ui/widgets/UpDownArrows.h"
+#include "ui/widgets/ReadableColours.h"
 
 #include <QApplication>
 #include <QCheckBox>

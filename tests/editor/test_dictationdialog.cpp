@@ -2,7 +2,7 @@
 #include "ui/editor/CitationEdit.h"
 #include "ui/editor/DictationClipboard.h"
 #include "ui/editor/DictationController.h"
-#include "ui/editor/UpDownArrows.h"
+#include "ui/widgets/UpDownArrows.h"
 #include "ui/editor/WebPageLinks.h"
 
 #include <QApplication>

@@ -6,7 +6,7 @@
 #include "ui/editor/CardEditorDialog.h"
 #include "ui/editor/CitationEdit.h"
 #include "ui/editor/DictationController.h"
-#include "ui/editor/UpDownArrows.h"
+#include "ui/widgets/UpDownArrows.h"
 #include "ui/editor/WebPageLinks.h"
 #include "ui/main/DataGrid.h"
 #include "ui/main/TfrmQuotariumMain.h"

@@ -3,7 +3,7 @@
 #include "layout/PortableLayout.h"
 #include "support/TestDatabase.h"
 #include "ui/main/DataGrid.h"
-#include "ui/main/ReadableColours.h"
+#include "ui/widgets/ReadableColours.h"
 #include "ui/main/TfrmQuotariumMain.h"
 
 #include <QApplication>

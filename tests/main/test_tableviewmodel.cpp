@@ -1,5 +1,5 @@
-#include "import/TextImportCommand.h"
-#include "import/TextImportExchange.h"
+#include "commands/TextImportCommand.h"
+#include "commands/TextImportExchange.h"
 #include "store/CardStore.h"
 #include "support/FakeScreen.h"
 #include "support/StoreFixture.h"

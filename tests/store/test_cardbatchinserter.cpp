@@ -1,7 +1,7 @@
 #include "store/CardBatchInserter.h"
 #include "store/CardStore.h"
 #include "store/SqliteDb.h"
-#include "support/FakeScreen.h"
+#include "support/CountingEventPump.h"
 #include "support/ScratchMount.h"
 #include "support/StoreFixture.h"
 #include "support/TestDatabase.h"
@@ -30,7 +30,7 @@ Cards numbered(int count, const QString& source = u"S"_qs) {
 }
 
 struct Fixture : StoreFixture {
-    FakeScreen screen;
+    CountingEventPump screen;
     QList<qint64> progress;
     QList<qint64> sourceFailures;
 
@@ -211,7 +211,7 @@ void TestCardBatchInserter::fullDiskKeepsAWholePrefix() {
     QVERIFY(CreateTestDatabase(file));
     CardStore store(file);
     QVERIFY(!store.OpenCardStore());
-    FakeScreen screen;
+    CountingEventPump screen;
     CardBatchInserter inserter(store, screen);
     inserter.setMaxBatchCards(7);
     Cards cards;

@@ -1,6 +1,6 @@
 #include "support/FakeScreen.h"
 
-#include "import/TextImportExchange.h"
+#include "commands/TextImportExchange.h"
 
 namespace quotarium {
 

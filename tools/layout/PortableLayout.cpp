@@ -4,7 +4,7 @@
 #include "app/SettingsFile.h"
 #include "app/SettingsRecord.h"
 #include "app/util/FileWriter.h"
-#include "store/SqliteDb.h"
+#include "store/Schema.h"
 
 #include <QDir>
 #include <QFile>
@@ -35,31 +35,6 @@ SettingsRecord FirstStartSettings() {
 }
 
 namespace {
-bool createDatabase(const QString& file, QString& error) {
-    // Built under a temporary name and moved into place, so an interrupted install leaves no
-    // database without its tables.
-    const QString partial = file + QStringLiteral(".new");
-    QFile::remove(partial);
-    {
-        SqliteConnection db;
-        if (!db.open(partial) ||
-            !db.execute("CREATE TABLE contents (idx INTEGER PRIMARY KEY AUTOINCREMENT, citation TEXT, source "
-                        "TEXT)") ||
-            !db.execute("CREATE TABLE sources (idx INTEGER PRIMARY KEY AUTOINCREMENT, source TEXT)")) {
-            error = db.errorText();
-            db.close();
-            QFile::remove(partial);
-            return false;
-        }
-    }
-    if (!QFile::rename(partial, file)) {
-        error = QStringLiteral("cannot move %1 into place").arg(partial);
-        QFile::remove(partial);
-        return false;
-    }
-    return true;
-}
-
 bool writeNew(const QString& file, const QByteArray& bytes, QString& error) {
     const FileWriteResult result = WriteFileAtomically(file, bytes);
     error = result.errorText;
@@ -118,7 +93,7 @@ PortableLayoutResult LayOutPortableFolder(const QString& folder, const QString& 
     if (!databaseInfo.exists() || (databaseInfo.isFile() && databaseInfo.size() == 0)) {
         QFile::remove(database);
         QString error;
-        if (!createDatabase(database, error))
+        if (!CreateCardDatabase(database, error))
             return fail(QStringLiteral("%1: %2").arg(database, error));
         result.created << QStringLiteral("data/quotarium.db");
     }

@@ -1,7 +1,7 @@
 #include "ui/dialogs/TfrmAboutProjectOstra.h"
 
 #include "app/util/ShellHelpers.h"
-#include "ui/dialogs/DialogPlacement.h"
+#include "ui/widgets/DialogPlacement.h"
 
 #include <QBoxLayout>
 #include <QFrame>

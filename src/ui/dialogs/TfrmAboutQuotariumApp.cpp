@@ -1,7 +1,7 @@
 #include "ui/dialogs/TfrmAboutQuotariumApp.h"
 
 #include "app/Version.h"
-#include "ui/dialogs/DialogPlacement.h"
+#include "ui/widgets/DialogPlacement.h"
 
 #include <QBoxLayout>
 #include <QLabel>

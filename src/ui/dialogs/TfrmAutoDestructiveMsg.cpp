@@ -1,6 +1,6 @@
 #include "ui/dialogs/TfrmAutoDestructiveMsg.h"
 
-#include "ui/dialogs/DialogPlacement.h"
+#include "ui/widgets/DialogPlacement.h"
 
 #include <QKeyEvent>
 #include <QPainter>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/Exchanges.h"
+#include "commands/Exchanges.h"
 
 #include <QDialog>
 #include <functional>

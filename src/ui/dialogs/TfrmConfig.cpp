@@ -1,10 +1,10 @@
 #include "ui/dialogs/TfrmConfig.h"
 
 #include "app/util/TextHelpers.h"
-#include "ui/dialogs/DialogPlacement.h"
+#include "ui/widgets/DialogPlacement.h"
 #include "ui/dialogs/FontFamily.h"
-#include "ui/dialogs/MessageBoxes.h"
-#include "ui/editor/UpDownArrows.h"
+#include "ui/widgets/MessageBoxes.h"
+#include "ui/widgets/UpDownArrows.h"
 
 #include <QCheckBox>
 #include <QColorDialog>

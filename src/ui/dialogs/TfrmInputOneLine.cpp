@@ -1,9 +1,9 @@
 #include "ui/dialogs/TfrmInputOneLine.h"
 
 #include "app/util/TextHelpers.h"
-#include "ui/dialogs/DialogPlacement.h"
-#include "ui/dialogs/MessageBoxes.h"
-#include "ui/dialogs/WholeCharacters.h"
+#include "ui/widgets/DialogPlacement.h"
+#include "ui/widgets/MessageBoxes.h"
+#include "ui/widgets/WholeCharacters.h"
 
 #include <QBoxLayout>
 #include <QKeyEvent>

@@ -2,10 +2,10 @@
 
 #include "app/util/TextHelpers.h"
 #include "import/TextImportFile.h"
-#include "ui/dialogs/DialogPlacement.h"
-#include "ui/dialogs/MessageBoxes.h"
-#include "ui/dialogs/WholeCharacters.h"
-#include "ui/main/Icons.h"
+#include "ui/widgets/DialogPlacement.h"
+#include "ui/widgets/MessageBoxes.h"
+#include "ui/widgets/WholeCharacters.h"
+#include "ui/widgets/Icons.h"
 
 #include <QComboBox>
 #include <QDir>

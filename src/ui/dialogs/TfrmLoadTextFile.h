@@ -1,6 +1,6 @@
 #pragma once
 
-#include "import/TextImportExchange.h"
+#include "commands/TextImportExchange.h"
 #include "import/TextImportFile.h"
 
 #include <QDialog>

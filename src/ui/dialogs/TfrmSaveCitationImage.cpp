@@ -1,15 +1,15 @@
 #include "ui/dialogs/TfrmSaveCitationImage.h"
 
-#include "app/Screen.h"
+#include "commands/Screen.h"
 #include "app/SettingsRecord.h"
 #include "app/util/ShellHelpers.h"
 #include "app/util/TextHelpers.h"
 #include "export/CardImageFile.h"
 #include "ui/dialogs/CardImagePreview.h"
-#include "ui/dialogs/DialogPlacement.h"
+#include "ui/widgets/DialogPlacement.h"
 #include "ui/dialogs/FontFamily.h"
-#include "ui/editor/UpDownArrows.h"
-#include "ui/main/Icons.h"
+#include "ui/widgets/UpDownArrows.h"
+#include "ui/widgets/Icons.h"
 
 #include <QCheckBox>
 #include <QColorDialog>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "export/CardImageExchange.h"
+#include "commands/CardImageExchange.h"
 #include "export/CardImageLayout.h"
 
 #include <QColor>

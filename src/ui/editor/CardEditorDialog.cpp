@@ -1,12 +1,12 @@
 #include "ui/editor/CardEditorDialog.h"
 
 #include "app/util/TextHelpers.h"
-#include "ui/dialogs/WholeCharacters.h"
+#include "ui/widgets/WholeCharacters.h"
 #include "ui/editor/CitationEdit.h"
 #include "ui/editor/DictationController.h"
-#include "ui/editor/HatchedShape.h"
-#include "ui/editor/UpDownArrows.h"
-#include "ui/main/ReadableColours.h"
+#include "ui/widgets/HatchedShape.h"
+#include "ui/widgets/UpDownArrows.h"
+#include "ui/widgets/ReadableColours.h"
 
 #include <QApplication>
 #include <QCheckBox>

@@ -5,7 +5,7 @@
 #include "ui/editor/CardEditorDialog.h"
 #include "ui/editor/CitationEdit.h"
 #include "ui/editor/DictationClipboard.h"
-#include "ui/editor/UpDownArrows.h"
+#include "ui/widgets/UpDownArrows.h"
 #include "ui/editor/WebPageLinks.h"
 
 #include <QApplication>

@@ -1,8 +1,8 @@
 #include "ui/main/DataGrid.h"
 
 #include "store/TableView.h"
-#include "ui/dialogs/MessageBoxes.h"
-#include "ui/main/ReadableColours.h"
+#include "ui/widgets/MessageBoxes.h"
+#include "ui/widgets/ReadableColours.h"
 #include "ui/main/TableViewModel.h"
 
 #include <QGuiApplication>

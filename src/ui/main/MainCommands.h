@@ -1,6 +1,6 @@
 #pragma once
 
-#include "store/LongRuns.h"
+#include "commands/LongRuns.h"
 
 #include <QObject>
 #include <memory>

@@ -1,6 +1,6 @@
 #include "ui/main/MainMenus.h"
 
-#include "ui/main/Icons.h"
+#include "ui/widgets/Icons.h"
 
 #include <QAction>
 #include <QKeySequence>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "app/ProgramPaths.h"
-#include "app/Screen.h"
+#include "commands/Screen.h"
 #include "app/SettingsRecord.h"
 
 #include <QMainWindow>

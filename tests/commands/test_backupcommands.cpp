@@ -1,0 +1,384 @@
+#include "app/util/TextHelpers.h"
+#include "commands/BackupCommands.h"
+#include "commands/OldDataImport.h"
+#include "backup/TaggedCardFile.h"
+#include "store/CardStore.h"
+#include "support/FakeScreen.h"
+#include "support/ScratchMount.h"
+#include "support/StoreFixture.h"
+#include "support/TestDatabase.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTest>
+#include <memory>
+
+using namespace quotarium;
+
+namespace {
+using Cards = QList<std::pair<QString, QString>>;
+
+const QString NoCards = u"message:자료가 없어서 Backup을 하지 않았습니다."_qs;
+const QString AllCards = u"status:인용구 전체 목록입니다."_qs;
+
+QByteArray readFile(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+bool writeFile(const QString& path, const QByteArray& bytes) {
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+}
+
+const Cards SomeCards{{u"사랑은 오래 참고"_qs, u"고린도전서"_qs},
+                      {u"첫 줄\r\n둘째 줄"_qs, u"A"_qs},
+                      {u"x < y </s>"_qs, u"it's"_qs}};
+const QByteArray SomeCardsFile("\xEF\xBB\xBF"
+                               "<i><s>\xEA\xB3\xA0\xEB\xA6\xB0\xEB\x8F\x84\xEC\xA0\x84\xEC\x84\x9C</s><c>"
+                               "\xEC\x82\xAC\xEB\x9E\x91\xEC\x9D\x80 \xEC\x98\xA4\xEB\x9E\x98 "
+                               "\xEC\xB0\xB8\xEA\xB3\xA0</c></i>\r\n"
+                               "<i><s>A</s><c>\xEC\xB2\xAB \xEC\xA4\x84\r\n\xEB\x91\x98\xEC\xA7\xB8 "
+                               "\xEC\xA4\x84</c></i>\r\n"
+                               "<i><s>it's</s><c>x < y <\\/s></c></i>\r\n");
+
+struct Fixture : StoreFixture {
+    FakeScreen screen;
+    ProgramPaths paths;
+    std::unique_ptr<BackupCommands> backups;
+
+    explicit Fixture(const Cards& cards = SomeCards, bool openStore = true) {
+        paths = ProgramPaths::fromProgramDir(dir.path());
+        if (openStore ? open(cards) : (create(cards) && (makeStore(), true)))
+            backups = std::make_unique<BackupCommands>(*store, screen, paths);
+    }
+    QString dated() const { return paths.dataDir + u"/quotarium_"_qs + DateStamp() + u".tagdb"_qs; }
+    QStringList backupFiles() const {
+        return QDir(paths.dataDir).entryList({u"*.tagdb"_qs}, QDir::Files, QDir::Name);
+    }
+};
+} // namespace
+
+class TestBackupCommands : public QObject {
+    Q_OBJECT
+private slots:
+    void saveNowWritesTheDatedFileAndReports();
+    void saveNowShowsEverythingFirst();
+    void saveNowWithoutCardsWritesNothing();
+    void saveNowWithoutConnection();
+    void secondBackupOfTheDayReplacesTheFirst();
+    void saveAsName_data();
+    void saveAsName();
+    void saveAsCancelled();
+    void failedWriteKeepsThePreviousFile_data();
+    void failedWriteKeepsThePreviousFile();
+    void progressCountsTheCards();
+    void backupBeforeExit_data();
+    void backupBeforeExit();
+    void backupRestoredGivesTheSameCards();
+    void olderFileWithMoreCardsIsKept_data();
+    void olderFileWithMoreCardsIsKept();
+    void cardHoldingNulComesBackWithTheCardsAfterIt();
+};
+
+void TestBackupCommands::saveNowWritesTheDatedFileAndReports() {
+    Fixture f;
+    QVERIFY(f.backups);
+    f.backups->saveNow();
+    QCOMPARE(readFile(f.dated()), SomeCardsFile);
+    const QString report = u"자료를 "_qs + f.dated() + u" 이름으로 Backup 했습니다."_qs;
+    QCOMPARE(f.screen.log, (QStringList{AllCards, u"status:"_qs + report, u"message:"_qs + report}));
+    QCOMPARE(f.backupFiles().size(), 1);
+}
+
+void TestBackupCommands::saveNowShowsEverythingFirst() {
+    Fixture f;
+    f.store->displaySet().contents().setFilter(u"%A%"_qs);
+    f.store->displaySet().sources().setFilter(u"%x%"_qs);
+    f.store->RefreshLists();
+    f.screen.search = u"A"_qs;
+    f.screen.searchIsActive = true;
+    f.backups->saveNow();
+    QVERIFY(f.screen.search.isEmpty());
+    QVERIFY(!f.screen.searchIsActive);
+    QVERIFY(!f.store->displaySet().contents().isFiltered());
+    QVERIFY(!f.store->displaySet().sources().isFiltered());
+    QCOMPARE(f.store->displaySet().contents().rowCount(), SomeCards.size());
+    QCOMPARE(readFile(f.dated()), SomeCardsFile);
+}
+
+void TestBackupCommands::saveNowWithoutCardsWritesNothing() {
+    Fixture f(Cards{});
+    // An older file of that name stays as it was.
+    QVERIFY(writeFile(f.dated(), "old"));
+    f.backups->saveNow();
+    QCOMPARE(readFile(f.dated()), QByteArray("old"));
+    // No report of a backup that was not made.
+    QCOMPARE(f.screen.entries(u"message:"_qs), QStringList{NoCards.mid(8)});
+    QVERIFY(f.screen.entries(u"status:"_qs).filter(u"Backup 했습니다"_qs).isEmpty());
+    QCOMPARE(f.screen.progress, (QList<std::pair<qint64, qint64>>{{0, 0}}));
+}
+
+void TestBackupCommands::saveNowWithoutConnection() {
+    Fixture f(SomeCards, false);
+    QVERIFY(f.backups);
+    f.backups->saveNow();
+    QVERIFY(f.backupFiles().isEmpty());
+    QCOMPARE(f.screen.entries(u"message:"_qs),
+             QStringList{u"Error : 데이터베이스가 연결되지 않아 자료를 저장하지 않습니다!"_qs});
+}
+
+void TestBackupCommands::secondBackupOfTheDayReplacesTheFirst() {
+    Fixture f;
+    f.backups->saveNow();
+    QVERIFY(f.store->InsertCard(u"넷째"_qs, u"S"_qs));
+    f.backups->saveNow();
+    QCOMPARE(f.backupFiles().size(), 1);
+    QCOMPARE(readFile(f.dated()), SomeCardsFile + "<i><s>S</s><c>\xEB\x84\xB7\xEC\xA7\xB8</c></i>\r\n");
+}
+
+void TestBackupCommands::saveAsName_data() {
+    QTest::addColumn<QString>("chosen");
+    QTest::addColumn<QString>("written");
+    QTest::newRow("without extension") << u"mine"_qs << u"mine.tagdb"_qs;
+    QTest::newRow("with extension") << u"mine.tagdb"_qs << u"mine.tagdb"_qs;
+    QTest::newRow("capital extension") << u"MINE.TAGDB"_qs << u"MINE.TAGDB"_qs;
+    QTest::newRow("extension inside") << u"a.tagdb.bak"_qs << u"a.tagdb.bak"_qs;
+    QTest::newRow("other extension") << u"a.txt"_qs << u"a.txt.tagdb"_qs;
+}
+
+void TestBackupCommands::saveAsName() {
+    QFETCH(QString, chosen);
+    QFETCH(QString, written);
+    Fixture f;
+    const QString folder = f.dir.filePath(u"elsewhere"_qs);
+    QVERIFY(QDir().mkpath(folder));
+    f.screen.onSaveFileName = [&](const QString&, const QString&) { return folder + u'/' + chosen; };
+    f.backups->saveAs();
+    const QString path = folder + u'/' + written;
+    QCOMPARE(readFile(path), SomeCardsFile);
+    QCOMPARE(QDir(folder).entryList(QDir::Files), QStringList{written});
+    const QString report = u"자료를 "_qs + path + u" 이름으로 Backup 했습니다."_qs;
+    QCOMPARE(f.screen.log, (QStringList{AllCards, u"saveDialog:"_qs + f.paths.dataDir + u":tagdb|*.tagdb"_qs,
+                                        u"status:"_qs + report, u"message:"_qs + report}));
+}
+
+void TestBackupCommands::saveAsCancelled() {
+    Fixture f;
+    f.backups->saveAs();
+    QCOMPARE(f.screen.log,
+             (QStringList{AllCards, u"saveDialog:"_qs + f.paths.dataDir + u":tagdb|*.tagdb"_qs}));
+    QVERIFY(f.backupFiles().isEmpty());
+}
+
+void TestBackupCommands::failedWriteKeepsThePreviousFile_data() {
+    QTest::addColumn<QString>("place");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("full disk") << u"full disk"_qs << u"No space left on device"_qs;
+    QTest::newRow("read-only folder") << u"read-only"_qs << u"Read-only file system"_qs;
+    QTest::newRow("parent is a file") << u"parent is a file"_qs << u"Not a directory"_qs;
+}
+
+void TestBackupCommands::failedWriteKeepsThePreviousFile() {
+    QFETCH(QString, place);
+    QFETCH(QString, reason);
+    // Enough cards that the file outgrows the small disk.
+    Cards cards;
+    for (int i = 0; i < 300; ++i)
+        cards.append({QString(200, QChar(u'가' + i)), u"S"_qs});
+    Fixture f(cards);
+    const QByteArray previous("\xEF\xBB\xBF<i><s>old</s><c>backup</c></i>\r\n");
+    std::optional<ScratchMount> mount;
+    QString path;
+    if (place == u"full disk") {
+        mount.emplace(ScratchMount::tmpfs(48));
+        if (!mount->ok())
+            QSKIP(qPrintable(mount->whyNot()));
+        path = mount->filePath(u"mine.tagdb"_qs);
+        QVERIFY(writeFile(path, previous));
+    } else if (place == u"read-only") {
+        mount.emplace(ScratchMount::readOnly(
+            [&](const QString& folder) { writeFile(folder + u"/mine.tagdb"_qs, previous); }));
+        if (!mount->ok())
+            QSKIP(qPrintable(mount->whyNot()));
+        path = mount->filePath(u"mine.tagdb"_qs);
+    } else {
+        QVERIFY(writeFile(f.dir.filePath(u"plain"_qs), "x"));
+        path = f.dir.filePath(u"plain/mine.tagdb"_qs);
+    }
+    f.screen.onSaveFileName = [&](const QString&, const QString&) { return path; };
+    f.backups->saveAs();
+    // The box names the file and the system's reason.
+    QCOMPARE(f.screen.entries(u"error:"_qs), QStringList{path + u": "_qs + reason});
+    QVERIFY(f.screen.entries(u"message:"_qs).isEmpty());
+    QVERIFY(f.screen.log.last().startsWith(u"error:"_qs));
+    QCOMPARE(readFile(path), place == u"parent is a file" ? QByteArray() : previous);
+    QCOMPARE(f.screen.progress.last(), (std::pair<qint64, qint64>(0, 0)));
+}
+
+void TestBackupCommands::progressCountsTheCards() {
+    Cards cards;
+    for (int i = 0; i < 3000; ++i)
+        cards.append({QString(100, QChar(u'가' + i % 100)), QString::number(i % 7)});
+    Fixture f(cards);
+    // The window handles its events after every batch of cards read.
+    f.backups->setEventIntervalMs(0);
+    int rounds = 0;
+    f.screen.onProcessEvents = [&] { ++rounds; };
+    f.backups->saveNow();
+    QCOMPARE(rounds, 6);
+    QCOMPARE(readFile(f.dated()).count("\r\n"), cards.size());
+    QCOMPARE(f.screen.progress.last(), (std::pair<qint64, qint64>(0, 0)));
+    for (int i = 0; i + 1 < f.screen.progress.size(); ++i) {
+        QCOMPARE(f.screen.progress[i].second, qint64(cards.size()));
+        QCOMPARE(f.screen.progress[i].first, std::min<qint64>(512 * (i + 1), cards.size()));
+    }
+    QCOMPARE(rounds, f.screen.progress.size() - 1);
+}
+
+void TestBackupCommands::backupBeforeExit_data() {
+    QTest::addColumn<bool>("autoBackup");
+    QTest::addColumn<bool>("withCards");
+    QTest::addColumn<bool>("writable");
+    QTest::addColumn<bool>("mayEnd");
+    QTest::addColumn<QStringList>("messages");
+    QTest::newRow("off") << false << true << false << true << QStringList();
+    QTest::newRow("on") << true << true << true << true << QStringList();
+    QTest::newRow("on, no cards") << true << false << true << true << QStringList{NoCards.mid(8)};
+    QTest::newRow("on, not writable") << true << true << false << false << QStringList();
+}
+
+void TestBackupCommands::backupBeforeExit() {
+    QFETCH(bool, autoBackup);
+    QFETCH(bool, withCards);
+    QFETCH(bool, writable);
+    QFETCH(bool, mayEnd);
+    QFETCH(QStringList, messages);
+    Fixture f(withCards ? SomeCards : Cards{});
+    if (!writable)
+        QVERIFY(QDir().mkpath(f.dated())); // a folder where the file should go
+    f.screen.search = u"A"_qs;
+    QCOMPARE(f.backups->backupBeforeExit(autoBackup), mayEnd);
+    QCOMPARE(f.screen.entries(u"message:"_qs), messages);
+    QCOMPARE(f.screen.entries(u"error:"_qs).size(), autoBackup && !writable ? 1 : 0);
+    QCOMPARE(f.screen.search.isEmpty(), autoBackup);
+    QCOMPARE(QFileInfo(f.dated()).isFile(), autoBackup && withCards && writable);
+    if (autoBackup && withCards && writable)
+        QCOMPARE(readFile(f.dated()), SomeCardsFile);
+}
+
+void TestBackupCommands::backupRestoredGivesTheSameCards() {
+    const Cards cards{{u"첫 줄\r\n둘째 줄\r\n셋째"_qs, u"A"_qs},
+                      {u"lone\rCR and lone\nLF"_qs, u"B"_qs},
+                      {u"<b>x</b> < y"_qs, u"it's"_qs},
+                      {QString(), QString()},
+                      {u"\r\n"_qs, u"A"_qs},
+                      {u"😀"_qs, u"𝄞"_qs},
+                      {u"a</c>b</i>c<c>"_qs, u"x</s>y<c>z"_qs},
+                      {u"<\\/c>\r\n<i><s>"_qs, u"</i>"_qs}};
+    Fixture f(cards);
+    f.backups->saveNow();
+    const QByteArray backup = readFile(f.dated());
+
+    Fixture g(Cards{});
+    OldDataImport import(*g.store, g.screen, g.paths);
+    QVERIFY(import.importFile(f.dated()));
+    QCOMPARE(ReadCards(g.file), cards);
+    QCOMPARE(g.screen.entries(u"message:"_qs), QStringList{u"8개 인용구를 불러왔습니다."_qs});
+    QCOMPARE(g.screen.log.last(), u"status:8개 인용구를 불러왔습니다."_qs);
+    g.backups->saveNow();
+    QCOMPARE(readFile(g.dated()), backup);
+}
+
+void TestBackupCommands::olderFileWithMoreCardsIsKept_data() {
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<QString>("name");      // the file's name in the data folder; empty: the dated one
+    QTest::addColumn<int>("oldCards");      // records in the file there before (SomeCards has 3)
+    QTest::addColumn<QStringList>("taken"); // names there before as well
+    QTest::addColumn<QString>("kept");      // where the older file is found afterwards; empty: gone
+    const QString dated = u"quotarium_"_qs + DateStamp();
+    QTest::newRow("more cards") << u"saveNow"_qs << QString() << 4 << QStringList() << dated + u".1.tagdb"_qs;
+    QTest::newRow("as many cards") << u"saveNow"_qs << QString() << 3 << QStringList() << QString();
+    QTest::newRow("fewer cards") << u"saveNow"_qs << QString() << 1 << QStringList() << QString();
+    QTest::newRow("first numbers taken")
+        << u"saveNow"_qs << QString() << 9 << QStringList{dated + u".1.tagdb"_qs, dated + u".2.tagdb"_qs}
+        << dated + u".3.tagdb"_qs;
+    QTest::newRow("at exit") << u"exit"_qs << QString() << 4 << QStringList() << dated + u".1.tagdb"_qs;
+    QTest::newRow("chosen name") << u"saveAs"_qs << u"mine.tagdb"_qs << 5 << QStringList()
+                                 << u"mine.1.tagdb"_qs;
+    QTest::newRow("chosen name in capitals")
+        << u"saveAs"_qs << u"MINE.TAGDB"_qs << 5 << QStringList() << u"MINE.1.TAGDB"_qs;
+    QTest::newRow("chosen name ending otherwise")
+        << u"saveAs"_qs << u"a.tagdb.bak"_qs << 5 << QStringList() << u"a.tagdb.bak.1.tagdb"_qs;
+}
+
+// A backup after a mistaken deletion does not take the cards away: the older file with more cards is
+// kept beside the new one under the first free numbered name.
+void TestBackupCommands::olderFileWithMoreCardsIsKept() {
+    QFETCH(QString, command);
+    QFETCH(QString, name);
+    QFETCH(int, oldCards);
+    QFETCH(QStringList, taken);
+    QFETCH(QString, kept);
+    Fixture f;
+    const QString path = name.isEmpty() ? f.dated() : f.paths.dataDir + u'/' + name;
+    QByteArray old = TaggedFileBom().toByteArray();
+    for (int i = 0; i < oldCards; ++i)
+        AppendTaggedRecord(old, u"older card "_qs + QString::number(i), u"S"_qs);
+    QVERIFY(writeFile(path, old));
+    for (const QString& other : taken)
+        QVERIFY(writeFile(f.paths.dataDir + u'/' + other, other.toUtf8()));
+
+    if (command == u"saveNow") {
+        f.backups->saveNow();
+    } else if (command == u"exit") {
+        QVERIFY(f.backups->backupBeforeExit(true));
+    } else {
+        f.screen.onSaveFileName = [&](const QString&, const QString&) { return path; };
+        f.backups->saveAs();
+    }
+    QVERIFY(f.screen.entries(u"error:"_qs).isEmpty());
+    QCOMPARE(readFile(path), SomeCardsFile);
+    QStringList expected{QFileInfo(path).fileName()};
+    expected << taken;
+    if (!kept.isEmpty()) {
+        QCOMPARE(readFile(f.paths.dataDir + u'/' + kept), old);
+        expected << kept;
+    }
+    for (const QString& other : taken)
+        QCOMPARE(readFile(f.paths.dataDir + u'/' + other), other.toUtf8());
+    expected.sort();
+    QStringList files = QDir(f.paths.dataDir).entryList(QDir::Files | QDir::Hidden);
+    files.removeAll(u"quotarium.db"_qs);
+    files.sort();
+    QCOMPARE(files, expected);
+}
+
+// A card that another program wrote with U+0000 is backed up without it, and the restore gives back
+// that card and every card after it; a backup of the restored cards is the same file.
+void TestBackupCommands::cardHoldingNulComesBackWithTheCardsAfterIt() {
+    const Cards cards{{u"first"_qs, u"A"_qs},
+                      {QString(u"NUL\0inside\0"_qs), QString(u"B\0"_qs)},
+                      {u"after"_qs, u"C"_qs},
+                      {u"last"_qs, u"D"_qs}};
+    Fixture f(cards);
+    QCOMPARE(ReadCards(f.file), cards); // the file holds U+0000 as another program wrote it
+    f.backups->saveNow();
+    const QByteArray backup = readFile(f.dated());
+    QVERIFY(!backup.contains('\0'));
+
+    Fixture g(Cards{});
+    OldDataImport import(*g.store, g.screen, g.paths);
+    QVERIFY(import.importFile(f.dated()));
+    QCOMPARE(ReadCards(g.file), (Cards{{u"first"_qs, u"A"_qs},
+                                       {u"NULinside"_qs, u"B"_qs},
+                                       {u"after"_qs, u"C"_qs},
+                                       {u"last"_qs, u"D"_qs}}));
+    QCOMPARE(g.screen.entries(u"message:"_qs), QStringList{u"4개 인용구를 불러왔습니다."_qs});
+    g.backups->saveNow();
+    QCOMPARE(readFile(g.dated()), backup);
+}
+
+QTEST_GUILESS_MAIN(TestBackupCommands)
+#include "test_backupcommands.moc"
