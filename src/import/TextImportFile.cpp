@@ -222,7 +222,7 @@ TextImportFileResult ReadTextImportFile(const QString& path) {
     }
     const DecodedText decoded = DecodeImportText(file.bytes);
     result.encoding = decoded.encoding;
-    result.bytes = bytes;
+    result.bytes = file.bytes;
     result.lines = SplitImportLines(decoded.text);
     return result;
 }
