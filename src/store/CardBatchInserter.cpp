@@ -43,8 +43,9 @@ CardBatchInserter::Result CardBatchInserter::insert(const QList<ImportCard>& car
     enum class Step { Stored, SourceFailed, Failed };
     const auto put = [&](qint64 i, bool withSource, QString& why) {
         const ImportCard& card = cards[i];
+        const QString source = StoredText(card.source);
         insertCard.bindText(1, StoredText(card.citation));
-        insertCard.bindText(2, StoredText(card.source));
+        insertCard.bindText(2, source);
         if (!insertCard.run()) {
             why = insertCard.errorText();
             return Step::Failed;
@@ -52,15 +53,15 @@ CardBatchInserter::Result CardBatchInserter::insert(const QList<ImportCard>& car
         newRows.push_back(db.lastInsertRowId());
         if (!withSource || !addSources_)
             return Step::Stored;
-        const std::optional<bool> known = listed.contains(card.source);
+        const std::optional<bool> known = listed.contains(source);
         if (!known)
             return Step::SourceFailed;
         if (!*known) {
-            insertSource.bindText(1, card.source);
+            insertSource.bindText(1, source);
             if (!insertSource.run())
                 return Step::SourceFailed;
             newSources.push_back(db.lastInsertRowId());
-            listed.add(card.source);
+            listed.add(source);
         }
         return Step::Stored;
     };
