@@ -1,6 +1,7 @@
 #include "app/SettingsFile.h"
 #include "app/SettingsRecord.h"
 #include "support/ScratchMount.h"
+#include "support/Unprivileged.h"
 
 #include <QDir>
 #include <QFile>
@@ -9,7 +10,6 @@
 #include <QTest>
 #include <cstring>
 #include <functional>
-#include <sys/wait.h>
 #include <unistd.h>
 
 using namespace quotarium;
@@ -111,24 +111,6 @@ QByteArray syllables(int count) {
     for (int i = 0; i < count; ++i)
         s += QChar(0xAC00 + i * 37); // a spread of Hangul syllables, two bytes each in code page 949
     return s.toUtf8();
-}
-
-// Runs a step as the unprivileged user "nobody" (in a child process) when the tests run as the
-// super-user, whom file permissions do not stop; otherwise runs it here. The step's result is its
-// exit code: 0 for success.
-int runUnprivileged(const std::function<int()>& step) {
-    if (::geteuid() != 0)
-        return step();
-    std::fflush(nullptr);
-    const pid_t child = ::fork();
-    if (child == 0) {
-        const int code = ::setgid(65534) == 0 && ::setuid(65534) == 0 ? step() : 99;
-        ::_exit(code);
-    }
-    int status = 0;
-    if (child < 0 || ::waitpid(child, &status, 0) != child || !WIFEXITED(status))
-        return 98;
-    return WEXITSTATUS(status);
 }
 
 } // namespace
@@ -617,7 +599,7 @@ void TestSettings::saveIntoReadOnlyFolderKeepsAWritableFileWhole() {
     SettingsRecord r;
     r.setImageWidth(512);
     r.setCitationEditFontName(QStringLiteral("NanumGothic"));
-    const int code = runUnprivileged([&] {
+    const int code = RunUnprivileged([&] {
         if (QFile(folder + QStringLiteral("/probe")).open(QIODevice::WriteOnly))
             return 2; // the folder is writable after all: nothing would be shown
         const SettingsFileResult result = SaveSettings(path, r);
