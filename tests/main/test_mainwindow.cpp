@@ -7,6 +7,7 @@
 #include "ui/editor/CardEditorDialog.h"
 #include "ui/editor/CitationEdit.h"
 #include "ui/main/DataGrid.h"
+#include "ui/main/MainMenus.h"
 #include "ui/main/QtTranslations.h"
 #include "ui/main/TableViewModel.h"
 #include "ui/main/TfrmQuotariumMain.h"
@@ -228,80 +229,22 @@ void TestMainWindow::menuItems_data() {
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("caption");
     QTest::addColumn<QKeySequence>("shortcut");
-    const auto row = [](const char16_t* name, const char16_t* caption, QKeySequence key = {}) {
-        QTest::newRow(QString::fromUtf16(name).toLatin1().constData())
-            << QString::fromUtf16(name) << QString::fromUtf16(caption) << key;
-    };
-    row(u"mmAboutQuotarium", u"이 프로그램은");
-    row(u"mmAboutOstra", u"Ostra 프로젝트는");
-    row(u"mmHideSourcesPanel", u"출처 패널 감추기", QKeySequence(Qt::ALT | Qt::Key_P));
-    row(u"mmAlwaysOntop", u"항상 위로", QKeySequence(Qt::ALT | Qt::Key_T));
-    row(u"mmTerminate", u"종료");
-    row(u"mmConfigGeral", u"환경설정");
-    row(u"mmCfgTail", u"티스토리 인용 카드용 꼬리말 설정 (메모장)");
-    row(u"mmFindThisSource", u"이 출처의 인용 카드만 보기 (더블 클릭)");
-    row(u"mmCopySourceFromSources", u"[출처] 복사");
-    row(u"mmShowAllSources", u"출처 모두 보기 (출처 목록에서 ESC)");
-    row(u"mmSearch", u"검색", QKeySequence(Qt::Key_F7));
-    row(u"mmAddNewCitation", u"새 인용구 추가");
-    row(u"mmAddNewDataWithSource", u"선택한 인용 카드의 출처로 새 인용 카드 추가",
-        QKeySequence(Qt::Key_Insert));
-    row(u"mmModifyCitation", u"수정 (더블클릭)");
-    row(u"mmDeleteCitation", u"삭제");
-    row(u"mmCopySource", u"[출처] 복사");
-    row(u"mmCopyCitation", u"[인용구] 복사");
-    row(u"mmCopyAsBlogTitle", u"블로그용 제목으로 복사");
-    row(u"mmPasteAsSource", u"선택한 카드의 [출처]에 붙여넣기");
-    row(u"mmChangeSourceBatch", u"[출처] 일괄 변경하기");
-    row(u"mmRemakeSourceList", u"<출처 목록> 지우고 다시 만들기");
-    row(u"mmViewAllInListToBrowser", u"보이는 인용구를 모두 브라우저로 보기",
-        QKeySequence(Qt::CTRL | Qt::Key_F5));
-    row(u"mmViewToBrowseBySource", u"이 출처의 인용구만 브라우저로 보기");
-    row(u"mmSaveAsText", u"이 출처의 인용구를 목록으로 저장하기 (Text)");
-    row(u"mmSaveHTMLCSSCitation", u"이 출처의 인용구를 티스토리 인용 카드로 저장하기 (HTML)");
-    row(u"mmSaveThisCitationToImage", u"선택한 인용 카드를 이미지로 저장하기 (JPG)");
-    row(u"mmShowAllContents", u"인용구 모두 보기 (인용구 목록에서 ESC)");
-    row(u"mmOpenCitationTextFile", u"텍스트 파일에서 추가하기");
-    row(u"mmSaveAllDataNow", u"자료를 지금 Backup", QKeySequence(Qt::ALT | Qt::Key_S));
-    row(u"N34", u"자료를 다른 이름으로 Backup");
-    row(u"N24", u"Tavrimok 사이트");
-    row(u"mmPeltasTistory", u"Peltas 블로그");
-    row(u"L2", u"Ostra 프로젝트");
-    row(u"mmSpeechtexter", u"SpeechTexter");
-    row(u"mmVoicenotbook", u"Voice notbook");
-    row(u"mmSpeechnotes", u"Speechnotes");
-    row(u"mmSpeechlogger", u"Speechlogger");
-    row(u"mmDictation", u"Dictation");
-    row(u"mmGoogleVoiceRecognition", u"Google Voice Recognition");
-    row(u"N32", u"자료 폴더 열기");
-    row(u"N33", u"이미지 폴더 열기");
-    row(u"mmDeleteAllSources", u"출처 목록 비우기");
-    row(u"mmDeleteAllContents", u"인용구 비우기");
-    row(u"mmLoadOldVersionData", u"이전 버전 자료 가져오기");
-    row(u"t1", u"수정 (더블클릭)");
-    row(u"N22", u"선택한 출처로 새 인용 카드 추가", QKeySequence(Qt::Key_Insert));
-    row(u"N8", u"삭제");
-    row(u"N10", u"[출처] 복사");
-    row(u"q1", u"[인용구] 복사");
-    row(u"N3", u"블로그용 제목으로 복사");
-    row(u"N13", u"[출처]에 붙여넣기");
-    row(u"pmSearchBySourceSelected", u"이 [출처]로 검색하기");
-    row(u"N18", u"[출처] 일괄 변경하기");
-    row(u"c1", u"<출처 목록> 다시 만들기");
-    row(u"N40", u"보이는 인용구를 모두 브러우저로 보기", QKeySequence(Qt::CTRL | Qt::Key_F5));
-    row(u"pmBrowserViewer", u"이 출처의 인용구만 브라우저로 보기");
-    row(u"N28", u"이 출처의 인용구를 목록으로 저장하기 (Text)");
-    row(u"d1", u"이 출처의 인용구를 티스토리 인용 카드로 저장하기 (HTML)");
-    row(u"pmSaveCitationImageSelected", u"선택한 인용구를 이미지로 저장하기 (JPG)");
-    row(u"pmSaveDataNow", u"자료 저장하기", QKeySequence(Qt::ALT | Qt::Key_S));
-    row(u"pmFindSourceSources", u"이 출처의 인용 카드만 보기 (더블클릭)");
-    row(u"pmCopySourceSources", u"[출처] 복사");
+    QTest::addColumn<bool>("hasCommand");
+    for (const MenuTable& table : MainMenuTables()) {
+        for (const MenuRow& row : table.rows) {
+            if (!row.isItem())
+                continue;
+            QTest::newRow(row.name.toLatin1().constData())
+                << row.name << row.caption << row.shortcut << bool(row.run);
+        }
+    }
 }
 
 void TestMainWindow::menuItems() {
     QFETCH(QString, name);
     QFETCH(QString, caption);
     QFETCH(QKeySequence, shortcut);
+    QFETCH(bool, hasCommand);
     Folder folder;
     TfrmQuotariumMain window(folder.path());
     QAction* item = window.action(name);
@@ -309,6 +252,8 @@ void TestMainWindow::menuItems() {
     QCOMPARE(item->objectName(), name);
     QCOMPARE(item->text(), caption);
     QCOMPARE(item->shortcut(), shortcut);
+    QVERIFY(item->isEnabled());
+    QVERIFY(hasCommand);
 }
 
 void TestMainWindow::menuStructure() {
@@ -340,6 +285,29 @@ void TestMainWindow::menuStructure() {
     QMenu* cards = window.menuBar()->actions().at(3)->menu();
     QCOMPARE(cards->actions().size(), 29);
     QCOMPARE(layoutOf(cards).count(u"-"_qs), 9);
+
+    // Every menu and context menu stands as its table lists it, in its order.
+    QCOMPARE(window.menuBar()->actions().size(), 6);
+    for (qsizetype i = 0; i < MainMenuTables().size(); ++i) {
+        const MenuTable& table = MainMenuTables().at(i);
+        QMenu* menu = nullptr;
+        QStringList listed;
+        for (const MenuRow& row : table.rows) {
+            if (!menu && row.isItem() && row.depth == 0) {
+                for (QObject* holder : window.action(row.name)->associatedObjects())
+                    menu = menu ? menu : qobject_cast<QMenu*>(holder);
+            }
+            if (row.depth == 0)
+                listed << (row.submenu ? row.caption : row.name.isEmpty() ? u"-"_qs : row.name);
+        }
+        QVERIFY2(menu, qPrintable(table.title));
+        if (table.popup)
+            QCOMPARE(menu->objectName(), table.title);
+        else
+            QCOMPARE(menu, window.menuBar()->actions().at(i)->menu());
+        QCOMPARE(menu->title(), table.popup ? QString() : table.title);
+        QCOMPARE(layoutOf(menu), listed);
+    }
 }
 
 void TestMainWindow::toolbarButtonsHaveHintsAndPictures() {

@@ -3,14 +3,14 @@
 #include "app/SettingsFile.h"
 #include "app/SettingsRecord.h"
 #include "app/util/TextHelpers.h"
-#include "commands/OldDataImport.h"
 #include "backup/TaggedCardFile.h"
+#include "commands/Commands.h"
+#include "commands/OldDataImport.h"
+#include "commands/SourceCommands.h"
 #include "commands/TextImportCommand.h"
 #include "commands/TextImportExchange.h"
 #include "layout/PortableLayout.h"
-#include "commands/SourceCommands.h"
 #include "support/TestDatabase.h"
-#include "ui/main/MainCommands.h"
 #include "ui/main/TfrmQuotariumMain.h"
 
 #include <QAction>

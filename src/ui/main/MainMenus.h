@@ -1,7 +1,14 @@
 #pragma once
 
+#include "commands/Commands.h"
+
 #include <QHash>
+#include <QKeySequence>
+#include <QList>
 #include <QString>
+#include <functional>
+#include <memory>
+#include <type_traits>
 
 class QAction;
 class QMenu;
@@ -10,15 +17,70 @@ class QObject;
 
 namespace quotarium {
 
+class MainCommands;
+class TfrmQuotariumMain;
+
+// What a menu item's command runs on: the program's commands, the window's own dialogs, the window.
+struct MenuTargets {
+    Commands& commands;
+    MainCommands& dialogs;
+    TfrmQuotariumMain& window;
+
+    template <typename Part> Part& part() {
+        if constexpr (std::is_same_v<Part, TfrmQuotariumMain>)
+            return window;
+        else if constexpr (std::is_same_v<Part, MainCommands>)
+            return dialogs;
+        else
+            return commands.part<Part>();
+    }
+};
+
+// One row of a menu table. An empty name is a separator; a row with `submenu` set opens a submenu
+// with that caption (its items follow with depth + 1). Every other row is an item that runs `run`.
+struct MenuRow {
+    using Run = std::function<void(MenuTargets&)>;
+
+    QString name;
+    QString caption;
+    QKeySequence shortcut;
+    const char* icon = nullptr;
+    Run run;
+    int depth = 0;
+    bool submenu = false;
+    bool checkable = false;
+    // A popup twin shows the key of its main-menu item, which alone owns the shortcut, so one key
+    // press runs the command once.
+    bool keyOfTwin = false;
+
+    bool isItem() const { return !submenu && !name.isEmpty(); }
+};
+
+// One menu: a menu of the menu bar (`title` is its caption) or a context menu (`title` is its
+// object name).
+struct MenuTable {
+    QString title;
+    bool popup = false;
+    QList<MenuRow> rows;
+};
+
+// The menu bar's menus in their order, then the card list's and the source list's context menus.
+const QList<MenuTable>& MainMenuTables();
+
 // The main menu and the two context menus, built from their tables. Every action carries its item
-// name as objectName, its caption and its shortcut; the commands are connected by the window.
+// name as objectName, its caption and its shortcut, and runs its row's command once connected.
 struct MainMenus {
     QHash<QString, QAction*> actions;
     QMenu* cardsPopup = nullptr;   // PopupMenuContents
     QMenu* sourcesPopup = nullptr; // PopupMenuSources
 
     void build(QMenuBar* menuBar, QObject* owner);
+    // Connects every item to its row's command, run on `targets` (which must outlive the actions).
+    void connectCommands(const MenuTargets& targets);
     QAction* action(const QString& name) const;
+
+private:
+    std::unique_ptr<MenuTargets> targets_;
 };
 
 } // namespace quotarium

@@ -3,23 +3,29 @@
 #include "app/SettingsFile.h"
 #include "app/util/TextHelpers.h"
 #include "commands/BackupCommands.h"
+#include "commands/CardCommands.h"
+#include "commands/CardImageCommand.h"
+#include "commands/Commands.h"
+#include "commands/ExportCommands.h"
+#include "commands/SearchCommands.h"
+#include "commands/SourceCommands.h"
 #include "export/ExportPages.h"
 #include "store/CardStore.h"
-#include "ui/widgets/MessageBoxes.h"
 #include "ui/dialogs/TfrmAutoDestructiveMsg.h"
 #include "ui/dialogs/TfrmChangeSource.h"
 #include "ui/dialogs/TfrmInputOneLine.h"
 #include "ui/dialogs/TfrmLoadTextFile.h"
 #include "ui/dialogs/TfrmSaveCitationImage.h"
-#include "ui/widgets/WholeCharacters.h"
 #include "ui/editor/CardEditorDialog.h"
 #include "ui/editor/DictationController.h"
 #include "ui/main/DataGrid.h"
-#include "ui/widgets/Icons.h"
 #include "ui/main/MainCommands.h"
 #include "ui/main/MainMenus.h"
-#include "ui/widgets/ReadableColours.h"
 #include "ui/main/TableViewModel.h"
+#include "ui/widgets/Icons.h"
+#include "ui/widgets/MessageBoxes.h"
+#include "ui/widgets/ReadableColours.h"
+#include "ui/widgets/WholeCharacters.h"
 
 #include <QAction>
 #include <QApplication>
@@ -32,10 +38,12 @@
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
@@ -116,7 +124,6 @@ TfrmQuotariumMain::TfrmQuotariumMain(const QString& programDir, QWidget* parent)
     if (!loaded.ok)
         showPlatformError(loaded.errorText);
     loadFooter();
-    scratchLines_.clear();
 
     store_ = std::make_unique<CardStore>(paths_.databaseFile, this);
     cardModel_ = new TableViewModel(store_->displaySet().contents(),
@@ -158,8 +165,10 @@ TfrmQuotariumMain::TfrmQuotariumMain(const QString& programDir, QWidget* parent)
     });
     connect(store_.get(), &CardStore::viewFailed, this, &TfrmQuotariumMain::showPlatformError);
 
+    commands_ = std::make_unique<Commands>(*store_, *this, settings_, paths_, footerText_);
+    dialogs_ = new MainCommands(*this);
+    menus_->connectCommands({*commands_, *dialogs_, *this});
     connectCommands();
-    commands_ = new MainCommands(*this);
     // Queued: the exit and the backups that waited come once the command that ran has returned.
     connect(&commands_->runs(), &LongRuns::allEnded, this, &TfrmQuotariumMain::afterRuns,
             Qt::QueuedConnection);
@@ -174,8 +183,9 @@ TfrmQuotariumMain::~TfrmQuotariumMain() {
     // Tear down in the order of ownership: the commands, the dialogs, the lists and their models go
     // while the store they read is still there; the store goes last. Left to ~QWidget, the lists
     // would be hidden (and ask their models for rows) after the store was freed.
-    delete commands_;
-    commands_ = nullptr;
+    commands_.reset();
+    delete dialogs_;
+    dialogs_ = nullptr;
     delete editor_;
     editor_ = nullptr;
     // The window's own event filter must not reach the widgets while they are being destroyed.
@@ -392,14 +402,9 @@ QAction* TfrmQuotariumMain::action(const QString& name) const {
     return menus_->action(name);
 }
 
+// The menu items run the commands of their rows (MainMenus); here the buttons, keys and double
+// clicks of the lists and the search bar.
 void TfrmQuotariumMain::connectCommands() {
-    const auto on = [this](const char* name, auto slot) {
-        connect(action(QString::fromLatin1(name)), &QAction::triggered, this, slot);
-    };
-    // A checkable menu item has already inverted its own mark when it runs.
-    on("mmHideSourcesPanel", [this] { applySourcesPanelMark(); });
-    on("mmAlwaysOntop", [this] { applyAlwaysOnTopMark(); });
-    on("mmTerminate", [this] { mmTerminateClick(); });
     // The session ending closes the window as the user would; a run in progress is stopped without a
     // question, which nobody may be there to answer.
     connect(qApp, &QGuiApplication::commitDataRequest, this, [this](QSessionManager&) {
@@ -415,6 +420,38 @@ void TfrmQuotariumMain::connectCommands() {
     connect(DBGridSources, &QWidget::customContextMenuRequested, this, [this](const QPoint& pos) {
         menus_->sourcesPopup->popup(DBGridSources->viewport()->mapToGlobal(pos));
     });
+
+    // The buttons run the commands of their menu items.
+    CardCommands& cards = commands_->cards();
+    connect(sbtnAddCitationWithSourceSelected, &QAbstractButton::clicked, this,
+            [&cards] { cards.addWithSelectedSource(); });
+    connect(sbtnModifyCitationSelected, &QAbstractButton::clicked, this,
+            [&cards] { cards.modifySelected(); });
+    // The command follows the box's state however the user changed it: a screen reader toggles it
+    // without a click.
+    connect(ckbContinurousInput, &QAbstractButton::toggled, &cards, &CardCommands::setContinuousInput);
+    connect(DBGridContents, &DataGrid::rowDoubleClicked, &cards, &CardCommands::modifySelected);
+
+    SourceCommands& sources = commands_->sources();
+    connect(DBGridSources, &DataGrid::escapePressed, this, [&sources] { sources.showAllSources(); });
+
+    SearchCommands& search = commands_->search();
+    connect(sbtnViewAllContents, &QAbstractButton::clicked, this, [&search] { search.showAllCards(); });
+    connect(sbtnDoSearch, &QAbstractButton::clicked, this, [&search] { search.search(); });
+    connect(DBGridContents, &DataGrid::escapePressed, this, [&search] { search.showAllCards(); });
+    connect(DBGridSources, &DataGrid::rowDoubleClicked, this,
+            [&search] { search.showSelectedSourceCards(); });
+    connect(edSearch, &QLineEdit::returnPressed, this, [&search] { search.search(); });
+
+    CardImageCommand& cardImage = commands_->cardImage();
+    connect(sbtnSaveToImage, &QAbstractButton::clicked, this,
+            [&cardImage] { cardImage.mmSaveThisCitationToImageClick(); });
+    ExportCommands& exports = commands_->exports();
+    connect(sbtnViewInBrowser, &QAbstractButton::clicked, this,
+            [&exports] { exports.mmViewAllInListToBrowserClick(); });
+    connect(stbnSaveToCitation, &QAbstractButton::clicked, this,
+            [&exports] { exports.mmSaveHTMLCSSCitationClick(); });
+    connect(sbtnEditFooter, &QAbstractButton::clicked, this, [&exports] { exports.mmCfgTailClick(); });
 }
 
 void TfrmQuotariumMain::showEvent(QShowEvent* event) {
@@ -453,6 +490,15 @@ bool TfrmQuotariumMain::FormActivate() {
 }
 
 bool TfrmQuotariumMain::eventFilter(QObject* watched, QEvent* event) {
+    // Esc in the search box and a click on its picture clear the search.
+    const bool clearSearch = (watched == edSearch && event->type() == QEvent::KeyPress &&
+                              static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) ||
+                             (watched == imgClear && event->type() == QEvent::MouseButtonRelease &&
+                              static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton);
+    if (clearSearch && commands_) {
+        commands_->search().clearSearchBox();
+        return true;
+    }
     if (watched == DBGridContents && event->type() == QEvent::Resize) {
         ResizeColumns();
     } else if (watched == edSearch &&
@@ -669,9 +715,8 @@ void TfrmQuotariumMain::showProgress(qint64 done, qint64 total) {
 bool TfrmQuotariumMain::prepareExit() {
     if (exitBackupDone_)
         return true;
-    if (!BackupCommands(*store_, *this, paths_).backupBeforeExit(settings_.autoBackupOnExit()))
+    if (!commands_->backups().backupBeforeExit(settings_.autoBackupOnExit()))
         return false;
-    scratchLines_.clear();
     exitBackupDone_ = true;
     return true;
 }

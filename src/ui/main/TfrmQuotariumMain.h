@@ -1,8 +1,8 @@
 #pragma once
 
 #include "app/ProgramPaths.h"
-#include "commands/Screen.h"
 #include "app/SettingsRecord.h"
+#include "commands/Screen.h"
 
 #include <QMainWindow>
 #include <QStringList>
@@ -24,6 +24,7 @@ class QWidget;
 namespace quotarium {
 
 class CardStore;
+class Commands;
 class DataGrid;
 class MainCommands;
 class TfrmAddModifyCitation;
@@ -54,17 +55,20 @@ public:
     const ProgramPaths& paths() const { return paths_; }
     SettingsRecord& settings() { return settings_; }
     CardStore& store() { return *store_; }
-    QStringList& scratchLines() { return scratchLines_; }
     // The footer file's text as read at start-up, its line breaks as CR LF.
     const QString& footerText() const { return footerText_; }
     QAction* action(const QString& name) const;
-    MainCommands& commands() { return *commands_; }
+    // Every command of the program, made once for the window.
+    Commands& commands() { return *commands_; }
 
     void ShowStatus(const QString& text);
     void UpdateCounts(qint64 sources, qint64 cards);
     void ResizeColumns();
     void ToggleSourcesPanel();
     void ToggleAlwaysOnTop();
+    // The checkable menu items run these once they have inverted their own mark.
+    void applySourcesPanelMark();
+    void applyAlwaysOnTopMark();
 
     // Screen
     bool askYesNo(const QString& caption, const QString& text, Icon icon) override;
@@ -114,12 +118,9 @@ private:
     QWidget* buildFooterPage();
     void connectCommands();
     void loadFooter();
-    void applySourcesPanelMark();
-    void applyAlwaysOnTopMark();
 
     ProgramPaths paths_;
     SettingsRecord settings_;
-    QStringList scratchLines_;
     QString footerText_;
     bool searchActive_ = false;
     bool activated_ = false;
@@ -138,7 +139,8 @@ private:
 
     std::unique_ptr<CardStore> store_;
     std::unique_ptr<MainMenus> menus_;
-    MainCommands* commands_ = nullptr;
+    std::unique_ptr<Commands> commands_;
+    MainCommands* dialogs_ = nullptr;
     // Created on first use and kept, so it keeps its controls' values for the whole run.
     TfrmAddModifyCitation* editor_ = nullptr;
     TfrmSaveCitationImage* cardImage_ = nullptr;
