@@ -1,13 +1,13 @@
 #include "commands/ExportCommands.h"
 
+#include "app/SettingsRecord.h"
+#include "commands/CardCommands.h"
 #include "commands/Exchanges.h"
 #include "commands/Screen.h"
-#include "app/SettingsRecord.h"
 #include "export/ExportPages.h"
-#include "export/ExportRows.h"
 #include "export/LineFileWriter.h"
-#include "commands/CardCommands.h"
 #include "store/CardStore.h"
+#include "store/ExportWalks.h"
 
 #include <memory>
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "app/ProgramPaths.h"
-#include "export/ExportRows.h"
+#include "store/ExportWalks.h"
 
 #include <QString>
 #include <functional>

@@ -1,8 +1,9 @@
 #include "store/CardBatchInserter.h"
 
-#include "store/EventPump.h"
 #include "store/CardStore.h"
+#include "store/EventPump.h"
 #include "store/ListedSources.h"
+#include "store/Statements.h"
 
 #include <QElapsedTimer>
 #include <optional>
@@ -29,9 +30,9 @@ void forgetNotes(CardStore& store) {
 
 CardBatchInserter::Result CardBatchInserter::insert(const QList<ImportCard>& cards) {
     SqliteConnection& db = store_.workingSet().connection();
-    SqliteStatement insertCard(db, "INSERT INTO contents(citation, source) VALUES(?1, ?2)");
+    SqliteStatement insertCard(db, sql::InsertCard);
     // The statement AddSourceIfAbsent appends with; the set of listed texts has looked the source up.
-    SqliteStatement insertSource(db, "INSERT INTO sources(source) VALUES(?1)");
+    SqliteStatement insertSource(db, sql::InsertSource);
     Result result;
     const qint64 total = cards.size();
     ListedSources listed(db);

@@ -1,12 +1,13 @@
 #include "store/CardBatchReader.h"
 
+#include "store/Statements.h"
+
 #include <limits>
 
 namespace quotarium {
 
 CardBatchReader::CardBatchReader(SqliteConnection& connection, int batchSize)
-    : statement_(connection,
-                 "SELECT idx, citation, source FROM contents WHERE idx >= ?1 ORDER BY idx LIMIT ?2")
+    : statement_(connection, sql::SelectCardsFrom)
     , batchSize_(batchSize)
     , from_(std::numeric_limits<qint64>::min()) {
 }

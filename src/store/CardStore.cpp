@@ -1,5 +1,7 @@
 #include "store/CardStore.h"
 
+#include "store/Statements.h"
+
 namespace quotarium {
 
 const QString CardStore::InsertCardFailed = QStringLiteral("Error : 인용구를 저장할 수 없습니다!");
@@ -223,7 +225,7 @@ bool CardStore::AddSourceIfAbsent(const QString& text) {
     const QString source = StoredText(text);
     emit aboutToWrite();
     SqliteConnection& db = workingSet_.connection();
-    SqliteStatement find(db, "SELECT idx FROM sources WHERE source = ?1 COLLATE BINARY LIMIT 1");
+    SqliteStatement find(db, sql::FindSource);
     find.bindText(1, source);
     const SqliteStatement::Step s = find.step();
     if (s == SqliteStatement::Step::Error) {
@@ -232,7 +234,7 @@ bool CardStore::AddSourceIfAbsent(const QString& text) {
     }
     if (s == SqliteStatement::Step::Row)
         return true;
-    if (!run("INSERT INTO sources(source) VALUES(?1)", {source}))
+    if (!run(sql::InsertSource, {source}))
         return false;
     const qint64 idx = db.lastInsertRowId();
     noteSource(idx, 1);
@@ -270,8 +272,7 @@ bool CardStore::parseIdx(const QString& text, qint64& idx) {
 }
 
 bool CardStore::InsertCard(const QString& citation, const QString& source) {
-    if (!run("INSERT INTO contents(citation, source) VALUES(?1, ?2)",
-             {StoredText(citation), StoredText(source)}))
+    if (!run(sql::InsertCard, {StoredText(citation), StoredText(source)}))
         return false;
     noteCard(workingSet_.connection().lastInsertRowId(), 1);
     return true;

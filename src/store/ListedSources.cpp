@@ -1,5 +1,7 @@
 #include "store/ListedSources.h"
 
+#include "store/Statements.h"
+
 #include <QStringDecoder>
 #include <QStringEncoder>
 #include <algorithm>
@@ -102,7 +104,7 @@ std::optional<bool> ListedSources::contains(const QString& source) {
 
     // The file answers, with the lookup of AddSourceIfAbsent.
     if (!lookup_.isValid())
-        lookup_ = SqliteStatement(db_, "SELECT 1 FROM sources WHERE source = ?1 COLLATE BINARY LIMIT 1");
+        lookup_ = SqliteStatement(db_, sql::FindSource);
     lookup_.bindText(1, source);
     const SqliteStatement::Step step = lookup_.step();
     lookup_.reset();

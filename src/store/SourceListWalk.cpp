@@ -1,7 +1,8 @@
 #include "store/SourceListWalk.h"
 
-#include "store/EventPump.h"
 #include "store/CardStore.h"
+#include "store/EventPump.h"
+#include "store/Statements.h"
 
 #include <limits>
 #include <utility>
@@ -20,7 +21,7 @@ SourceListWalk::SourceListWalk(CardStore& store, EventPump& events, int eventInt
     , db_(store.workingSet().connection())
     , eventIntervalMs_(eventIntervalMs)
     // The statement AddSourceIfAbsent appends with; the walk knows from its set that the text is absent.
-    , insert_(db_, "INSERT INTO sources(source) VALUES(?1)")
+    , insert_(db_, sql::InsertSource)
     , listed_(db_) {
     beforeCommands_ = QObject::connect(&store_, &CardStore::aboutToWrite, [this] { flush(); });
 }
@@ -30,7 +31,7 @@ SourceListWalk::~SourceListWalk() {
 }
 
 bool SourceListWalk::run() {
-    SqliteStatement batch(db_, "SELECT idx, source FROM contents WHERE idx >= ?1 ORDER BY idx LIMIT ?2");
+    SqliteStatement batch(db_, sql::SelectCardSourcesFrom);
     struct Card {
         qint64 idx;
         QString source;

@@ -244,4 +244,14 @@ bool SqliteTransaction::commit() {
     return false;
 }
 
+SqliteReadTransaction::SqliteReadTransaction(SqliteConnection& connection)
+    : connection_(connection)
+    , active_(connection.execute("BEGIN")) {
+}
+
+SqliteReadTransaction::~SqliteReadTransaction() {
+    if (active_)
+        connection_.execute("COMMIT");
+}
+
 } // namespace quotarium

@@ -106,4 +106,19 @@ private:
     bool active_ = false;
 };
 
+// One read transaction (a deferred BEGIN, committed when it goes out of scope) for a walk over many
+// rows: without it every row read takes and releases the file's lock on its own, which makes a walk
+// of many rows an order of magnitude slower.
+class SqliteReadTransaction {
+public:
+    explicit SqliteReadTransaction(SqliteConnection& connection);
+    ~SqliteReadTransaction();
+    SqliteReadTransaction(const SqliteReadTransaction&) = delete;
+    SqliteReadTransaction& operator=(const SqliteReadTransaction&) = delete;
+
+private:
+    SqliteConnection& connection_;
+    const bool active_;
+};
+
 } // namespace quotarium

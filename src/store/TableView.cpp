@@ -1,5 +1,7 @@
 #include "store/TableView.h"
 
+#include "store/Statements.h"
+
 #include <QStringList>
 #include <algorithm>
 
@@ -10,10 +12,6 @@ QString tableName(TableView::Table table) {
     return table == TableView::Table::Contents ? QStringLiteral("contents") : QStringLiteral("sources");
 }
 
-QString rowColumns(TableView::Table table) {
-    return table == TableView::Table::Contents ? QStringLiteral("idx, citation, source")
-                                               : QStringLiteral("idx, source");
-}
 } // namespace
 
 TableView::TableView(SqliteConnection& connection, Table table, Rows rows, QObject* parent)
@@ -62,8 +60,7 @@ bool TableView::open() {
     }
     // Preparing the row reader checks that the table and its columns exist.
     SqliteStatement& read = prepared(
-        readStmt_,
-        QStringLiteral("SELECT %1 FROM %2 WHERE idx = ?1").arg(rowColumns(table_), tableName(table_)));
+        readStmt_, QString::fromUtf8(table_ == Table::Contents ? sql::SelectCard : sql::SelectSourceEntry));
     if (!read.isValid()) {
         error_ = read.errorText();
         finalizeStatements();
