@@ -190,7 +190,7 @@ QList<MenuTable> makeTables() {
                   does<&StoreCommands::emptyCards>(), 2),
              separator(1),
              item(u"mmLoadOldVersionData", u"이전 버전 자료 가져오기", {}, "document-import",
-                  does<&OldDataImport::run>(), 1),
+                  [](MenuTargets& targets) { targets.commands.oldData().run(); }, 1),
          }});
 
     tables.append(
