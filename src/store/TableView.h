@@ -16,11 +16,13 @@ struct CardRow {
     QString source;
 };
 
-// A view of one table in idx order, with an optional search filter, a current row and a count.
+// A view of one table in idx order, with an optional search filter, a current
+// row and a count.
 //
-// A view that keeps its rows in memory holds only the ordered idx list of the rows that pass its
-// filter; texts are read on demand. A view without rows in memory answers count, locate and the walk
-// in idx order with SQL, so a million cards cost no second copy.
+// Two kinds share this face: a `KeyListView` keeps the ordered idx list of the
+// rows that pass its filter in memory and reads texts on demand (the lists show
+// it); a `QueryView` answers count, locate and the walk in idx order with SQL,
+// so a million cards cost no second copy.
 class TableView : public QObject {
     Q_OBJECT
 public:
@@ -29,32 +31,35 @@ public:
     // The row that becomes current when a view that had none comes to hold rows.
     enum class Start { First, Last };
 
-    TableView(SqliteConnection& connection, Table table, Rows rows, QObject* parent = nullptr);
     ~TableView() override;
 
     Table table() const { return table_; }
-    bool keepsRows() const { return rows_ == Rows::InMemory; }
+    virtual bool keepsRows() const = 0;
     void setStartRow(Start start) { start_ = start; }
-    // About how many rows the next reading of the whole table will find (the count of another view).
+    // About how many rows the next reading of the whole table will find (the
+    // count of another view).
     void expectRows(qint64 rows) { expectedRows_ = rows; }
 
-    // Reads the rows at once; the first row becomes current. False when the table cannot be read.
+    // Reads the rows at once; the first row becomes current. False when the table
+    // cannot be read.
     bool open();
     void close();
     bool isOpen() const { return open_; }
-    // Brings the rows up to date; the current row stays on the same record while it exists, else
-    // moves to the row that took its place (the next one, or the new last one). A view that holds rows
-    // always has a current row: with none before, it takes the start row. Only the rows noted as
-    // changed are read again, and the key list is changed in place; the whole table is read again
-    // when it was noted as a whole (or the view was just opened or its filter changed).
+    // Brings the rows up to date; the current row stays on the same record while
+    // it exists, else moves to the row that took its place (the next one, or the
+    // new last one). A view that holds rows always has a current row: with none
+    // before, it takes the start row. Only the rows noted as changed are read
+    // again, and the key list is changed in place; the whole table is read again
+    // when it was noted as a whole (or the view was just opened or its filter
+    // changed).
     bool refresh();
-    // What the store changed since the last refresh: one row (inserted, updated or deleted, with the
-    // change of the table's row count), or anything at all.
+    // What the store changed since the last refresh: one row (inserted, updated
+    // or deleted, with the change of the table's row count), or anything at all.
     void noteChanged(qint64 idx, qint64 countDelta);
     void noteAllChanged() { pendingAll_ = true; }
 
-    // The filter lets a card through when its quotation or its source is LIKE the pattern.
-    // It takes effect at the next open or refresh.
+    // The filter lets a card through when its quotation or its source is LIKE the
+    // pattern. It takes effect at the next open or refresh.
     void setFilter(const QString& likePattern);
     void clearFilter();
     bool isFiltered() const { return filter_.has_value(); }
@@ -64,19 +69,20 @@ public:
     bool hasCurrent() const { return current_.has_value(); }
     std::optional<qint64> currentIdx() const { return current_; }
 
-    // Rows in memory only.
-    int rowCount() const { return int(keys_.size()); }
-    qint64 idxAt(int row) const { return keys_[size_t(row)]; }
-    int currentRow() const;
+    // Rows in memory only: a view that keeps none has no rows here and no current
+    // row among them.
+    virtual int rowCount() const { return 0; }
+    virtual qint64 idxAt(int row) const;
+    virtual int currentRow() const { return -1; }
     // Selecting a row by the user; -1 leaves no current row.
-    void setCurrentRow(int row);
-    int rowOf(qint64 idx) const;
+    virtual void setCurrentRow(int row);
+    virtual int rowOf(qint64 idx) const;
 
     // Moving the current row; false when there is no such row.
-    bool first();
-    bool next();
-    bool last();
-    bool locate(qint64 idx);
+    bool first() { return moveToEnd(false); }
+    virtual bool next() = 0;
+    bool last() { return moveToEnd(true); }
+    virtual bool locate(qint64 idx) = 0;
 
     std::optional<CardRow> readCurrent();
     std::optional<CardRow> readRow(qint64 idx);
@@ -88,9 +94,10 @@ signals:
     void aboutToRefresh();
     void aboutToReset();
     void resetDone();
-    // The key list changed in place by a refresh. New rows come as ranges, one for each run of new
-    // keys that stand side by side in the list (a batch appended at the end is one range), so a list
-    // and the accessibility bridge hear of a batch once; rows that go, and changed rows, one by one.
+    // The key list changed in place by a refresh. New rows come as ranges, one
+    // for each run of new keys that stand side by side in the list (a batch
+    // appended at the end is one range), so a list and the accessibility bridge
+    // hear of a batch once; rows that go, and changed rows, one by one.
     void aboutToInsertRows(int first, int last);
     void rowsInserted();
     void aboutToRemoveRow(int row, qint64 idx);
@@ -98,45 +105,47 @@ signals:
     void rowChanged(int row, qint64 idx);
     void currentChanged();
 
-private:
-    bool load(std::optional<qint64> keep);
+protected:
+    TableView(SqliteConnection& connection, Table table, QObject* parent);
+
+    // Reads the whole table again under the filter; the current row stays near
+    // `keep`.
+    virtual bool load(std::optional<qint64> keep) = 0;
+    // Follows the rows noted as changed since the last refresh.
+    virtual bool applyChanges(const std::vector<qint64>& touched, qint64 countDelta) = 0;
+    virtual bool moveToEnd(bool toLast) = 0;
+    // Drops the statements that carry the filter, so that they are prepared again
+    // with the new one.
+    virtual void finalizeFilteredStatements() = 0;
+    // Lets go of the rows a closed view held.
+    virtual void clearRows() {}
+
+    // Runs a statement that reads one idx: the filter bound as ?1, `bound` as ?2.
     bool queryOne(SqliteStatement& stmt, std::optional<qint64> bound, std::optional<qint64>& out);
     SqliteStatement& prepared(SqliteStatement& slot, const QString& sql);
+    QString tableName() const;
     QString whereClause(const QString& condition = QString()) const;
     void setCurrent(std::optional<qint64> idx);
-    void keepCurrentNear(std::optional<qint64> keep);
-    void applyToKeys(qint64 idx, bool passes);
-    void insertKeys(std::vector<qint64>&& added);
-    void replaceKeys(std::vector<qint64>&& keys, std::optional<qint64> keep);
-    bool moveToEnd(bool toLast);
-    bool findNear(qint64 keep, std::optional<qint64>& out);
-    bool applyChanges(const std::vector<qint64>& touched, qint64 countDelta);
-    void finalizeStatements();
-    void finalizeFilteredStatements();
+    // A whole reading begins: the rows noted as changed are part of it.
+    void forgetNotes();
 
     SqliteConnection& connection_;
-    const Table table_;
-    const Rows rows_;
     Start start_ = Start::First;
     qint64 expectedRows_ = 0;
     bool open_ = false;
-    // A refresh is changing the key list: a list that follows it does not choose the current row.
-    bool applying_ = false;
     std::optional<QString> filter_;
-    std::vector<qint64> keys_;
     qint64 count_ = 0;
     std::optional<qint64> current_;
     QString error_;
-    std::vector<qint64> pendingRows_;
-    qint64 pendingDelta_ = 0;
     bool pendingAll_ = true;
 
+private:
+    void finalizeStatements();
+
+    const Table table_;
+    std::vector<qint64> pendingRows_;
+    qint64 pendingDelta_ = 0;
     SqliteStatement readStmt_;
-    SqliteStatement firstStmt_;
-    SqliteStatement nextStmt_;
-    SqliteStatement lastStmt_;
-    SqliteStatement existsStmt_;
-    SqliteStatement passesStmt_;
 };
 
 } // namespace quotarium

@@ -1,13 +1,24 @@
 #include "store/TdmQuotarium.h"
 
+#include "store/KeyListView.h"
+#include "store/QueryView.h"
 #include "store/SearchFunctions.h"
 
 namespace quotarium {
 
+namespace {
+std::unique_ptr<TableView> makeView(SqliteConnection& connection, TableView::Table table,
+                                    TableView::Rows rows) {
+    if (rows == TableView::Rows::InMemory)
+        return std::make_unique<KeyListView>(connection, table);
+    return std::make_unique<QueryView>(connection, table);
+}
+} // namespace
+
 TdmQuotarium::TdmQuotarium(TableView::Rows rows, QObject* parent)
     : QObject(parent)
-    , sources_(connection_, TableView::Table::Sources, rows)
-    , contents_(connection_, TableView::Table::Contents, rows) {
+    , sources_(makeView(connection_, TableView::Table::Sources, rows))
+    , contents_(makeView(connection_, TableView::Table::Contents, rows)) {
 }
 
 TdmQuotarium::~TdmQuotarium() {
@@ -23,8 +34,8 @@ bool TdmQuotarium::connectTo(const QString& databaseFile) {
 }
 
 void TdmQuotarium::disconnect() {
-    sources_.close();
-    contents_.close();
+    sources_->close();
+    contents_->close();
     connection_.close();
 }
 

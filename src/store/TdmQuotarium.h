@@ -4,12 +4,13 @@
 #include "store/TableView.h"
 
 #include <QObject>
+#include <memory>
 
 namespace quotarium {
 
-// One table set: a connection of its own and one view per table. The program holds two:
-// `displaySet`, which the lists show and the search filters, and `workingSet`, through which every
-// command reads and writes.
+// One table set: a connection of its own and one view per table. The program
+// holds two: `displaySet`, which the lists show and the search filters, and
+// `workingSet`, through which every command reads and writes.
 class TdmQuotarium : public QObject {
     Q_OBJECT
 public:
@@ -17,19 +18,20 @@ public:
     ~TdmQuotarium() override;
 
     SqliteConnection& connection() { return connection_; }
-    TableView& sources() { return sources_; }
-    TableView& contents() { return contents_; }
-    const TableView& sources() const { return sources_; }
-    const TableView& contents() const { return contents_; }
+    TableView& sources() { return *sources_; }
+    TableView& contents() { return *contents_; }
+    const TableView& sources() const { return *sources_; }
+    const TableView& contents() const { return *contents_; }
 
-    // Opens the connection to the file, closing the views and an open connection first.
+    // Opens the connection to the file, closing the views and an open connection
+    // first.
     bool connectTo(const QString& databaseFile);
     void disconnect();
 
 private:
     SqliteConnection connection_;
-    TableView sources_;
-    TableView contents_;
+    const std::unique_ptr<TableView> sources_;
+    const std::unique_ptr<TableView> contents_;
 };
 
 } // namespace quotarium
