@@ -1,5 +1,6 @@
 #include "backup/TaggedCardFile.h"
 
+#include "app/util/FileReader.h"
 #include "app/util/TextHelpers.h"
 
 #include <algorithm>
@@ -231,6 +232,19 @@ ImportCard TaggedRecordCard(QStringView record) {
     const QString item = TextBetweenTags(record, u"i");
     return {cutUnits(UnescapeTaggedText(TextBetweenTags(item, u"c")), TaggedCitationLimit),
             cutUnits(UnescapeTaggedText(TextBetweenTags(item, u"s")), TaggedSourceLimit)};
+}
+
+bool ReadTaggedCardFile(const QString& path, QList<ImportCard>& cards, QString& errorText) {
+    const FileReadResult file = ReadRegularFile(path);
+    if (!file.ok) {
+        errorText = file.errorText;
+        return false;
+    }
+    const QStringList records = TaggedFileRecords(file.bytes);
+    cards.reserve(cards.size() + records.size());
+    for (const QString& record : records)
+        cards.append(TaggedRecordCard(record));
+    return true;
 }
 
 } // namespace quotarium

@@ -63,6 +63,11 @@ private:
 // unescaped before the cut; a piece that is missing is empty.
 ImportCard TaggedRecordCard(QStringView record);
 
+// Reads a tagged file the user chose as the cards of its records, in file order. False, with the file
+// name and the system's reason in `errorText`, when it cannot be read (what is not a regular file is
+// refused).
+bool ReadTaggedCardFile(const QString& path, QList<ImportCard>& cards, QString& errorText);
+
 constexpr int TaggedSourceLimit = 60;
 constexpr int TaggedCitationLimit = 2048;
 

@@ -1,13 +1,14 @@
 #include "commands/TextImportCommand.h"
 
+#include "commands/LongRuns.h"
 #include "commands/Screen.h"
+#include "commands/SourceCommands.h"
 #include "commands/TextImportExchange.h"
 #include "store/CardStore.h"
-#include "commands/LongRuns.h"
 
 namespace quotarium {
 
-const QString TextImportCommand::SourceSaveFailed = QStringLiteral("Error : 출처를 저장할 수 없습니다!");
+const QString& TextImportCommand::SourceSaveFailed = SourceCommands::AddSourceFailed;
 
 QString TextImportCommand::Finished(qint64 count) {
     return QStringLiteral("%1개 인용구를 추가했습니다.").arg(count);

@@ -16,7 +16,8 @@ class Screen;
 // of that source, in list order, and the source enters the source list once.
 class TextImportCommand {
 public:
-    static const QString SourceSaveFailed;
+    // The source list's own message for a source it could not store.
+    static const QString& SourceSaveFailed;
 
     // The status text once the cards are written.
     static QString Finished(qint64 count);

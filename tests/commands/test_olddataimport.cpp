@@ -1,3 +1,4 @@
+#include "commands/Importers.h"
 #include "commands/OldDataImport.h"
 #include "store/CardStore.h"
 #include "support/FakeScreen.h"
@@ -59,6 +60,9 @@ private slots:
     void refusesWhatIsNotARegularFile_data();
     void refusesWhatIsNotARegularFile();
     void nulInABackupKeepsTheCardsAfterIt();
+    void anyImporterRowRunsThroughTheSameCommand_data();
+    void anyImporterRowRunsThroughTheSameCommand();
+    void menuItemFindsItsImporter();
 };
 
 void TestOldDataImport::importsEveryRecordAndReports() {
@@ -184,6 +188,75 @@ void TestOldDataImport::nulInABackupKeepsTheCardsAfterIt() {
     f.import->run();
     QCOMPARE(f.added(), (Cards{{u"one"_qs, u"A"_qs}, {u"two"_qs, u"B"_qs}, {u"three"_qs, u"C"_qs}}));
     QCOMPARE(f.screen.entries(u"message:"_qs), QStringList{u"3개 인용구를 불러왔습니다."_qs});
+}
+
+namespace {
+// A reader of another format: every line of the file is a card of the source "L"; a file named
+// "bad" cannot be read.
+bool ReadLines(const QString& path, QList<ImportCard>& cards, QString& errorText) {
+    if (path.endsWith(u"bad"_qs)) {
+        errorText = u"Cannot open file \""_qs + path + u"\". broken"_qs;
+        return false;
+    }
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        errorText = file.errorString();
+        return false;
+    }
+    for (const QByteArray& line : file.readAll().split('\n'))
+        if (!line.isEmpty())
+            cards.append({QString::fromUtf8(line), u"L"_qs});
+    return true;
+}
+const Importer LineImporter{u"mmLines",          u"줄 파일", u"Lines|*.txt",
+                            u"줄마다 넣을까요?", &ReadLines, LongRuns::Kind::Restore};
+} // namespace
+
+// The generic command takes everything that sets an importer apart from its row: the filter, the
+// question and the reader; the rest (progress, count, sources, refresh) is the same for all.
+void TestOldDataImport::anyImporterRowRunsThroughTheSameCommand_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QStringList>("messages");
+    QTest::newRow("read") << u"lines.txt"_qs << QStringList{u"2개 인용구를 불러왔습니다."_qs};
+    QTest::newRow("unreadable") << u"bad"_qs << QStringList{};
+}
+
+void TestOldDataImport::anyImporterRowRunsThroughTheSameCommand() {
+    QFETCH(QString, name);
+    QFETCH(QStringList, messages);
+    Fixture f("x\ny\n");
+    QVERIFY(f.import);
+    f.oldFile = f.dir.filePath(name);
+    if (name != u"bad")
+        QVERIFY(QFile::copy(f.dir.filePath(u"quotarium.tagdb"_qs), f.oldFile));
+    f.screen.alwaysOnTop = true;
+    f.screen.answers.enqueue(true);
+    ImportCommand command(LineImporter, *f.store, f.screen, f.paths);
+    command.run();
+    QCOMPARE(f.screen.log.mid(0, 3),
+             (QStringList{u"ontop:off"_qs, u"openDialog:"_qs + f.paths.dataDir + u":Lines|*.txt"_qs,
+                          u"ask:확인:줄마다 넣을까요?"_qs}));
+    QCOMPARE(f.screen.entries(u"message:"_qs), messages);
+    if (messages.isEmpty()) {
+        QCOMPARE(f.screen.entries(u"error:"_qs),
+                 QStringList{u"Cannot open file \""_qs + f.oldFile + u"\". broken"_qs});
+        QVERIFY(f.added().isEmpty());
+    } else {
+        QCOMPARE(f.added(), (Cards{{u"x"_qs, u"L"_qs}, {u"y"_qs, u"L"_qs}}));
+        QCOMPARE(ReadSourceList(f.file), (QStringList{u"A"_qs, u"L"_qs}));
+        QCOMPARE(f.store->displaySet().contents().rowCount(), 3);
+    }
+}
+
+// The menu item of the restore finds the row the restore runs.
+void TestOldDataImport::menuItemFindsItsImporter() {
+    const Importer* row = FindImporter(u"mmLoadOldVersionData");
+    QVERIFY(row);
+    QCOMPARE(row, &OldDataImporter());
+    QCOMPARE(row->caption.toString(), u"이전 버전 자료 가져오기"_qs);
+    QVERIFY(!FindImporter(u"mmNoSuchImport"));
+    Fixture f;
+    QCOMPARE(&f.import->importer(), row);
 }
 
 QTEST_GUILESS_MAIN(TestOldDataImport)

@@ -1,55 +1,46 @@
-#include "commands/OldDataImport.h"
+#include "commands/ImportCommand.h"
 
+#include "commands/LongRuns.h"
 #include "commands/Screen.h"
-#include "app/util/FileReader.h"
-#include "backup/TaggedCardFile.h"
+#include "commands/SourceCommands.h"
 #include "store/CardBatchInserter.h"
 #include "store/CardStore.h"
-#include "commands/LongRuns.h"
-#include "commands/SourceCommands.h"
 
 namespace quotarium {
 
-const QString OldDataImport::OpenFilter = QStringLiteral("Quotarium V1|quotarium.tagdb");
-const QString OldDataImport::Question =
-    QStringLiteral("Quotarium V1의 자료를 지금 불러와서 입력하시겠습니까?");
-const QString OldDataImport::Loaded = QStringLiteral("개 인용구를 불러왔습니다.");
+const QString ImportCommand::Loaded = QStringLiteral("개 인용구를 불러왔습니다.");
 
-OldDataImport::OldDataImport(CardStore& store, Screen& screen, const ProgramPaths& paths)
-    : store_(store)
+ImportCommand::ImportCommand(const Importer& importer, CardStore& store, Screen& screen,
+                             const ProgramPaths& paths)
+    : importer_(importer)
+    , store_(store)
     , screen_(screen)
     , paths_(paths) {
 }
 
-void OldDataImport::run() {
+void ImportCommand::run() {
     screen_.leaveAlwaysOnTop();
     screen_.selectCardPage();
-    const QString path = screen_.askOpenFileName(paths_.dataDir, OpenFilter);
+    const QString path = screen_.askOpenFileName(paths_.dataDir, importer_.fileFilter.toString());
     if (path.isEmpty())
         return;
-    if (!screen_.askYesNo(QStringLiteral("확인"), Question, Screen::Icon::Question))
+    if (!screen_.askYesNo(QStringLiteral("확인"), importer_.question.toString(), Screen::Icon::Question))
         return;
     importFile(path);
 }
 
-bool OldDataImport::importFile(const QString& path) {
+bool ImportCommand::importFile(const QString& path) {
     QList<ImportCard> cards;
-    {
-        const FileReadResult file = ReadRegularFile(path);
-        if (!file.ok) {
-            screen_.showPlatformError(file.errorText);
-            return false;
-        }
-        const QStringList records = TaggedFileRecords(file.bytes);
-        cards.reserve(records.size());
-        for (const QString& record : records)
-            cards.append(TaggedRecordCard(record));
+    QString errorText;
+    if (!importer_.read(path, cards, errorText)) {
+        screen_.showPlatformError(errorText);
+        return false;
     }
     const qint64 total = cards.size();
 
     // The run lasts until its count is shown and the lists are refreshed; asked to stop, it stops
     // between two batches and counts the cards stored.
-    LongRuns::Scope runScope(runs_, LongRuns::Kind::Restore);
+    LongRuns::Scope runScope(runs_, importer_.run);
     CardBatchInserter inserter(store_, screen_);
     inserter.setAddSources(true);
     inserter.setMaxBatchCards(maxBatchCards_);
