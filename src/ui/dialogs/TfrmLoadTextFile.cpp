@@ -3,9 +3,9 @@
 #include "app/util/TextHelpers.h"
 #include "import/TextImportFile.h"
 #include "ui/widgets/DialogPlacement.h"
+#include "ui/widgets/Icons.h"
 #include "ui/widgets/MessageBoxes.h"
 #include "ui/widgets/WholeCharacters.h"
-#include "ui/widgets/Icons.h"
 
 #include <QComboBox>
 #include <QDir>
