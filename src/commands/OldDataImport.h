@@ -10,6 +10,9 @@ class OldDataImport : public ImportCommand {
 public:
     OldDataImport(CardStore& store, Screen& screen, const ProgramPaths& paths)
         : ImportCommand(OldDataImporter(), store, screen, paths) {}
+
+    // The generic run, as a member of this class, so that a pointer to it names this class.
+    void run() { ImportCommand::run(); }
 };
 
 } // namespace quotarium

@@ -229,6 +229,7 @@ void TestOldDataImport::anyImporterRowRunsThroughTheSameCommand() {
     f.oldFile = f.dir.filePath(name);
     if (name != u"bad")
         QVERIFY(QFile::copy(f.dir.filePath(u"quotarium.tagdb"_qs), f.oldFile));
+    f.screen.alwaysOnTop = true;
     f.screen.answers.enqueue(true);
     ImportCommand command(LineImporter, *f.store, f.screen, f.paths);
     command.run();

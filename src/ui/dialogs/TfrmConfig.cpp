@@ -1,8 +1,9 @@
 #include "ui/dialogs/TfrmConfig.h"
 
 #include "app/util/TextHelpers.h"
-#include "ui/widgets/DialogPlacement.h"
 #include "ui/dialogs/FontFamily.h"
+#include "ui/dialogs/TfrmSaveCitationImage.h"
+#include "ui/widgets/DialogPlacement.h"
 #include "ui/widgets/MessageBoxes.h"
 #include "ui/widgets/UpDownArrows.h"
 
@@ -171,12 +172,12 @@ TfrmConfig::TfrmConfig(QWidget* parent)
     , sbtnFontname(new QPushButton(QStringLiteral("Tahoma"), this))
     , edSize(new QLineEdit(this))
     , UpDownFontSize(new UpDownArrows(this))
-    , sbtnFontColor(new QPushButton(QStringLiteral("글자 색"), this))
+    , sbtnFontColor(new QPushButton(TfrmSaveCitationImage::FontColorCaption, this))
     , shpFontColor(new ColorSwatch(this))
     , cbFrame(new QComboBox(this))
-    , sbtnBackColor(new QPushButton(QStringLiteral("바탕색"), this))
+    , sbtnBackColor(new QPushButton(TfrmSaveCitationImage::BackColorCaption, this))
     , shpBackColor(new ColorSwatch(this))
-    , ckbIndent(new QCheckBox(QStringLiteral("들여 쓰기"), this))
+    , ckbIndent(new QCheckBox(TfrmSaveCitationImage::IndentCaption, this))
     , cbFontQuality(new QComboBox(this))
     , ckbAutoBackupWhenExit(new QCheckBox(QStringLiteral("프로그램 닫을 때 자동 Backup"), this))
     , btnSave(new QPushButton(QStringLiteral("저장"), this))
@@ -233,8 +234,7 @@ TfrmConfig::TfrmConfig(QWidget* parent)
 
     cbAfterTistoryHTMLSave->addItems({QStringLiteral("티스토리용 HTML로 저장한 뒤 클립보드로 복사"),
                                       QStringLiteral("티스토리용 HTML로 저장한 뒤 메모장으로 열기")});
-    cbFrame->addItems({QStringLiteral("없음"), QStringLiteral("글자색"), QStringLiteral("회색"),
-                       QStringLiteral("검은색"), QStringLiteral("흰색")});
+    cbFrame->addItems(TfrmSaveCitationImage::FrameChoices());
     cbFontQuality->addItems({QStringLiteral("Default"), QStringLiteral("ClearType"),
                              QStringLiteral("Antialiased"), QStringLiteral("Proof"),
                              QStringLiteral("Draft")});
@@ -299,12 +299,12 @@ void TfrmConfig::placeControls() {
     place(cbAfterTistoryHTMLSave, 15, 205, 339);
 
     label(this, QStringLiteral("이미지 저장 설정"), 15, 262, true);
-    label(this, QStringLiteral("가로 크기"), 15, 293);
+    label(this, TfrmSaveCitationImage::WidthCaption, 15, 293);
     place(edWidth, 84, 290, 46, 22);
     place(UpDownWidth, 130, 290, 16, 22);
     place(sbtnFontColor, 236, 292, 66, 22);
     place(shpFontColor, 308, 293, 21, 21);
-    label(this, QStringLiteral("외곽선"), 352, 297);
+    label(this, TfrmSaveCitationImage::FrameCaption, 352, 297);
     place(cbFrame, 398, 294, 137);
     place(sbtnFontname, 15, 320, 151, 22);
     place(edSize, 172, 320, 33, 22);

@@ -3,9 +3,9 @@
 #include "app/util/TextHelpers.h"
 #include "import/TextImportFile.h"
 #include "ui/widgets/DialogPlacement.h"
+#include "ui/widgets/Icons.h"
 #include "ui/widgets/MessageBoxes.h"
 #include "ui/widgets/WholeCharacters.h"
-#include "ui/widgets/Icons.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -95,7 +95,7 @@ TfrmLoadTextFile::TfrmLoadTextFile(QWidget* parent)
     bevel(this, "Bevel1", QFrame::VLine, QRect(517, 12, 3, 36));
 
     SpeedButton1->setObjectName(QStringLiteral("SpeedButton1"));
-    SpeedButton1->setText(QStringLiteral(" 텍스트 파일에서 가져오기"));
+    SpeedButton1->setText(QLatin1Char(' ') + BaseCaption);
     SpeedButton1->setIcon(ThemeIcon("document-open"));
     SpeedButton1->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     SpeedButton1->setAutoRaise(true);

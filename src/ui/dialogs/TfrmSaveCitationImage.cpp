@@ -1,15 +1,15 @@
 #include "ui/dialogs/TfrmSaveCitationImage.h"
 
-#include "commands/Screen.h"
 #include "app/SettingsRecord.h"
 #include "app/util/ShellHelpers.h"
 #include "app/util/TextHelpers.h"
+#include "commands/Screen.h"
 #include "export/CardImageFile.h"
 #include "ui/dialogs/CardImagePreview.h"
-#include "ui/widgets/DialogPlacement.h"
 #include "ui/dialogs/FontFamily.h"
-#include "ui/widgets/UpDownArrows.h"
+#include "ui/widgets/DialogPlacement.h"
 #include "ui/widgets/Icons.h"
+#include "ui/widgets/UpDownArrows.h"
 
 #include <QCheckBox>
 #include <QColorDialog>
@@ -24,6 +24,17 @@
 #include <QToolButton>
 
 namespace quotarium {
+
+const QString TfrmSaveCitationImage::WidthCaption = QStringLiteral("가로 크기");
+const QString TfrmSaveCitationImage::FontColorCaption = QStringLiteral("글자 색");
+const QString TfrmSaveCitationImage::BackColorCaption = QStringLiteral("바탕색");
+const QString TfrmSaveCitationImage::FrameCaption = QStringLiteral("외곽선");
+const QString TfrmSaveCitationImage::IndentCaption = QStringLiteral("들여 쓰기");
+
+QStringList TfrmSaveCitationImage::FrameChoices() {
+    return {QStringLiteral("없음"), QStringLiteral("글자색"), QStringLiteral("회색"),
+            QStringLiteral("검은색"), QStringLiteral("흰색")};
+}
 
 // A small square filled with a colour and outlined in silver.
 class ColorSquare : public QWidget {
@@ -88,8 +99,7 @@ TfrmSaveCitationImage::TfrmSaveCitationImage(Screen& screen, const QString& imag
     ui.pnBottom->setAutoFillBackground(true);
     QWidget* panel = ui.pnBottom;
 
-    ui.Label1 = Named(new QLabel(QStringLiteral("가로 크기"), panel), QStringLiteral("Label1"),
-                      QRect(18, 14, 64, 16));
+    ui.Label1 = Named(new QLabel(WidthCaption, panel), QStringLiteral("Label1"), QRect(18, 14, 64, 16));
     ui.edWidth = Named(new QLineEdit(panel), QStringLiteral("edWidth"), QRect(84, 9, 46, 22));
     ui.edWidth->setReadOnly(true);
     ui.UpDownWidth = Named(new UpDownArrows(panel), QStringLiteral("UpDownWidth"), QRect(130, 9, 16, 22));
@@ -105,20 +115,18 @@ TfrmSaveCitationImage::TfrmSaveCitationImage(Screen& screen, const QString& imag
     ui.UpDownFontSize->setRange(SizeMinimum, SizeMaximum);
     ui.UpDownFontSize->setBuddy(ui.edSize);
 
-    ui.sbtnFontColor = Named(new QPushButton(QStringLiteral("글자 색"), panel),
-                             QStringLiteral("sbtnFontColor"), QRect(233, 11, 63, 22));
+    ui.sbtnFontColor = Named(new QPushButton(FontColorCaption, panel), QStringLiteral("sbtnFontColor"),
+                             QRect(233, 11, 63, 22));
     ui.shpFontColor = Named(new ColorSquare(panel), QStringLiteral("shpFontColor"), QRect(301, 12, 21, 21));
-    ui.sbtnBackColor = Named(new QPushButton(QStringLiteral("바탕색"), panel),
-                             QStringLiteral("sbtnBackColor"), QRect(233, 39, 63, 22));
+    ui.sbtnBackColor = Named(new QPushButton(BackColorCaption, panel), QStringLiteral("sbtnBackColor"),
+                             QRect(233, 39, 63, 22));
     ui.shpBackColor = Named(new ColorSquare(panel), QStringLiteral("shpBackColor"), QRect(301, 40, 21, 21));
 
-    ui.Label4 =
-        Named(new QLabel(QStringLiteral("외곽선"), panel), QStringLiteral("Label4"), QRect(334, 15, 46, 16));
+    ui.Label4 = Named(new QLabel(FrameCaption, panel), QStringLiteral("Label4"), QRect(334, 15, 46, 16));
     ui.cbFrame = Named(new QComboBox(panel), QStringLiteral("cbFrame"), QRect(382, 12, 129, 22));
-    ui.cbFrame->addItems({QStringLiteral("없음"), QStringLiteral("글자색"), QStringLiteral("회색"),
-                          QStringLiteral("검은색"), QStringLiteral("흰색")});
-    ui.ckbIndent = Named(new QCheckBox(QStringLiteral("들여 쓰기"), panel), QStringLiteral("ckbIndent"),
-                         QRect(334, 42, 76, 17));
+    ui.cbFrame->addItems(FrameChoices());
+    ui.ckbIndent =
+        Named(new QCheckBox(IndentCaption, panel), QStringLiteral("ckbIndent"), QRect(334, 42, 76, 17));
     ui.cbFontQuality = Named(new QComboBox(panel), QStringLiteral("cbFontQuality"), QRect(411, 40, 100, 22));
     ui.cbFontQuality->addItems({QStringLiteral("Default"), QStringLiteral("ClearType"),
                                 QStringLiteral("Antialiased"), QStringLiteral("Proof"),

@@ -29,6 +29,15 @@ class TfrmSaveCitationImage : public QDialog {
     Q_OBJECT
 
 public:
+    // The captions of the card's look, which the settings dialog shows for its defaults as well.
+    static const QString WidthCaption;
+    static const QString FontColorCaption;
+    static const QString BackColorCaption;
+    static const QString FrameCaption;
+    static const QString IndentCaption;
+    // The frame choices, in the order of SettingsRecord's frame values.
+    static QStringList FrameChoices();
+
     struct Controls {
         CardImagePreview* preview = nullptr;
         QWidget* pnBottom = nullptr;
