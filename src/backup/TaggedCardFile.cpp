@@ -181,15 +181,6 @@ QStringList TaggedFileRecords(QByteArrayView bytes) {
     return records;
 }
 
-qsizetype TaggedFileRecordCount(QByteArrayView bytes) {
-    QByteArray kept;
-    qsizetype count = 0;
-    bool open = false;
-    walkRecords(
-        fileText(bytes, kept), [&count](qsizetype, qsizetype) { ++count; }, open, true);
-    return count;
-}
-
 void TaggedRecordCounter::add(QByteArrayView piece) {
     pending_ += piece;
     if (piece.contains('\0'))

@@ -39,10 +39,8 @@ QString UnescapeTaggedText(QStringView text);
 // line that begins a record of its own with "<i><s>", which no text can put at the start of a line.
 // Every other line is a record by itself.
 QStringList TaggedFileRecords(QByteArrayView bytes);
-// How many records TaggedFileRecords finds, without making their texts.
-qsizetype TaggedFileRecordCount(QByteArrayView bytes);
-
-// The same count for a file read a piece at a time, holding no more than a piece and a line.
+// How many records TaggedFileRecords finds, without making their texts, for a file read a piece at a
+// time, holding no more than a piece and a line.
 class TaggedRecordCounter {
 public:
     void add(QByteArrayView piece);

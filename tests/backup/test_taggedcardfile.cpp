@@ -166,7 +166,9 @@ void TestTaggedCardFile::readsRecords() {
     QFETCH(QByteArray, bytes);
     QFETCH(Cards, cards);
     QCOMPARE(decode(bytes), cards);
-    QCOMPARE(TaggedFileRecordCount(bytes), cards.size());
+    TaggedRecordCounter whole;
+    whole.add(bytes);
+    QCOMPARE(whole.finish(), cards.size());
     // Counted a piece at a time, whatever the pieces' size.
     for (const qsizetype size : {1, 2, 3, 7, 64}) {
         TaggedRecordCounter counter;
