@@ -3,6 +3,7 @@
 #include "commands/Exchanges.h"
 #include "commands/TextImportExchange.h"
 #include "ui/main/DataGrid.h"
+#include "ui/main/MainPages.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -14,8 +15,30 @@
 
 using namespace quotarium;
 
+namespace {
+// The window's screen with the card editor and the text import dialog answered from the bench.
+class BenchScreen : public WindowScreen {
+public:
+    using WindowScreen::WindowScreen;
+
+    void runCardEditor(EditorExchange& exchange) override {
+        exchange.citation = bench().editorCitation;
+        exchange.saved = true;
+    }
+    void runTextImport(TextImportExchange& exchange) override {
+        exchange.lines = bench().importLines;
+        exchange.source = bench().importSource;
+        exchange.confirmed = true;
+    }
+
+private:
+    BenchWindow& bench() const { return static_cast<BenchWindow&>(window()); }
+};
+} // namespace
+
 BenchWindow::BenchWindow(const QString& folder)
-    : TfrmQuotariumMain(folder) {
+    : TfrmQuotariumMain(folder,
+                        [](TfrmQuotariumMain& window) { return std::make_unique<BenchScreen>(window); }) {
     setBoxHandler([this](BoxKind kind, const QString&, const QString& text) {
         if (kind != BoxKind::Question)
             messages << text;
@@ -29,30 +52,19 @@ BenchWindow::~BenchWindow() {
 }
 
 DataGrid* BenchWindow::cardList() const {
-    return findChild<DataGrid*>(QStringLiteral("DBGridContents"));
+    return pages().cardList();
 }
 
 DataGrid* BenchWindow::sourceList() const {
-    return findChild<DataGrid*>(QStringLiteral("DBGridSources"));
+    return pages().sourceList();
 }
 
 void BenchWindow::trigger(const char* name) {
     action(QString::fromLatin1(name))->trigger();
 }
 
-void BenchWindow::click(const char* name) {
-    findChild<QAbstractButton*>(QString::fromLatin1(name))->click();
-}
-
-void BenchWindow::runCardEditor(EditorExchange& exchange) {
-    exchange.citation = editorCitation;
-    exchange.saved = true;
-}
-
-void BenchWindow::runTextImport(TextImportExchange& exchange) {
-    exchange.lines = importLines;
-    exchange.source = importSource;
-    exchange.confirmed = true;
+void BenchWindow::setSearchText(const QString& text) {
+    windowScreen().setSearchText(text);
 }
 
 PaintWatch::PaintWatch(QWidget* list, std::function<bool()> ready)

@@ -30,10 +30,7 @@ public:
     quotarium::DataGrid* sourceList() const;
     // Triggers a menu item of the window by its name.
     void trigger(const char* action);
-    void click(const char* button);
-
-    void runCardEditor(quotarium::EditorExchange& exchange) override;
-    void runTextImport(quotarium::TextImportExchange& exchange) override;
+    void setSearchText(const QString& text);
 };
 
 // Notices the paints of one list. A paint counts once the command has returned and `ready` holds.

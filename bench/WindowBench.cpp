@@ -6,11 +6,14 @@
 #include "BenchWindow.h"
 #include "store/SqliteDb.h"
 #include "ui/main/DataGrid.h"
+#include "ui/main/MainPages.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
+#include <QPushButton>
+#include <QToolButton>
 #include <algorithm>
 #include <memory>
 #include <sys/resource.h>
@@ -182,7 +185,7 @@ void RunCommandBenchmarks(const BenchContext& ctx) {
     std::vector<double> rawAll;
     const auto showAllCards = [&] {
         SettleEvents();
-        showAll.push_back(anyPaint.timeToPaint([&] { window->click("sbtnViewAllContents"); }));
+        showAll.push_back(anyPaint.timeToPaint([&] { window->pages().showAllCardsButton()->click(); }));
         rawAll.push_back(RawKeysMs(raw, "SELECT idx FROM contents ORDER BY idx"));
     };
     for (const QString& word : {QStringLiteral("사랑"), QStringLiteral("love"), QStringLiteral("zebra")}) {
@@ -192,7 +195,7 @@ void RunCommandBenchmarks(const BenchContext& ctx) {
         for (int i = 0; i < ctx.runs; ++i) {
             SettleEvents();
             window->setSearchText(word);
-            ours.push_back(anyPaint.timeToPaint([&] { window->click("sbtnDoSearch"); }));
+            ours.push_back(anyPaint.timeToPaint([&] { window->pages().searchButton()->click(); }));
             raws.push_back(RawKeysMs(
                 raw, "SELECT idx FROM contents WHERE (citation LIKE ?1 OR source LIKE ?1) ORDER BY idx",
                 QLatin1Char('%') + word + QLatin1Char('%'), &found));
@@ -239,9 +242,9 @@ int MeasureWindowMemory(const QString& folder) {
     const double shown = peakMegabytes();
     PaintWatch anyPaint(window->cardList());
     window->setSearchText(QStringLiteral("love"));
-    anyPaint.timeToPaint([&] { window->click("sbtnDoSearch"); });
+    anyPaint.timeToPaint([&] { window->pages().searchButton()->click(); });
     const double searched = peakMegabytes();
-    anyPaint.timeToPaint([&] { window->click("sbtnViewAllContents"); });
+    anyPaint.timeToPaint([&] { window->pages().showAllCardsButton()->click(); });
     QTextStream(stdout) << QStringLiteral("%1 %2 %3")
                                .arg(shown, 0, 'f', 1)
                                .arg(searched, 0, 'f', 1)

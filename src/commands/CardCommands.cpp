@@ -1,9 +1,10 @@
 #include "commands/CardCommands.h"
 
-#include "commands/Exchanges.h"
-#include "commands/Screen.h"
 #include "app/SettingsRecord.h"
 #include "app/util/TextHelpers.h"
+#include "commands/Exchanges.h"
+#include "commands/Screen.h"
+#include "commands/SourceCommands.h"
 #include "store/CardStore.h"
 
 namespace quotarium {
@@ -150,7 +151,7 @@ void CardCommands::copySelected(CopyWhat what) {
     switch (what) {
     case CopyWhat::Source:
         text = card->source;
-        report = QStringLiteral("출처를 복사했습니다. : ");
+        report = SourceCommands::Copied;
         break;
     case CopyWhat::Citation:
         text = card->citation;

@@ -1,5 +1,6 @@
 #include "commands/ExportCommands.h"
 
+#include "app/Captions.h"
 #include "app/SettingsRecord.h"
 #include "commands/CardCommands.h"
 #include "commands/Exchanges.h"
@@ -14,7 +15,7 @@
 namespace quotarium {
 
 const QString ExportCommands::SourceCaption = QStringLiteral("출처 확인");
-const QString ExportCommands::CancelCaption = QStringLiteral("취소");
+const QString ExportCommands::CancelCaption = quotarium::CancelCaption;
 const QString ExportCommands::BrowserDescription =
     QStringLiteral("위 출처에 해당하는 인용구만 인터넷 브라우저로 보시겠습니까?");
 const QString ExportCommands::BrowserConfirm = QStringLiteral("보기");

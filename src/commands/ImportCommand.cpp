@@ -1,5 +1,6 @@
 #include "commands/ImportCommand.h"
 
+#include "app/Captions.h"
 #include "commands/LongRuns.h"
 #include "commands/Screen.h"
 #include "commands/SourceCommands.h"
@@ -24,7 +25,7 @@ void ImportCommand::run() {
     const QString path = screen_.askOpenFileName(paths_.dataDir, importer_.fileFilter.toString());
     if (path.isEmpty())
         return;
-    if (!screen_.askYesNo(QStringLiteral("확인"), importer_.question.toString(), Screen::Icon::Question))
+    if (!screen_.askYesNo(ConfirmCaption, importer_.question.toString(), Screen::Icon::Question))
         return;
     importFile(path);
 }

@@ -1,10 +1,11 @@
 #include "commands/SourceCommands.h"
 
-#include "commands/Exchanges.h"
-#include "commands/Screen.h"
+#include "app/Captions.h"
 #include "app/util/TextHelpers.h"
-#include "store/CardStore.h"
+#include "commands/Exchanges.h"
 #include "commands/LongRuns.h"
+#include "commands/Screen.h"
+#include "store/CardStore.h"
 #include "store/SourceListWalk.h"
 
 namespace quotarium {
@@ -29,7 +30,7 @@ void SourceCommands::rebuildSourceList() {
         screen_.showMessage(CardStore::NoCardSelected);
         return;
     }
-    if (!screen_.askYesNo(QStringLiteral("확인"), RebuildQuestion, Screen::Icon::Question)) {
+    if (!screen_.askYesNo(ConfirmCaption, RebuildQuestion, Screen::Icon::Question)) {
         store_.RefreshLists();
         return;
     }

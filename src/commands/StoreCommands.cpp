@@ -1,5 +1,6 @@
 #include "commands/StoreCommands.h"
 
+#include "app/Captions.h"
 #include "commands/Screen.h"
 #include "store/CardStore.h"
 
@@ -11,7 +12,7 @@ StoreCommands::StoreCommands(CardStore& store, Screen& screen)
 }
 
 void StoreCommands::emptyCards() {
-    if (!screen_.askYesNo(QStringLiteral("확인"),
+    if (!screen_.askYesNo(ConfirmCaption,
                           QStringLiteral("Quotarium의 모든 인용구 목록을 지금 비우시겠습니까?"),
                           Screen::Icon::Question))
         return;
@@ -23,8 +24,7 @@ void StoreCommands::emptyCards() {
 }
 
 void StoreCommands::emptySources() {
-    if (!screen_.askYesNo(QStringLiteral("확인"),
-                          QStringLiteral("Quotarium의 모든 출처 목록을 지금 비우시겠습니까?"),
+    if (!screen_.askYesNo(ConfirmCaption, QStringLiteral("Quotarium의 모든 출처 목록을 지금 비우시겠습니까?"),
                           Screen::Icon::Question))
         return;
     if (!store_.EmptySources()) {

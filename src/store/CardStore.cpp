@@ -15,7 +15,7 @@ const QString CardStore::RenameSourceInListFailed =
     QStringLiteral("Error : <출처 목록>의 출처를 일괄 변경할 수 없습니다!");
 const QString CardStore::ClearSourceRowsFailed = QStringLiteral("Error : 출처 목록을 비우지 못했습니다!");
 const QString CardStore::EmptyCardsFailed = QStringLiteral("Error : 인용구 목록을 비우지 못했습니다!");
-const QString CardStore::EmptySourcesFailed = QStringLiteral("Error : 출처 목록을 비우지 못했습니다!");
+const QString CardStore::EmptySourcesFailed = ClearSourceRowsFailed;
 const char* const CardStore::KeyIndexName = "contents_keys";
 const QString CardStore::NoCardSelected = QStringLiteral("인용구를 선택하지 않았습니다!");
 const QString CardStore::NoSourceSelected = QStringLiteral("출처를 선택하지 않았습니다!");

@@ -1,7 +1,7 @@
 #include "app/SettingsRecord.h"
 #include "ui/dialogs/TfrmConfig.h"
-#include "ui/widgets/UpDownArrows.h"
 #include "ui/main/TfrmQuotariumMain.h"
+#include "ui/widgets/UpDownArrows.h"
 
 #include <QAction>
 #include <QApplication>
@@ -449,7 +449,7 @@ private slots:
         TfrmQuotariumMain window(dir.path());
         boxes.clear();
         window.action(QStringLiteral("mmAlwaysOntop"))->trigger();
-        QVERIFY(window.isAlwaysOnTop());
+        QVERIFY(window.windowScreen().isAlwaysOnTop());
 
         const auto inDialog = [](const std::function<void(TfrmConfig&)>& steps) {
             QTimer::singleShot(0, [steps] {
@@ -483,7 +483,7 @@ private slots:
             dlg.findChild<QPushButton*>(QStringLiteral("btnSave"))->click();
         });
         window.action(QStringLiteral("mmConfigGeral"))->trigger();
-        QVERIFY(!window.isAlwaysOnTop());
+        QVERIFY(!window.windowScreen().isAlwaysOnTop());
         QCOMPARE(boxes, QStringList());
 
         QFile file(window.paths().settingsFile);

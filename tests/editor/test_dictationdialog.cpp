@@ -1,9 +1,9 @@
+#include "app/WebPageLinks.h"
 #include "ui/editor/CardEditorDialog.h"
 #include "ui/editor/CitationEdit.h"
 #include "ui/editor/DictationClipboard.h"
 #include "ui/editor/DictationController.h"
 #include "ui/widgets/UpDownArrows.h"
-#include "ui/editor/WebPageLinks.h"
 
 #include <QApplication>
 #include <QCheckBox>

@@ -1,15 +1,15 @@
 #include "app/SettingsFile.h"
 #include "app/SettingsRecord.h"
+#include "app/WebPageLinks.h"
 #include "layout/PortableLayout.h"
 #include "support/TestDatabase.h"
 #include "ui/dialogs/TfrmAboutProjectOstra.h"
 #include "ui/editor/CardEditorDialog.h"
 #include "ui/editor/CitationEdit.h"
 #include "ui/editor/DictationController.h"
-#include "ui/widgets/UpDownArrows.h"
-#include "ui/editor/WebPageLinks.h"
 #include "ui/main/DataGrid.h"
 #include "ui/main/TfrmQuotariumMain.h"
+#include "ui/widgets/UpDownArrows.h"
 
 #include <QAction>
 #include <QApplication>
@@ -297,13 +297,13 @@ private slots:
                                      u"mmDictation"_s, u"mmGoogleVoiceRecognition"_s}));
 
         window->action(u"mmAlwaysOntop"_s)->trigger();
-        QVERIFY(window->isAlwaysOnTop());
+        QVERIFY(window->windowScreen().isAlwaysOnTop());
         m_urls.opened.clear();
         for (QAction* item : sites->actions()) {
             if (!item->isSeparator())
                 item->trigger();
         }
-        QVERIFY(window->isAlwaysOnTop()); // opening a page leaves stay-on-top alone
+        QVERIFY(window->windowScreen().isAlwaysOnTop()); // opening a page leaves stay-on-top alone
         QVERIFY(QApplication::activeModalWidget() == nullptr);
 
         const QString site = TfrmAboutProjectOstra::siteAddress();
@@ -322,7 +322,7 @@ private slots:
         for (const QString& address : std::as_const(m_urls.opened))
             QVERIFY2(QUrl(address, QUrl::StrictMode).isValid() && address.startsWith(u"https://"_s),
                      qPrintable(address));
-        window->leaveAlwaysOnTop();
+        window->windowScreen().leaveAlwaysOnTop();
     }
 };
 

@@ -156,7 +156,7 @@ void TestBackupWindow::exitWritesExactlyOneBackup() {
     auto* search = window->findChild<QLineEdit*>(u"edSearch"_qs);
     search->setText(u"사랑"_qs);
     window->findChild<QPushButton*>(u"sbtnDoSearch"_qs)->click();
-    QVERIFY(window->searchActive());
+    QVERIFY(window->windowScreen().searchActive());
     // What one backup does to the store, measured on a backup by the menu.
     QSignalSpy cleared(&window->store(), &CardStore::filtersCleared);
     window->action(u"mmSaveAllDataNow"_qs)->trigger();
@@ -165,7 +165,7 @@ void TestBackupWindow::exitWritesExactlyOneBackup() {
     QVERIFY(QFile::remove(folder.dated()));
     search->setText(u"사랑"_qs);
     window->findChild<QPushButton*>(u"sbtnDoSearch"_qs)->click();
-    QVERIFY(window->searchActive());
+    QVERIFY(window->windowScreen().searchActive());
     boxes_.clear();
     cleared.clear();
 
@@ -175,7 +175,7 @@ void TestBackupWindow::exitWritesExactlyOneBackup() {
         QVERIFY(window->close());
     QVERIFY(!window->isVisible());
     QVERIFY(search->text().isEmpty());
-    QVERIFY(!window->searchActive());
+    QVERIFY(!window->windowScreen().searchActive());
     QCOMPARE(window->findChild<QLabel*>(u"StatusPanel1"_qs)->text(), u"인용구 전체 목록입니다."_qs);
     QCOMPARE(folder.backups(), QStringList{QFileInfo(folder.dated()).fileName()});
     QCOMPARE(readFile(folder.dated()), SomeCardsFile);
@@ -261,7 +261,7 @@ void TestBackupWindow::statusStaysOneLine() {
     const QSize size = window->size();
     // The status of a restored card: a long quotation with line breaks.
     const QString citation = u"첫 줄\r\n둘째 줄\r셋째\n"_qs + QString(2000, u'가');
-    window->showStatus(citation + u" / 출처"_qs);
+    window->windowScreen().showStatus(citation + u" / 출처"_qs);
     QCoreApplication::processEvents();
     QCOMPARE(status->text(), u"첫 줄 둘째 줄 셋째 "_qs + QString(2000, u'가') + u" / 출처"_qs);
     QCOMPARE(window->statusBar()->sizeHint().height(), height);

@@ -3,8 +3,8 @@
 #include "layout/PortableLayout.h"
 #include "support/TestDatabase.h"
 #include "ui/main/DataGrid.h"
-#include "ui/widgets/ReadableColours.h"
 #include "ui/main/TfrmQuotariumMain.h"
+#include "ui/widgets/ReadableColours.h"
 
 #include <QApplication>
 #include <QImage>
@@ -153,12 +153,12 @@ private slots:
                      qPrintable(QString::fromLatin1(what) + u": "_s + describe(drawn)));
         };
         for (const bool search : {false, true}) {
-            window.setSearchActive(search);
+            window.windowScreen().setSearchActive(search);
             check(drawnCell(cards, 0, 1), "card");
             check(drawnCell(cards, 1, 2), "card's source");
             check(drawnCell(cards, 2, 1), "selected card");
         }
-        window.setSearchActive(false);
+        window.windowScreen().setSearchActive(false);
         check(drawnCell(sources, 0, 1), "selected source");
         check(drawnCell(sources, 1, 1), "source");
 

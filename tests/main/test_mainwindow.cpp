@@ -348,10 +348,10 @@ void TestMainWindow::cellColours() {
     const QColor white = DataGrid::WindowColor();
     QCOMPARE(QColor(pixelOf(cards, 3, 1)), QColor(0x5A, 0x7B, 0xAE)); // the selected last card
     QCOMPARE(QColor(pixelOf(cards, 0, 1)), white);
-    window->setSearchActive(true);
+    window->windowScreen().setSearchActive(true);
     QCOMPARE(QColor(pixelOf(cards, 0, 1)), QColor(0xDF, 0xEF, 0xFF));
     QCOMPARE(QColor(pixelOf(cards, 3, 1)), QColor(0x5A, 0x7B, 0xAE));
-    window->setSearchActive(false);
+    window->windowScreen().setSearchActive(false);
     QCOMPARE(QColor(pixelOf(cards, 0, 1)), white);
     // The source list: the selected row light blue, the others in the window colour.
     QCOMPARE(QColor(pixelOf(sources, 0, 1)), QColor(0xDF, 0xEF, 0xFF));
@@ -423,13 +423,13 @@ void TestMainWindow::sourcesPanelToggle() {
 void TestMainWindow::alwaysOnTopToggle() {
     Folder folder;
     auto window = open(folder.path());
-    QVERIFY(!window->isAlwaysOnTop());
+    QVERIFY(!window->windowScreen().isAlwaysOnTop());
     window->action(u"mmAlwaysOntop"_qs)->trigger();
-    QVERIFY(window->isAlwaysOnTop());
+    QVERIFY(window->windowScreen().isAlwaysOnTop());
     QVERIFY(window->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
     QVERIFY(window->isVisible());
-    window->leaveAlwaysOnTop();
-    QVERIFY(!window->isAlwaysOnTop());
+    window->windowScreen().leaveAlwaysOnTop();
+    QVERIFY(!window->windowScreen().isAlwaysOnTop());
     QVERIFY(!window->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
 }
 
@@ -608,18 +608,18 @@ void TestMainWindow::searchBySourceItemDoesNothing() {
 void TestMainWindow::escapeInCardListShowsAllCards() {
     Folder folder;
     auto window = open(folder.path());
-    window->setSearchText(u"second"_qs);
+    window->windowScreen().setSearchText(u"second"_qs);
     window->findChild<QToolButton*>(u"sbtnViewAllContents"_qs); // present
     window->findChild<QLineEdit*>(u"edSearch"_qs)->setText(u"second"_qs);
     QMetaObject::invokeMethod(window->findChild<QLineEdit*>(u"edSearch"_qs), "returnPressed");
     auto* cards = window->findChild<DataGrid*>(u"DBGridContents"_qs);
     QCOMPARE(cards->model()->rowCount(), 1);
-    QVERIFY(window->searchActive());
+    QVERIFY(window->windowScreen().searchActive());
     QTest::keyClick(cards, Qt::Key_Escape);
     QCOMPARE(cards->model()->rowCount(), 4);
-    QVERIFY(!window->searchActive());
+    QVERIFY(!window->windowScreen().searchActive());
     QCOMPARE(window->findChild<QLabel*>(u"StatusPanel1"_qs)->text(), u"인용구 전체 목록입니다."_qs);
-    QVERIFY(window->searchText().isEmpty());
+    QVERIFY(window->windowScreen().searchText().isEmpty());
 }
 
 void TestMainWindow::searchBarKeysAndColour() {
@@ -642,7 +642,7 @@ void TestMainWindow::searchBarKeysAndColour() {
     box->setText(u"  사랑 "_qs);
     QTest::keyClick(box, Qt::Key_Return);
     QCOMPARE(cards->model()->rowCount(), 1);
-    QVERIFY(window->searchActive());
+    QVERIFY(window->windowScreen().searchActive());
     QCOMPARE(window->findChild<QLabel*>(u"StatusPanel1"_qs)->text(), u"검색 결과입니다."_qs);
     // The counts keep the totals of the whole store.
     QCOMPARE(window->findChild<QLabel*>(u"lbTotalCitation"_qs)->text(), u"4 인용구"_qs);
@@ -667,7 +667,7 @@ void TestMainWindow::searchBarKeysAndColour() {
     QCOMPARE(box->palette().color(QPalette::Base), DataGrid::WindowColor());
     QTest::mouseClick(window->findChild<QToolButton*>(u"sbtnViewAllContents"_qs), Qt::LeftButton);
     QCOMPARE(cards->model()->rowCount(), 4);
-    QVERIFY(!window->searchActive());
+    QVERIFY(!window->windowScreen().searchActive());
 }
 
 void TestMainWindow::sourceDoubleClickListsItsCards() {
@@ -679,7 +679,7 @@ void TestMainWindow::sourceDoubleClickListsItsCards() {
     QTest::mouseDClick(sources->viewport(), Qt::LeftButton, {}, cell.center());
     // The ordinary search: a quotation containing the source text comes too.
     QCOMPARE(cards->model()->rowCount(), 2);
-    QCOMPARE(window->searchText(), u"A"_qs);
+    QCOMPARE(window->windowScreen().searchText(), u"A"_qs);
     QCOMPARE(window->findChild<QLabel*>(u"StatusPanel1"_qs)->text(), u"<A>의 인용구 모음입니다."_qs);
     QCOMPARE(QColor(pixelOf(cards, 0, 1)), QColor(0xDF, 0xEF, 0xFF));
 }
@@ -757,20 +757,20 @@ void TestMainWindow::aboutBoxesLeaveStayOnTop() {
     Folder folder;
     auto window = open(folder.path());
     window->ToggleAlwaysOnTop();
-    QVERIFY(window->isAlwaysOnTop());
+    QVERIFY(window->windowScreen().isAlwaysOnTop());
     QString shown;
     bool wasOnTop = true;
     QTimer::singleShot(0, [&] {
         if (QWidget* box = QApplication::activeModalWidget()) {
             shown = box->windowTitle();
-            wasOnTop = window->isAlwaysOnTop();
+            wasOnTop = window->windowScreen().isAlwaysOnTop();
             box->close();
         }
     });
     window->action(item)->trigger();
     QCOMPARE(shown, title);
     QVERIFY(!wasOnTop);
-    QVERIFY(!window->isAlwaysOnTop());
+    QVERIFY(!window->windowScreen().isAlwaysOnTop());
 }
 
 void TestMainWindow::renameSourceThroughTheDialog() {
@@ -841,7 +841,7 @@ void TestMainWindow::userTextShownAsItStands() {
         boxShown = shownText(box->findChild<QLabel*>(u"qt_msgbox_label"_qs));
         box->accept();
     });
-    window->showMessage(u"Error : "_qs + quotation);
+    window->windowScreen().showMessage(u"Error : "_qs + quotation);
     QCOMPARE(boxShown, u"Error : "_qs + quotation);
     QTimer::singleShot(0, [&boxShown] {
         auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
@@ -850,7 +850,7 @@ void TestMainWindow::userTextShownAsItStands() {
         boxShown = shownText(box->findChild<QLabel*>(u"qt_msgbox_label"_qs));
         box->button(QMessageBox::No)->click();
     });
-    QVERIFY(!window->askYesNo(u"확인"_qs, u"<B>를 지울까요?"_qs, Screen::Icon::Question));
+    QVERIFY(!window->windowScreen().askYesNo(u"확인"_qs, u"<B>를 지울까요?"_qs, Screen::Icon::Question));
     QCOMPARE(boxShown, u"<B>를 지울까요?"_qs);
 }
 
@@ -867,7 +867,7 @@ void TestMainWindow::statusBarStaysOneLineHigh() {
     window->layout()->activate();
     QCoreApplication::processEvents();
     // The clipboard holds the quotation whole; the status shows it on one line.
-    QCOMPARE(window->clipboardText(), quotation);
+    QCOMPARE(window->windowScreen().clipboardText(), quotation);
     QCOMPARE(shownText(window->findChild<QLabel*>(u"StatusPanel1"_qs)),
              u"인용구를 복사했습니다. : 첫째 줄 둘째 줄 셋째 줄"_qs);
     QCOMPARE(window->statusBar()->height(), oneLine);

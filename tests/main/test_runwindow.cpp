@@ -73,29 +73,42 @@ struct Folder {
 // hook into the next round of event handling of a run, where the user's close or Alt+S arrives.
 class RunWindow : public TfrmQuotariumMain {
 public:
-    using TfrmQuotariumMain::TfrmQuotariumMain;
+    explicit RunWindow(const QString& folder);
 
     QString openName;
     QStringList importLines;
     QStringList statuses;
     std::function<void()> atNextEvents;
+};
 
-    QString askOpenFileName(const QString&, const QString&) override { return openName; }
+class RunScreen : public WindowScreen {
+public:
+    using WindowScreen::WindowScreen;
+
+    QString askOpenFileName(const QString&, const QString&) override { return run().openName; }
     void runTextImport(TextImportExchange& exchange) override {
-        exchange.lines = importLines;
+        exchange.lines = run().importLines;
         exchange.source = u"텍스트 출처"_qs;
         exchange.confirmed = true;
     }
     void showStatus(const QString& text) override {
-        statuses << text;
-        TfrmQuotariumMain::showStatus(text);
+        run().statuses << text;
+        WindowScreen::showStatus(text);
     }
     void processEvents() override {
-        if (const auto hook = std::exchange(atNextEvents, {}))
+        if (const auto hook = std::exchange(run().atNextEvents, {}))
             hook();
-        TfrmQuotariumMain::processEvents();
+        WindowScreen::processEvents();
     }
+
+private:
+    RunWindow& run() const { return static_cast<RunWindow&>(window()); }
 };
+
+RunWindow::RunWindow(const QString& folder)
+    : TfrmQuotariumMain(folder,
+                        [](TfrmQuotariumMain& window) { return std::make_unique<RunScreen>(window); }) {
+}
 
 QString stopQuestion(const QString& work) {
     return work + u"이 진행 중입니다. 중단하고 종료할까요?"_qs;

@@ -1,5 +1,7 @@
 #include "ui/dialogs/TfrmAboutProjectOstra.h"
 
+#include "app/Captions.h"
+#include "app/WebPageLinks.h"
 #include "app/util/ShellHelpers.h"
 #include "ui/widgets/DialogPlacement.h"
 
@@ -36,7 +38,7 @@ QString FamilyHistory() {
 } // namespace
 
 QString TfrmAboutProjectOstra::siteAddress() {
-    return QStringLiteral("https://ostra.example.org/");
+    return ProjectSiteAddress();
 }
 
 QPixmap TfrmAboutProjectOstra::bannerPicture() {
@@ -105,7 +107,7 @@ TfrmAboutProjectOstra::TfrmAboutProjectOstra(QWidget* parent)
     , lbDesc(new QLabel(QStringLiteral("생각을 모으는 작은 프로그램 모음"), this))
     , lbProjectSite(new QLabel(siteAddress(), this))
     , Memo1(new QPlainTextEdit(this))
-    , btnOK(new QPushButton(QStringLiteral("확인"), this)) {
+    , btnOK(new QPushButton(ConfirmCaption, this)) {
     setObjectName(QStringLiteral("frmAboutProjectOstra"));
     UseTitleOnlyFrame(this);
     setWindowTitle(QStringLiteral("Project Ostra Version Information"));

@@ -1,5 +1,6 @@
 #include "ui/dialogs/TfrmAboutQuotariumApp.h"
 
+#include "app/Captions.h"
 #include "app/Version.h"
 #include "ui/widgets/DialogPlacement.h"
 
@@ -101,7 +102,7 @@ TfrmAboutQuotariumApp::TfrmAboutQuotariumApp(QWidget* parent)
     , lbVersion(new QLabel(this))
     , lbDesc(new QLabel(QStringLiteral("인용구/발췌 관리 프로그램입니다."), this))
     , ListBoxVersion(new QListWidget(this))
-    , btnConfirm(new QPushButton(QStringLiteral("확인"), this)) {
+    , btnConfirm(new QPushButton(ConfirmCaption, this)) {
     setObjectName(QStringLiteral("frmAboutQuotariumApp"));
     UseTitleOnlyFrame(this);
     setWindowTitle(QStringLiteral("About"));

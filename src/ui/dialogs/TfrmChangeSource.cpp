@@ -1,5 +1,6 @@
 #include "ui/dialogs/TfrmChangeSource.h"
 
+#include "app/Captions.h"
 #include "app/util/TextHelpers.h"
 #include "ui/widgets/DialogPlacement.h"
 #include "ui/widgets/MessageBoxes.h"
@@ -26,7 +27,7 @@ TfrmChangeSource::TfrmChangeSource(QWidget* parent)
     , lbDesc(new QLabel(this))
     , edSourceNew(new QLineEdit(this))
     , sbtnSave(new QPushButton(QStringLiteral("변경하기"), this))
-    , sbtnCancel(new QPushButton(QStringLiteral("취소"), this)) {
+    , sbtnCancel(new QPushButton(CancelCaption, this)) {
     setObjectName(QStringLiteral("frmChangeSource"));
     UseTitleOnlyFrame(this);
     setWindowTitle(QStringLiteral("출처 일괄 변경하기"));

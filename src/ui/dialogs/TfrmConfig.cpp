@@ -1,5 +1,6 @@
 #include "ui/dialogs/TfrmConfig.h"
 
+#include "app/Captions.h"
 #include "app/util/TextHelpers.h"
 #include "ui/dialogs/FontFamily.h"
 #include "ui/dialogs/TfrmSaveCitationImage.h"
@@ -181,7 +182,7 @@ TfrmConfig::TfrmConfig(QWidget* parent)
     , cbFontQuality(new QComboBox(this))
     , ckbAutoBackupWhenExit(new QCheckBox(QStringLiteral("프로그램 닫을 때 자동 Backup"), this))
     , btnSave(new QPushButton(QStringLiteral("저장"), this))
-    , btnCancel(new QPushButton(QStringLiteral("취소"), this)) {
+    , btnCancel(new QPushButton(CancelCaption, this)) {
     setObjectName(QStringLiteral("frmConfig"));
     UseTitleOnlyFrame(this);
     setWindowTitle(QStringLiteral("환경설정"));

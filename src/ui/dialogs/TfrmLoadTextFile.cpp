@@ -1,5 +1,6 @@
 #include "ui/dialogs/TfrmLoadTextFile.h"
 
+#include "app/Captions.h"
 #include "app/util/TextHelpers.h"
 #include "import/TextImportFile.h"
 #include "ui/widgets/DialogPlacement.h"
@@ -61,7 +62,7 @@ TfrmLoadTextFile::TfrmLoadTextFile(QWidget* parent)
     , ListBox1(new QListWidget(this))
     , cbEncoding(new QComboBox(this))
     , sbtnAddAllText(new QPushButton(QStringLiteral("지금 추가하기"), this))
-    , sbtnCancel(new QPushButton(QStringLiteral("취소"), this))
+    , sbtnCancel(new QPushButton(CancelCaption, this))
     , PopupMenu1(new QMenu(this)) {
     setObjectName(QStringLiteral("frmLoadTextFile"));
     UseTitleOnlyFrame(this);

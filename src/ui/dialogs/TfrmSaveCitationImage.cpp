@@ -1,5 +1,6 @@
 #include "ui/dialogs/TfrmSaveCitationImage.h"
 
+#include "app/Captions.h"
 #include "app/SettingsRecord.h"
 #include "app/util/ShellHelpers.h"
 #include "app/util/TextHelpers.h"
@@ -144,8 +145,8 @@ TfrmSaveCitationImage::TfrmSaveCitationImage(Screen& screen, const QString& imag
     QFont bold = ui.SpeedButton1->font();
     bold.setBold(true);
     ui.SpeedButton1->setFont(bold);
-    ui.SpeedButton2 = Named(new QPushButton(QStringLiteral("취소"), panel), QStringLiteral("SpeedButton2"),
-                            QRect(687, 11, 94, 50));
+    ui.SpeedButton2 =
+        Named(new QPushButton(CancelCaption, panel), QStringLiteral("SpeedButton2"), QRect(687, 11, 94, 50));
     for (QPushButton* button : findChildren<QPushButton*>()) {
         button->setAutoDefault(false);
         button->setDefault(false);

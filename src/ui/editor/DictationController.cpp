@@ -1,12 +1,12 @@
 #include "ui/editor/DictationController.h"
 
+#include "app/WebPageLinks.h"
 #include "app/util/ShellHelpers.h"
 #include "app/util/TextHelpers.h"
 #include "ui/editor/CardEditorDialog.h"
 #include "ui/editor/CitationEdit.h"
 #include "ui/editor/DictationClipboard.h"
 #include "ui/widgets/UpDownArrows.h"
-#include "ui/editor/WebPageLinks.h"
 
 #include <QApplication>
 #include <QCheckBox>

@@ -16,27 +16,27 @@ MainCommands::MainCommands(TfrmQuotariumMain& window)
 MainCommands::~MainCommands() = default;
 
 void MainCommands::showAboutBox() {
-    window_.leaveAlwaysOnTop();
+    window_.windowScreen().leaveAlwaysOnTop();
     TfrmAboutQuotariumApp box(&window_);
     box.exec();
 }
 
 void MainCommands::showProductFamilyAbout() {
-    window_.leaveAlwaysOnTop();
+    window_.windowScreen().leaveAlwaysOnTop();
     TfrmAboutProjectOstra box(&window_);
     box.exec();
 }
 
 // The settings file is written after every close, saved or cancelled.
 void MainCommands::showSettings() {
-    window_.leaveAlwaysOnTop();
+    window_.windowScreen().leaveAlwaysOnTop();
     if (!config_)
         config_ = new TfrmConfig(&window_);
     config_->setRecord(&window_.settings());
     config_->exec();
     const SettingsFileResult saved = SaveSettings(window_.paths().settingsFile, window_.settings());
     if (!saved.ok)
-        window_.showPlatformError(saved.errorText);
+        window_.windowScreen().showPlatformError(saved.errorText);
 }
 
 } // namespace quotarium

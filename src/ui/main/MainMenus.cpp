@@ -1,5 +1,6 @@
 #include "ui/main/MainMenus.h"
 
+#include "app/WebPageLinks.h"
 #include "app/util/ShellHelpers.h"
 #include "commands/BackupCommands.h"
 #include "commands/CardCommands.h"
@@ -10,7 +11,7 @@
 #include "commands/SourceCommands.h"
 #include "commands/StoreCommands.h"
 #include "commands/TextImportCommand.h"
-#include "ui/editor/WebPageLinks.h"
+#include "store/CardStore.h"
 #include "ui/main/MainCommands.h"
 #include "ui/main/TfrmQuotariumMain.h"
 #include "ui/widgets/Icons.h"
@@ -189,8 +190,9 @@ QList<MenuTable> makeTables() {
              item(u"mmDeleteAllContents", u"인용구 비우기", {}, "edit-clear",
                   does<&StoreCommands::emptyCards>(), 2),
              separator(1),
-             item(u"mmLoadOldVersionData", u"이전 버전 자료 가져오기", {}, "document-import",
-                  [](MenuTargets& targets) { targets.commands.oldData().run(); }, 1),
+             item(
+                 u"mmLoadOldVersionData", u"이전 버전 자료 가져오기", {}, "document-import",
+                 [](MenuTargets& targets) { targets.commands.oldData().run(); }, 1),
          }});
 
     tables.append(
@@ -246,11 +248,17 @@ QList<MenuTable> makeTables() {
 
 void fill(QMenu* top, const QList<MenuRow>& rows, MainMenus& menus, QObject* owner) {
     QList<QMenu*> stack{top};
+    // Every menu asks the rules of the items again before it shows.
+    const auto refreshOnShow = [&menus](QMenu* menu) {
+        QObject::connect(menu, &QMenu::aboutToShow, menu, [&menus] { menus.refreshEnabled(); });
+    };
+    refreshOnShow(top);
     for (const MenuRow& row : rows) {
         stack.resize(row.depth + 1);
         QMenu* menu = stack.back();
         if (row.submenu) {
             stack.append(menu->addMenu(row.caption));
+            refreshOnShow(stack.back());
             continue;
         }
         if (row.name.isEmpty()) {
@@ -277,8 +285,9 @@ const QList<MenuTable>& MainMenuTables() {
     return tables;
 }
 
-void MainMenus::build(QMenuBar* menuBar, QObject* owner) {
-    for (const MenuTable& table : MainMenuTables()) {
+void MainMenus::build(QMenuBar* menuBar, QObject* owner, const QList<MenuTable>& tables) {
+    tables_ = &tables;
+    for (const MenuTable& table : tables) {
         QMenu* menu = nullptr;
         if (!table.popup) {
             menu = menuBar->addMenu(table.title);
@@ -293,7 +302,7 @@ void MainMenus::build(QMenuBar* menuBar, QObject* owner) {
 
 void MainMenus::connectCommands(const MenuTargets& targets) {
     targets_ = std::make_unique<MenuTargets>(targets);
-    for (const MenuTable& table : MainMenuTables()) {
+    for (const MenuTable& table : *tables_) {
         for (const MenuRow& row : table.rows) {
             if (!row.isItem())
                 continue;
@@ -301,6 +310,27 @@ void MainMenus::connectCommands(const MenuTargets& targets) {
                              [run = row.run, targets = targets_.get()] { run(*targets); });
         }
     }
+    QObject::disconnect(countsWatch_);
+    countsWatch_ =
+        QObject::connect(&targets_->window.store(), &CardStore::countsChanged, [this] { refreshEnabled(); });
+    refreshEnabled();
+}
+
+void MainMenus::refreshEnabled() {
+    if (!targets_)
+        return;
+    for (const MenuTable& table : *tables_) {
+        for (const MenuRow& row : table.rows) {
+            if (row.isItem() && row.enabledWhen)
+                action(row.name)->setEnabled(row.enabledWhen(*targets_));
+        }
+    }
+}
+
+MainMenus::MainMenus() = default;
+
+MainMenus::~MainMenus() {
+    QObject::disconnect(countsWatch_);
 }
 
 QAction* MainMenus::action(const QString& name) const {

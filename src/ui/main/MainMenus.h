@@ -5,6 +5,7 @@
 #include <QHash>
 #include <QKeySequence>
 #include <QList>
+#include <QMetaObject>
 #include <QString>
 #include <functional>
 #include <memory>
@@ -40,6 +41,8 @@ struct MenuTargets {
 // with that caption (its items follow with depth + 1). Every other row is an item that runs `run`.
 struct MenuRow {
     using Run = std::function<void(MenuTargets&)>;
+    // Whether the item may run now, read from the program's state.
+    using Rule = std::function<bool(MenuTargets&)>;
 
     QString name;
     QString caption;
@@ -52,6 +55,10 @@ struct MenuRow {
     // A popup twin shows the key of its main-menu item, which alone owns the shortcut, so one key
     // press runs the command once.
     bool keyOfTwin = false;
+    // An item with a rule is enabled only while the rule holds; it is asked again whenever a menu is
+    // about to show and whenever the counts of the store change. An item without one stays enabled
+    // and answers for itself when there is nothing to act on.
+    Rule enabledWhen;
 
     bool isItem() const { return !submenu && !name.isEmpty(); }
 };
@@ -74,13 +81,24 @@ struct MainMenus {
     QMenu* cardsPopup = nullptr;   // PopupMenuContents
     QMenu* sourcesPopup = nullptr; // PopupMenuSources
 
-    void build(QMenuBar* menuBar, QObject* owner);
-    // Connects every item to its row's command, run on `targets` (which must outlive the actions).
+    MainMenus();
+    ~MainMenus();
+    MainMenus(const MainMenus&) = delete;
+    MainMenus& operator=(const MainMenus&) = delete;
+
+    // Builds the menus of `tables` (which must outlive the menus); the program's own by default.
+    void build(QMenuBar* menuBar, QObject* owner, const QList<MenuTable>& tables = MainMenuTables());
+    // Connects every item to its row's command, run on `targets` (which must outlive the actions),
+    // and sets the enabled state of the items that carry a rule.
     void connectCommands(const MenuTargets& targets);
+    // Asks every item's rule again.
+    void refreshEnabled();
     QAction* action(const QString& name) const;
 
 private:
+    const QList<MenuTable>* tables_ = nullptr;
     std::unique_ptr<MenuTargets> targets_;
+    QMetaObject::Connection countsWatch_;
 };
 
 } // namespace quotarium

@@ -2,7 +2,7 @@
 
 #include "app/ProgramPaths.h"
 #include "app/SettingsRecord.h"
-#include "commands/Screen.h"
+#include "ui/main/WindowScreen.h"
 
 #include <QMainWindow>
 #include <QStringList>
@@ -11,41 +11,31 @@
 #include <optional>
 
 class QAction;
-class QCheckBox;
-class QLabel;
-class QLineEdit;
-class QPlainTextEdit;
-class QProgressBar;
-class QTabWidget;
-class QToolButton;
-class QPushButton;
-class QWidget;
 
 namespace quotarium {
 
 class CardStore;
 class Commands;
-class DataGrid;
 class MainCommands;
-class TfrmAddModifyCitation;
-class TfrmSaveCitationImage;
-class TfrmLoadTextFile;
+class MainPages;
 class TableViewModel;
 struct MainMenus;
 
 // The main window: the source list on the left, the card list with its toolbar and search bar on the
-// right, the footer page, the status bar and the menus. It is also the screen through which every
-// command talks to the user.
-class TfrmQuotariumMain : public QMainWindow, public Screen {
+// right, the footer page, the status bar and the menus. It owns the card store, the commands and the
+// screen through which they talk to the user.
+class TfrmQuotariumMain : public QMainWindow {
     Q_OBJECT
 public:
-    enum class BoxKind { Question, Message, PlatformError };
-    // Tests replace the modal boxes: the handler gets each box and answers a question with true (Yes).
-    using BoxHandler = std::function<bool(BoxKind kind, const QString& caption, const QString& text)>;
-    static void setBoxHandler(BoxHandler handler);
+    using BoxKind = WindowScreen::BoxKind;
+    using BoxHandler = WindowScreen::BoxHandler;
+    static void setBoxHandler(BoxHandler handler) { WindowScreen::setBoxHandler(std::move(handler)); }
+    // Makes the window's screen; tests and the benchmark hand over one that answers some dialogs.
+    using ScreenMaker = std::function<std::unique_ptr<WindowScreen>(TfrmQuotariumMain& window)>;
 
     // Creates the window for a program in the given folder (FormCreate).
     explicit TfrmQuotariumMain(const QString& programDir, QWidget* parent = nullptr);
+    TfrmQuotariumMain(const QString& programDir, const ScreenMaker& makeScreen, QWidget* parent = nullptr);
     ~TfrmQuotariumMain() override;
 
     // Prepares the window and opens the card store; false when the store did not open and the
@@ -60,6 +50,8 @@ public:
     QAction* action(const QString& name) const;
     // Every command of the program, made once for the window.
     Commands& commands() { return *commands_; }
+    MainPages& pages() const { return *pages_; }
+    WindowScreen& windowScreen() const { return *screen_; }
 
     void ShowStatus(const QString& text);
     void UpdateCounts(qint64 sources, qint64 cards);
@@ -69,33 +61,6 @@ public:
     // The checkable menu items run these once they have inverted their own mark.
     void applySourcesPanelMark();
     void applyAlwaysOnTopMark();
-
-    // Screen
-    bool askYesNo(const QString& caption, const QString& text, Icon icon) override;
-    void showMessage(const QString& text) override;
-    void showPlatformError(const QString& text) override;
-    void showStatus(const QString& text) override { ShowStatus(text); }
-    void setClipboardText(const QString& text) override;
-    QString clipboardText() const override;
-    void processEvents() override;
-    bool isAlwaysOnTop() const override;
-    void toggleAlwaysOnTop() override { ToggleAlwaysOnTop(); }
-    void selectCardPage() override;
-    bool continuousInputChecked() const override;
-    QString searchText() const override;
-    void setSearchText(const QString& text) override;
-    void focusSearchBox() override;
-    bool searchActive() const override { return searchActive_; }
-    void setSearchActive(bool active) override;
-    void runCardEditor(EditorExchange& exchange) override;
-    void runSourceChange(SourceChangeExchange& exchange) override;
-    void runLineInput(LineInputExchange& exchange) override;
-    void runCardImage(CardImageExchange& exchange) override;
-    void showSelfClosingNotice() override;
-    void runTextImport(TextImportExchange& exchange) override;
-    QString askSaveFileName(const QString& folder, const QString& filter) override;
-    QString askOpenFileName(const QString& folder, const QString& filter) override;
-    void showProgress(qint64 done, qint64 total) override;
 
     // "종료": the backup at exit when the settings ask for it, then the end of the program; the window
     // stays open when the backup could not be written.
@@ -107,22 +72,16 @@ signals:
 
 protected:
     void showEvent(QShowEvent* event) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
     // FormClose: closed by the user or the system, after the same backup as "종료".
     void closeEvent(QCloseEvent* event) override;
 
 private:
-    void buildWidgets();
-    QWidget* buildSourcesPage();
-    QWidget* buildCardsPage();
-    QWidget* buildFooterPage();
     void connectCommands();
     void loadFooter();
 
     ProgramPaths paths_;
     SettingsRecord settings_;
     QString footerText_;
-    bool searchActive_ = false;
     bool activated_ = false;
     // The backup at exit (when the settings ask for it), written once for both exit paths; false when
     // it failed and the program stays open.
@@ -137,43 +96,14 @@ private:
     void afterRuns();
     std::optional<ExitBy> exitAfterRuns_;
 
-    std::unique_ptr<CardStore> store_;
     std::unique_ptr<MainMenus> menus_;
+    MainPages* pages_ = nullptr;
+    std::unique_ptr<WindowScreen> screen_;
+    std::unique_ptr<CardStore> store_;
     std::unique_ptr<Commands> commands_;
     MainCommands* dialogs_ = nullptr;
-    // Created on first use and kept, so it keeps its controls' values for the whole run.
-    TfrmAddModifyCitation* editor_ = nullptr;
-    TfrmSaveCitationImage* cardImage_ = nullptr;
-    // The text import dialog, kept so its source box keeps its text between imports.
-    TfrmLoadTextFile* textImport_ = nullptr;
     TableViewModel* cardModel_ = nullptr;
     TableViewModel* sourceModel_ = nullptr;
-
-    QLabel* statusFirst_ = nullptr;
-    QLabel* statusSecond_ = nullptr;
-    QProgressBar* progress_ = nullptr;
-    QTabWidget* PageControlSources = nullptr;
-    QTabWidget* PageControlContents = nullptr;
-    QWidget* TabSheetAllData = nullptr;
-    QWidget* TabSheetHTMLTail = nullptr;
-    QToolButton* sbtnHideSourcesList = nullptr;
-    QToolButton* sbtnShowSourcesList = nullptr;
-    DataGrid* DBGridSources = nullptr;
-    DataGrid* DBGridContents = nullptr;
-    QLabel* lbTotalSource = nullptr;
-    QLabel* lbTotalCitation = nullptr;
-    QToolButton* sbtnViewAllContents = nullptr;
-    QToolButton* sbtnViewInBrowser = nullptr;
-    QToolButton* stbnSaveToCitation = nullptr;
-    QToolButton* sbtnSaveToImage = nullptr;
-    QCheckBox* ckbContinurousInput = nullptr;
-    QToolButton* sbtnAddCitationWithSourceSelected = nullptr;
-    QToolButton* sbtnModifyCitationSelected = nullptr;
-    QLineEdit* edSearch = nullptr;
-    QLabel* imgClear = nullptr;
-    QPushButton* sbtnDoSearch = nullptr;
-    QToolButton* sbtnEditFooter = nullptr;
-    QPlainTextEdit* memoFoot = nullptr;
 };
 
 } // namespace quotarium

@@ -1,12 +1,14 @@
-#include "ui/editor/WebPageLinks.h"
-
-#include "ui/dialogs/TfrmAboutProjectOstra.h"
+#include "app/WebPageLinks.h"
 
 #include <QUrl>
 
 using namespace Qt::StringLiterals;
 
 namespace quotarium {
+
+QString ProjectSiteAddress() {
+    return u"https://ostra.example.org/"_s;
+}
 
 const QList<WebPageLink>& SpeechRecognitionPages() {
     static const QList<WebPageLink> pages = {
@@ -22,10 +24,9 @@ const QList<WebPageLink>& SpeechRecognitionPages() {
 }
 
 const QList<WebPageLink>& MakerPages() {
-    // The maker's site is the one address the about box of the product family shows; its pages
-    // hang below it.
+    // The maker's pages hang below the product family's site.
     static const QList<WebPageLink> pages = [] {
-        const QUrl site(TfrmAboutProjectOstra::siteAddress());
+        const QUrl site(ProjectSiteAddress());
         const auto page = [&site](const QString& path) { return site.resolved(QUrl(path)).toString(); };
         return QList<WebPageLink>{
             {u"N24"_s, u"Tavrimok 사이트"_s, site.toString()},

@@ -12,6 +12,9 @@ struct WebPageLink {
     QString address;
 };
 
+// The product family's site: the address its about box shows; the maker's pages hang below it.
+QString ProjectSiteAddress();
+
 // The six online speech-recognition pages, in the order of the menu "사이트" and of the card editor's
 // list of speech pages. The same address serves both.
 const QList<WebPageLink>& SpeechRecognitionPages();
