@@ -219,4 +219,9 @@ void TfrmAboutProjectOstra::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
 }
 
+void ShowAboutProjectOstra(QWidget* parent) {
+    TfrmAboutProjectOstra box(parent);
+    box.exec();
+}
+
 } // namespace quotarium

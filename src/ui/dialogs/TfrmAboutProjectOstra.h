@@ -44,4 +44,7 @@ private:
     QPushButton* btnOK;
 };
 
+// Shows the box modally over parent and returns when it has closed.
+void ShowAboutProjectOstra(QWidget* parent);
+
 } // namespace quotarium

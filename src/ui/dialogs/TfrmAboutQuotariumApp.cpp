@@ -164,4 +164,9 @@ void TfrmAboutQuotariumApp::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
 }
 
+void ShowAboutQuotarium(QWidget* parent) {
+    TfrmAboutQuotariumApp box(parent);
+    box.exec();
+}
+
 } // namespace quotarium

@@ -30,4 +30,7 @@ private:
     QPushButton* btnConfirm;
 };
 
+// Shows the box modally over parent and returns when it has closed.
+void ShowAboutQuotarium(QWidget* parent);
+
 } // namespace quotarium

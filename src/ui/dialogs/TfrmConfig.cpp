@@ -439,4 +439,9 @@ void TfrmConfig::pickColor(ColorSwatch* swatch) {
     swatch->setColor(*chosen);
 }
 
+void ShowSettings(TfrmConfig& dialog, SettingsRecord& record) {
+    dialog.setRecord(&record);
+    dialog.exec();
+}
+
 } // namespace quotarium

@@ -118,4 +118,8 @@ private:
     QPushButton* btnCancel;
 };
 
+// Shows the kept dialog modally over `record` and returns when it has closed, the record holding what
+// the user saved.
+void ShowSettings(TfrmConfig& dialog, SettingsRecord& record);
+
 } // namespace quotarium

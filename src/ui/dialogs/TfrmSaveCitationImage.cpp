@@ -311,4 +311,10 @@ void TfrmSaveCitationImage::SpeedButton2Click() {
     done(QDialog::Rejected);
 }
 
+void ShowCardImage(TfrmSaveCitationImage& dialog, const CardImageExchange& exchange) {
+    dialog.setExchange(&exchange);
+    dialog.exec();
+    dialog.setExchange(nullptr);
+}
+
 } // namespace quotarium

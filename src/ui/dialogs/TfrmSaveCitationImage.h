@@ -113,4 +113,7 @@ private:
     QFont m_fontDialogFont;
 };
 
+// Shows the kept dialog modally for the card of `exchange` and returns when it has closed.
+void ShowCardImage(TfrmSaveCitationImage& dialog, const CardImageExchange& exchange);
+
 } // namespace quotarium

@@ -1,12 +1,12 @@
 #include "ui/editor/CardEditorDialog.h"
 
 #include "app/util/TextHelpers.h"
-#include "ui/widgets/WholeCharacters.h"
 #include "ui/editor/CitationEdit.h"
 #include "ui/editor/DictationController.h"
 #include "ui/widgets/HatchedShape.h"
-#include "ui/widgets/UpDownArrows.h"
 #include "ui/widgets/ReadableColours.h"
+#include "ui/widgets/UpDownArrows.h"
+#include "ui/widgets/WholeCharacters.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -506,6 +506,12 @@ void TfrmAddModifyCitation::changeEvent(QEvent* event) {
 
 void TfrmAddModifyCitation::setTranslucent(bool translucent) {
     setWindowOpacity(translucent ? translucentAlpha / 255.0 : 1.0);
+}
+
+void ShowCardEditor(TfrmAddModifyCitation& dialog, EditorExchange& exchange) {
+    dialog.setExchange(&exchange);
+    dialog.exec();
+    dialog.setExchange(nullptr);
 }
 
 } // namespace quotarium

@@ -118,4 +118,8 @@ private:
     std::optional<QColor> m_textColour;
 };
 
+// Shows the kept editor modally with `exchange` and returns when it has closed, the exchange holding
+// what the user confirmed.
+void ShowCardEditor(TfrmAddModifyCitation& dialog, EditorExchange& exchange);
+
 } // namespace quotarium

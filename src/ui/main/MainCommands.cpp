@@ -17,14 +17,12 @@ MainCommands::~MainCommands() = default;
 
 void MainCommands::showAboutBox() {
     window_.windowScreen().leaveAlwaysOnTop();
-    TfrmAboutQuotariumApp box(&window_);
-    box.exec();
+    ShowAboutQuotarium(&window_);
 }
 
 void MainCommands::showProductFamilyAbout() {
     window_.windowScreen().leaveAlwaysOnTop();
-    TfrmAboutProjectOstra box(&window_);
-    box.exec();
+    ShowAboutProjectOstra(&window_);
 }
 
 // The settings file is written after every close, saved or cancelled.
@@ -32,8 +30,7 @@ void MainCommands::showSettings() {
     window_.windowScreen().leaveAlwaysOnTop();
     if (!config_)
         config_ = new TfrmConfig(&window_);
-    config_->setRecord(&window_.settings());
-    config_->exec();
+    ShowSettings(*config_, window_.settings());
     const SettingsFileResult saved = SaveSettings(window_.paths().settingsFile, window_.settings());
     if (!saved.ok)
         window_.windowScreen().showPlatformError(saved.errorText);

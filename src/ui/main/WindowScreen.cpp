@@ -133,9 +133,7 @@ void WindowScreen::runCardEditor(EditorExchange& exchange) {
                 editor_->dictation().dropPhrasesForNextCard();
         });
     }
-    editor_->setExchange(&exchange);
-    editor_->exec();
-    editor_->setExchange(nullptr);
+    ShowCardEditor(*editor_, exchange);
 }
 
 void WindowScreen::runSourceChange(SourceChangeExchange& exchange) {
@@ -149,9 +147,7 @@ void WindowScreen::runLineInput(LineInputExchange& exchange) {
 void WindowScreen::runCardImage(CardImageExchange& exchange) {
     if (!cardImage_)
         cardImage_ = new TfrmSaveCitationImage(*this, window_.paths().imagesDir, &window_);
-    cardImage_->setExchange(&exchange);
-    cardImage_->exec();
-    cardImage_->setExchange(nullptr);
+    ShowCardImage(*cardImage_, exchange);
 }
 
 void WindowScreen::showSelfClosingNotice() {
