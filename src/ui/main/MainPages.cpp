@@ -26,6 +26,11 @@
 namespace quotarium {
 
 namespace {
+// Each names a page and the control that fills it, or a control and the button beside it.
+const QString SourceListCaption = QStringLiteral("출처 목록");
+const QString FooterCaption = QStringLiteral("꼬리말");
+const QString SearchCaption = QStringLiteral("검색");
+
 QWidget* panel(const char* name, int height, QBoxLayout* layout) {
     auto* widget = new QWidget;
     widget->setObjectName(QString::fromLatin1(name));
@@ -36,14 +41,19 @@ QWidget* panel(const char* name, int height, QBoxLayout* layout) {
     return widget;
 }
 
-// A flat toolbar button; one that shows only a picture carries its hint as its accessible name.
+// A control that shows only a picture carries its hint as its accessible name.
+void nameWithHint(QWidget* widget, const QString& hint) {
+    widget->setToolTip(hint);
+    widget->setAccessibleName(hint);
+}
+
+// A flat toolbar button.
 QToolButton* toolButton(const char* name, const QString& hint, const char* icon, int width) {
     auto* button = new QToolButton;
     button->setObjectName(QString::fromLatin1(name));
     button->setAutoRaise(true);
     button->setFixedSize(width, 48);
-    button->setToolTip(hint);
-    button->setAccessibleName(hint);
+    nameWithHint(button, hint);
     button->setFocusPolicy(Qt::NoFocus);
     if (icon) {
         button->setIcon(ThemeIcon(icon));
@@ -86,14 +96,14 @@ MainPages::MainPages(QStatusBar* statusBar, QObject* parent)
     PageControlSources = new QTabWidget;
     PageControlSources->setObjectName(QStringLiteral("PageControlSources"));
     PageControlSources->setFixedWidth(340);
-    PageControlSources->addTab(buildSourcesPage(), QStringLiteral("출처 목록"));
+    PageControlSources->addTab(buildSourcesPage(), SourceListCaption);
 
     PageControlContents = new QTabWidget;
     PageControlContents->setObjectName(QStringLiteral("PageControlContents"));
     TabSheetAllData = buildCardsPage();
     TabSheetHTMLTail = buildFooterPage();
     PageControlContents->addTab(TabSheetAllData, QStringLiteral("인용 카드"));
-    PageControlContents->addTab(TabSheetHTMLTail, QStringLiteral("꼬리말"));
+    PageControlContents->addTab(TabSheetHTMLTail, FooterCaption);
 
     central_ = new QWidget;
     central_->setObjectName(QStringLiteral("centralArea"));
@@ -136,7 +146,7 @@ void MainPages::addLists(TableViewModel* cards, TableViewModel* sourceModel) {
     cards_->installEventFilter(this);
     sources_ = new DataGrid(DataGrid::Kind::Sources, sourceModel);
     sources_->setObjectName(QStringLiteral("DBGridSources"));
-    sources_->setAccessibleName(QStringLiteral("출처 목록"));
+    sources_->setAccessibleName(SourceListCaption);
     sources_->setContextMenuPolicy(Qt::CustomContextMenu);
     sources_->setEmptyAreaColor(DataGrid::WindowColor());
 
@@ -237,8 +247,7 @@ QWidget* MainPages::buildCardsPage() {
     ckbContinurousInput = new QCheckBox;
     ckbContinurousInput->setObjectName(QStringLiteral("ckbContinurousInput"));
     ckbContinurousInput->setFixedWidth(24);
-    ckbContinurousInput->setToolTip(QStringLiteral("연속으로 입력하기"));
-    ckbContinurousInput->setAccessibleName(QStringLiteral("연속으로 입력하기"));
+    nameWithHint(ckbContinurousInput, QStringLiteral("연속으로 입력하기"));
     sbtnAddCitationWithSourceSelected =
         toolButton("sbtnAddCitationWithSourceSelected", QStringLiteral("새 인용구 추가"), "list-add", 52);
     sbtnModifyCitationSelected =
@@ -271,7 +280,7 @@ QWidget* MainPages::buildCardsPage() {
     searchPicture->setPixmap(ThemeIcon("system-search").pixmap(16, 16));
     edSearch = new QLineEdit;
     edSearch->setObjectName(QStringLiteral("edSearch"));
-    edSearch->setAccessibleName(QStringLiteral("검색"));
+    edSearch->setAccessibleName(SearchCaption);
     KeepWholeCharacters(edSearch);
     QFont searchFont = edSearch->font();
     searchFont.setBold(true);
@@ -283,10 +292,9 @@ QWidget* MainPages::buildCardsPage() {
     imgClear->setObjectName(QStringLiteral("imgClear"));
     imgClear->setPixmap(ThemeIcon("edit-clear").pixmap(16, 16));
     imgClear->setCursor(Qt::PointingHandCursor);
-    imgClear->setToolTip(QStringLiteral("다시 검색"));
-    imgClear->setAccessibleName(QStringLiteral("다시 검색"));
+    nameWithHint(imgClear, QStringLiteral("다시 검색"));
     imgClear->installEventFilter(this);
-    sbtnDoSearch = new QPushButton(QStringLiteral("검색"));
+    sbtnDoSearch = new QPushButton(SearchCaption);
     sbtnDoSearch->setObjectName(QStringLiteral("sbtnDoSearch"));
     sbtnDoSearch->setFlat(true);
     sbtnDoSearch->setFixedSize(72, 22);
@@ -321,7 +329,7 @@ QWidget* MainPages::buildFooterPage() {
     memoFoot = new QPlainTextEdit;
     memoFoot->setObjectName(QStringLiteral("memoFoot"));
     memoFoot->setReadOnly(true);
-    memoFoot->setAccessibleName(QStringLiteral("꼬리말"));
+    memoFoot->setAccessibleName(FooterCaption);
     layout->addWidget(memoFoot, 1);
     return page;
 }

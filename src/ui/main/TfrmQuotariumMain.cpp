@@ -40,6 +40,8 @@ namespace {
 // After the work a run is doing (LongRuns::WorkOf).
 const QString StopAndExitQuestion = QStringLiteral("이 진행 중입니다. 중단하고 종료할까요?");
 const QString ExitAfterRun = QStringLiteral("이 끝나면 종료합니다.");
+// The title of both lists' number column.
+const QString NumberColumn = QStringLiteral("번호");
 } // namespace
 
 TfrmQuotariumMain::TfrmQuotariumMain(const QString& programDir, QWidget* parent)
@@ -70,12 +72,12 @@ TfrmQuotariumMain::TfrmQuotariumMain(const QString& programDir, const ScreenMake
 
     store_ = std::make_unique<CardStore>(paths_.databaseFile, this);
     cardModel_ = new TableViewModel(store_->displaySet().contents(),
-                                    {{TableViewModel::Field::Idx, QStringLiteral("번호")},
+                                    {{TableViewModel::Field::Idx, NumberColumn},
                                      {TableViewModel::Field::Citation, QStringLiteral("인용구")},
                                      {TableViewModel::Field::Source, QStringLiteral("출처")}},
                                     this);
     sourceModel_ = new TableViewModel(store_->displaySet().sources(),
-                                      {{TableViewModel::Field::Idx, QStringLiteral("번호")},
+                                      {{TableViewModel::Field::Idx, NumberColumn},
                                        {TableViewModel::Field::Source, QStringLiteral("출처 / 발췌한 곳")}},
                                       this);
     pages_->addLists(cardModel_, sourceModel_);
