@@ -159,6 +159,12 @@ QList<MenuTable> makeTables() {
                   "text-html", does<&ExportCommands::mmSaveHTMLCSSCitationClick>()),
              item(u"mmSaveThisCitationToImage", u"선택한 인용 카드를 이미지로 저장하기 (JPG)", {},
                   "image-x-generic", does<&CardImageCommand::mmSaveThisCitationToImageClick>()),
+             item(u"mmSaveSourceAsMarkdown", u"이 출처의 인용구를 Markdown으로 저장하기 (MD)", {},
+                  "text-x-generic", does<&ExportCommands::mmSaveSourceAsMarkdownClick>()),
+             item(u"mmSaveListedAsMarkdown", u"보이는 인용구를 출처별 Markdown으로 저장하기 (MD)", {},
+                  "text-x-generic", does<&ExportCommands::mmSaveListedAsMarkdownClick>()),
+             item(u"mmSaveListedAsCsv", u"보이는 인용구를 CSV로 저장하기 (CSV)", {}, "x-office-spreadsheet",
+                  does<&ExportCommands::mmSaveListedAsCsvClick>()),
              separator(),
              item(u"mmShowAllContents", u"인용구 모두 보기 (인용구 목록에서 ESC)", {}, "view-list-details",
                   does<&SearchCommands::showAllCards>()),
@@ -189,8 +195,9 @@ QList<MenuTable> makeTables() {
              item(u"mmDeleteAllContents", u"인용구 비우기", {}, "edit-clear",
                   does<&StoreCommands::emptyCards>(), 2),
              separator(1),
-             item(u"mmLoadOldVersionData", u"이전 버전 자료 가져오기", {}, "document-import",
-                  [](MenuTargets& targets) { targets.commands.oldData().run(); }, 1),
+             item(
+                 u"mmLoadOldVersionData", u"이전 버전 자료 가져오기", {}, "document-import",
+                 [](MenuTargets& targets) { targets.commands.oldData().run(); }, 1),
          }});
 
     tables.append(
