@@ -130,8 +130,8 @@ private slots:
     void windowAndControls() {
         Fixture f;
         QCOMPARE(f.dialog->windowTitle(), u"인용 카드 이미지 파일 만들기"_qs);
-        QCOMPARE(f.dialog->minimumSize(), QSize(794, 512));
-        QCOMPARE(f.dialog->maximumSize(), QSize(794, 512));
+        QCOMPARE(f.dialog->minimumSize(), QSize(794, 548));
+        QCOMPARE(f.dialog->maximumSize(), QSize(794, 548));
         QVERIFY(!(f.dialog->windowFlags() & Qt::WindowCloseButtonHint));
         QCOMPARE(f.ui().pnBottom->geometry(), QRect(0, 440, 794, 72));
         QCOMPARE(f.ui().SpeedButton1->text(), u"이미지 저장"_qs);
