@@ -480,6 +480,10 @@ private slots:
         QVERIFY(f.ui().preview->rect().contains(shown));
         QCOMPARE(qRound(shown.width() * 100.0 / shown.height()),
                  qRound(size.width() * 100.0 / size.height()));
+        // A line marks the edge of the scaled picture on the area of the same colour.
+        const QImage area = f.ui().preview->grab().toImage();
+        QCOMPARE(area.pixelColor(shown.left() - 1, shown.center().y()).rgb(),
+                 f.ui().preview->palette().color(QPalette::Mid).rgb());
         QVERIFY(!f.ui().UpDownWidth->isEnabled());
         QVERIFY(!f.ui().cbFrame->isEnabled());
         QVERIFY(f.ui().sbtnFontColor->isEnabled());
