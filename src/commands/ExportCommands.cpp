@@ -10,6 +10,8 @@
 #include "export/MarkdownExport.h"
 #include "store/CardStore.h"
 #include "store/ExportWalks.h"
+#include "store/TableView.h"
+#include "store/TdmQuotarium.h"
 
 #include <QFileInfo>
 #include <QSet>
@@ -216,6 +218,25 @@ QString ExportCommands::CsvPath(const ProgramPaths& paths, const QString& search
 }
 
 namespace {
+// The card list's selection stays where the user left it through the Markdown and CSV exports; only
+// the browser page leaves the list on its last row, as it always has.
+class KeepListedRow {
+public:
+    explicit KeepListedRow(TableView& view)
+        : view_(view)
+        , row_(view.currentRow()) {}
+    ~KeepListedRow() {
+        if (view_.currentRow() != row_)
+            view_.setCurrentRow(row_);
+    }
+    KeepListedRow(const KeepListedRow&) = delete;
+    KeepListedRow& operator=(const KeepListedRow&) = delete;
+
+private:
+    TableView& view_;
+    const int row_;
+};
+
 // The path itself, or, when an earlier file of the same run took it, the first free numbered twin:
 // "md_a.md", then "md_a_2.md", "md_a_3.md" ….
 QString UnclaimedPath(const QString& path, QSet<QString>& claimed) {
@@ -231,6 +252,7 @@ QString UnclaimedPath(const QString& path, QSet<QString>& claimed) {
 } // namespace
 
 void ExportCommands::mmSaveListedAsMarkdownClick() {
+    const KeepListedRow keep(store_.displaySet().contents());
     // One page is open at a time; each is complete before the next source begins.
     std::unique_ptr<MarkdownPageWriter> page;
     QSet<QString> claimed;
@@ -303,6 +325,7 @@ void ExportCommands::mmSaveSourceAsMarkdownClick() {
 }
 
 void ExportCommands::mmSaveListedAsCsvClick() {
+    const KeepListedRow keep(store_.displaySet().contents());
     LineFileWriter file(CsvPath(paths_, screen_.searchActive() ? screen_.searchText() : QString()));
     file.open();
     file.addLine(CsvHeaderRow());

@@ -105,7 +105,10 @@ private slots:
 void TestShareExports::listedMarkdownOnePagePerSource() {
     Fixture f;
     QVERIFY(f.open(SomeCards));
+    f.store->displaySet().contents().setCurrentRow(2);
     f.exports->mmSaveListedAsMarkdownClick();
+    // The list's selection stays where it was.
+    QCOMPARE(f.store->displaySet().contents().currentRow(), 2);
     QCOMPARE(f.exported(), (QStringList{u"md_.md"_qs, u"md_ab.md"_qs, u"md_ab_2.md"_qs,
                                         u"md_고린도전서.md"_qs, u"md_토지(박경리).md"_qs}));
     QCOMPARE(readAll(f.data(u"md_고린도전서.md"_qs)),
@@ -184,8 +187,11 @@ void TestShareExports::csvOfTheListedCards() {
     QVERIFY(f.open(SomeCards));
     if (!searched.isEmpty())
         f.search(searched);
+    const int selected = rows.isEmpty() ? -1 : 0;
+    f.store->displaySet().contents().setCurrentRow(selected);
     f.screen.log.clear();
     f.exports->mmSaveListedAsCsvClick();
+    QCOMPARE(f.store->displaySet().contents().currentRow(), selected);
     QCOMPARE(f.exported(), QStringList{file});
     QCOMPARE(readAll(f.data(file)), table(SomeCards, rows));
     QCOMPARE(f.screen.log,
