@@ -1,7 +1,7 @@
 #include "commands/CardImageCommand.h"
 
-#include "commands/Screen.h"
 #include "app/SettingsRecord.h"
+#include "commands/Screen.h"
 #include "store/CardStore.h"
 
 namespace quotarium {
@@ -15,6 +15,8 @@ CardImageCommand::CardImageCommand(CardStore& store, Screen& screen, const Setti
 CardImageExchange CardImageCommand::MakeExchange(const CardRow& card, const SettingsRecord& settings) {
     CardImageExchange exchange;
     exchange.text = card.citation + QStringLiteral(" (") + card.source + QLatin1Char(')');
+    exchange.citation = card.citation;
+    exchange.source = card.source;
     exchange.width = settings.imageWidth();
     exchange.fontName = settings.imageFontName();
     exchange.fontSize = settings.imageFontSize();

@@ -8,6 +8,9 @@ namespace quotarium {
 // Nothing is handed back: the user's changes in the dialog never reach the settings.
 struct CardImageExchange {
     QString text; // citation + " (" + source + ")"
+    // The card's two texts apart, for the share sizes that set the source on a line of its own.
+    QString citation;
+    QString source;
     int width = 0;
     QString fontName;
     int fontSize = 0;

@@ -5,11 +5,17 @@
 #include "commands/CardCommands.h"
 #include "commands/Exchanges.h"
 #include "commands/Screen.h"
+#include "export/CsvExport.h"
 #include "export/ExportPages.h"
 #include "export/LineFileWriter.h"
+#include "export/MarkdownExport.h"
 #include "store/CardStore.h"
 #include "store/ExportWalks.h"
+#include "store/TableView.h"
+#include "store/TdmQuotarium.h"
 
+#include <QFileInfo>
+#include <QSet>
 #include <memory>
 
 namespace quotarium {
@@ -24,6 +30,8 @@ const QString ExportCommands::HtmlDescription =
 const QString ExportCommands::TextDescription =
     QStringLiteral("위 출처에 해당하는 모든 자료를 텍스트 형식으로 저장합니다.");
 const QString ExportCommands::SaveConfirm = QStringLiteral("저장하기");
+const QString ExportCommands::MarkdownDescription =
+    QStringLiteral("위 출처에 해당하는 모든 자료를 Markdown 형식으로 저장합니다.");
 
 namespace {
 // What follows a saved blog card HTML, by the setting.
@@ -184,6 +192,162 @@ void ExportCommands::mmSaveAsTextClick() {
         [](const CardRow& card) { return TextListLine(card.citation, card.source); }, std::nullopt, false);
     if (saved)
         screen_.showMessage(TextSavedMessage(saved->path, saved->count));
+}
+
+QString ExportCommands::MarkdownSavedMessage(const QString& path, int count) {
+    return path + Break + QString::number(count) +
+           QStringLiteral("개의 인용구를 Markdown 파일로 저장했습니다!");
+}
+
+QString ExportCommands::MarkdownPagesSavedMessage(const QString& folder, int count, int pages) {
+    return folder + Break + QString::number(count) + QStringLiteral("개의 인용구를 출처별 Markdown 파일 ") +
+           QString::number(pages) + QStringLiteral("개로 저장했습니다!");
+}
+
+QString ExportCommands::CsvSavedMessage(const QString& path, int count) {
+    return path + Break + QString::number(count) + QStringLiteral("개의 인용구를 CSV 파일로 저장했습니다!");
+}
+
+QString ExportCommands::MarkdownPath(const ProgramPaths& paths, const QString& source) {
+    return ExportFilePath(paths.dataDir + QStringLiteral("/md_"), source, u".md");
+}
+
+QString ExportCommands::CsvPath(const ProgramPaths& paths, const QString& searchText) {
+    const QString search = searchText.trimmed();
+    const QString name = search.isEmpty() ? QString() : QLatin1Char('_') + search;
+    return ExportFilePath(paths.dataDir + QStringLiteral("/cards"), name, u".csv");
+}
+
+namespace {
+// The card list's selection stays where the user left it through the Markdown and CSV exports; only
+// the browser page leaves the list on its last row, as it always has.
+class KeepListedRow {
+public:
+    explicit KeepListedRow(TableView& view)
+        : view_(view)
+        , row_(view.currentRow()) {}
+    ~KeepListedRow() {
+        if (view_.currentRow() != row_)
+            view_.setCurrentRow(row_);
+    }
+    KeepListedRow(const KeepListedRow&) = delete;
+    KeepListedRow& operator=(const KeepListedRow&) = delete;
+
+private:
+    TableView& view_;
+    const int row_;
+};
+
+// The path itself, or, when an earlier file of the same run took it, the first free numbered twin:
+// "md_a.md", then "md_a_2.md", "md_a_3.md" ….
+QString UnclaimedPath(const QString& path, QSet<QString>& claimed) {
+    QString candidate = path;
+    const QFileInfo info(path);
+    const QString stem = info.path() + QLatin1Char('/') + info.completeBaseName();
+    const QString extension = info.suffix().isEmpty() ? QString() : QLatin1Char('.') + info.suffix();
+    for (int n = 2; claimed.contains(candidate); ++n)
+        candidate = stem + QLatin1Char('_') + QString::number(n) + extension;
+    claimed.insert(candidate);
+    return candidate;
+}
+} // namespace
+
+void ExportCommands::mmSaveListedAsMarkdownClick() {
+    const KeepListedRow keep(store_.displaySet().contents());
+    // One page is open at a time; each is complete before the next source begins.
+    std::unique_ptr<MarkdownPageWriter> page;
+    QSet<QString> claimed;
+    int count = 0;
+    int pages = 0;
+    QString failure;
+    const auto finishPage = [&] {
+        if (page && !page->commit() && failure.isEmpty())
+            failure = page->result().errorText;
+        page.reset();
+    };
+    QString error;
+    const bool read = WalkListedCardsBySource(
+        store_.displaySet(),
+        [&](const QString& source) {
+            finishPage();
+            if (!failure.isEmpty())
+                return;
+            page = std::make_unique<MarkdownPageWriter>(UnclaimedPath(MarkdownPath(paths_, source), claimed),
+                                                        source);
+            page->open();
+            ++pages;
+        },
+        [&](const CardRow& card) {
+            if (!page)
+                return;
+            page->addQuote(card.citation);
+            ++count;
+        },
+        error);
+    if (!read) {
+        // The page in progress is dropped; the pages already written are whole.
+        page.reset();
+        screen_.showPlatformError(error);
+        return;
+    }
+    finishPage();
+    if (!failure.isEmpty()) {
+        screen_.showPlatformError(failure);
+        return;
+    }
+    screen_.showMessage(MarkdownPagesSavedMessage(paths_.dataDir, count, pages));
+}
+
+void ExportCommands::mmSaveSourceAsMarkdownClick() {
+    const std::optional<QString> source = ConfirmExportSource(MarkdownDescription, SaveConfirm);
+    if (!source)
+        return;
+    // The page is named and headed by the confirmed source, which every card taken has exactly.
+    MarkdownPageWriter page(MarkdownPath(paths_, *source), *source);
+    page.open();
+    int count = 0;
+    QString error;
+    const bool read = WalkCardsOfSource(
+        store_.workingSet(), *source,
+        [&](const CardRow& card) {
+            page.addQuote(card.citation);
+            ++count;
+        },
+        error);
+    if (!read) {
+        screen_.showPlatformError(error);
+        return;
+    }
+    if (!page.commit()) {
+        screen_.showPlatformError(page.result().errorText);
+        return;
+    }
+    screen_.showMessage(MarkdownSavedMessage(page.path(), count));
+}
+
+void ExportCommands::mmSaveListedAsCsvClick() {
+    const KeepListedRow keep(store_.displaySet().contents());
+    LineFileWriter file(CsvPath(paths_, screen_.searchActive() ? screen_.searchText() : QString()));
+    file.open();
+    file.addLine(CsvHeaderRow());
+    int count = 0;
+    QString error;
+    const bool read = WalkListedCards(
+        store_.displaySet(),
+        [&](const CardRow& card) {
+            file.addLine(CsvCardRow(card.citation, card.source));
+            ++count;
+        },
+        error);
+    if (!read) {
+        screen_.showPlatformError(error);
+        return;
+    }
+    if (!file.commit()) {
+        screen_.showPlatformError(file.result().errorText);
+        return;
+    }
+    screen_.showMessage(CsvSavedMessage(file.path(), count));
 }
 
 void ExportCommands::mmCfgTailClick() {

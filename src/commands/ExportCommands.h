@@ -26,6 +26,7 @@ public:
     static const QString HtmlDescription;
     static const QString TextDescription;
     static const QString SaveConfirm;
+    static const QString MarkdownDescription;
 
     // The footer text is the one read at start-up; a footer edited later is used after a restart.
     ExportCommands(CardStore& store, Screen& screen, CardCommands& cards, const SettingsRecord& settings,
@@ -52,6 +53,24 @@ public:
     // The messages after a saved file: the path, two carriage returns and the count, as one text.
     static QString HtmlSavedMessage(const QString& path, int count);
     static QString TextSavedMessage(const QString& path, int count);
+
+    // The Markdown and CSV exports for other tools. The files go to the data folder, named by a prefix
+    // and the cleaned source (or search text) as the other exports are, and replace the program's own
+    // earlier export of the same name; two sources that clean to one name in one run get numbered
+    // files, so no page of the run replaces another.
+    // The cards the list shows, one Markdown page per source.
+    void mmSaveListedAsMarkdownClick();
+    // Every card of one confirmed source as one Markdown page.
+    void mmSaveSourceAsMarkdownClick();
+    // The cards the list shows as one CSV table.
+    void mmSaveListedAsCsvClick();
+
+    static QString MarkdownSavedMessage(const QString& path, int count);
+    static QString MarkdownPagesSavedMessage(const QString& folder, int count, int pages);
+    static QString CsvSavedMessage(const QString& path, int count);
+    // The file names of these exports, before a clash in one run is numbered.
+    static QString MarkdownPath(const ProgramPaths& paths, const QString& source);
+    static QString CsvPath(const ProgramPaths& paths, const QString& searchText);
 
 private:
     struct SavedFile {

@@ -1,9 +1,12 @@
 #pragma once
 
+#include "app/util/ShellHelpers.h"
 #include "commands/Exchanges.h"
 #include "store/EventPump.h"
-#include "app/util/ShellHelpers.h"
 
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QImage>
 #include <QString>
 
 namespace quotarium {
@@ -81,6 +84,9 @@ public:
         Q_UNUSED(done);
         Q_UNUSED(total);
     }
+
+    // Pictures on the clipboard: a quote image that chat programs take as a pasted picture.
+    virtual void setClipboardImage(const QImage& image) { QGuiApplication::clipboard()->setImage(image); }
 
     // Switches stay-on-top off before a modal window opens, as every such command does.
     void leaveAlwaysOnTop() {

@@ -3,6 +3,8 @@
 #include "app/util/TextHelpers.h"
 #include "export/JpegWriter.h"
 
+#include <QBuffer>
+#include <QImageWriter>
 #include <QTextBoundaryFinder>
 
 namespace quotarium {
@@ -68,6 +70,38 @@ CardImageSaveResult SaveCardImage(const QImage& image, const QString& imagesDir,
 
 CardImageSaveResult SaveCardImage(const QImage& image, const QString& imagesDir, const QString& text) {
     return SaveCardImage(image, imagesDir, text, QDateTime::currentDateTime(), QLocale::system());
+}
+
+QByteArray EncodePng(const QImage& image) {
+    QByteArray bytes;
+    if (image.isNull())
+        return bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter writer(&buffer, "png");
+    if (!writer.write(image))
+        bytes.clear();
+    return bytes;
+}
+
+CardImageSaveResult SaveCardImage(const QImage& image, const QString& imagesDir, const QString& text,
+                                  CardImageFormat format, const QDateTime& now, const QLocale& locale) {
+    if (format == CardImageFormat::Jpg)
+        return SaveCardImage(image, imagesDir, text, now, locale);
+    CardImageSaveResult result;
+    result.path =
+        imagesDir + QLatin1Char('/') + MakeImageFileName(text, now, locale) + QStringLiteral(".png");
+    const QByteArray bytes = EncodePng(image);
+    if (bytes.isEmpty())
+        result.write = FileWriteResult{false, result.path + QStringLiteral(": PNG error")};
+    else
+        result.write = WriteFileAtomically(result.path, bytes);
+    return result;
+}
+
+CardImageSaveResult SaveCardImage(const QImage& image, const QString& imagesDir, const QString& text,
+                                  CardImageFormat format) {
+    return SaveCardImage(image, imagesDir, text, format, QDateTime::currentDateTime(), QLocale::system());
 }
 
 } // namespace quotarium

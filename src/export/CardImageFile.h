@@ -30,4 +30,18 @@ CardImageSaveResult SaveCardImage(const QImage& image, const QString& imagesDir,
                                   const QDateTime& now, const QLocale& locale);
 CardImageSaveResult SaveCardImage(const QImage& image, const QString& imagesDir, const QString& text);
 
+// The file kinds of a saved picture, in the order of the dialog's list.
+enum class CardImageFormat { Jpg = 0, Png = 1 };
+
+// The picture as PNG bytes (lossless, for pictures of text that a chat program compresses again);
+// empty when the encoder fails.
+QByteArray EncodePng(const QImage& image);
+
+// As SaveCardImage, in the given kind: "<name>.jpg" as above, or "<name>.png" through the same
+// shared file writer.
+CardImageSaveResult SaveCardImage(const QImage& image, const QString& imagesDir, const QString& text,
+                                  CardImageFormat format, const QDateTime& now, const QLocale& locale);
+CardImageSaveResult SaveCardImage(const QImage& image, const QString& imagesDir, const QString& text,
+                                  CardImageFormat format);
+
 } // namespace quotarium

@@ -4,6 +4,9 @@
 #include "store/Statements.h"
 #include "store/TdmQuotarium.h"
 
+#include <QHash>
+#include <QStringList>
+
 namespace quotarium {
 
 namespace {
@@ -84,6 +87,44 @@ bool WalkCardsOfSource(TdmQuotarium& set, const QString& source, const TakeCard&
         take(CardRow{walk.columnInt64(0), walk.columnText(1), walk.columnText(2)});
     if (step == SqliteStatement::Step::Error)
         return failed(walk, db, error);
+    return true;
+}
+
+bool WalkListedCardsBySource(TdmQuotarium& set, const BeginSource& beginSource, const TakeCard& take,
+                             QString& error) {
+    QStringList sources;
+    QHash<QString, QList<qint64>> keys;
+    const bool listed = WalkListedCards(
+        set,
+        [&](const CardRow& card) {
+            auto found = keys.find(card.source);
+            if (found == keys.end()) {
+                sources << card.source;
+                found = keys.insert(card.source, {});
+            }
+            found->append(card.idx);
+        },
+        error);
+    if (!listed)
+        return false;
+
+    SqliteConnection& db = set.connection();
+    const SqliteReadTransaction transaction(db);
+    SqliteStatement read(db, sql::SelectCard);
+    if (!read.isValid())
+        return failed(read, db, error);
+    for (const QString& source : sources) {
+        beginSource(source);
+        for (const qint64 idx : keys.value(source)) {
+            read.bindInt64(1, idx);
+            const SqliteStatement::Step step = read.step();
+            if (step == SqliteStatement::Step::Error)
+                return failed(read, db, error);
+            if (step == SqliteStatement::Step::Row)
+                take(CardRow{read.columnInt64(0), read.columnText(1), read.columnText(2)});
+            read.reset();
+        }
+    }
     return true;
 }
 

@@ -24,4 +24,12 @@ bool WalkListedCards(TdmQuotarium& set, const TakeCard& take, QString& error);
 // distinct, nothing trimmed), in idx order, whatever filter a view carries.
 bool WalkCardsOfSource(TdmQuotarium& set, const QString& source, const TakeCard& take, QString& error);
 
+// The cards the card list shows, source by source: the sources in the order of their first listed
+// card, and under each its listed cards in idx order. `beginSource` comes before the first card of each
+// source. Only the keys are held between the two passes, never the texts of the cards; a card deleted
+// in between is left out.
+using BeginSource = std::function<void(const QString& source)>;
+bool WalkListedCardsBySource(TdmQuotarium& set, const BeginSource& beginSource, const TakeCard& take,
+                             QString& error);
+
 } // namespace quotarium

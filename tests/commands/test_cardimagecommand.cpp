@@ -43,13 +43,18 @@ private slots:
     void handsTheSelectedCardAndTheSettingsToTheDialog_data() {
         QTest::addColumn<int>("row");
         QTest::addColumn<QString>("text");
-        QTest::newRow("first") << 0 << u"사랑은 오래 참고 (고린도전서)"_qs;
-        QTest::newRow("second") << 1 << u"(괄호) (출처 없음?)"_qs;
-        QTest::newRow("empty quotation") << 2 << u" (빈 인용)"_qs;
+        QTest::addColumn<QString>("citation");
+        QTest::addColumn<QString>("source");
+        QTest::newRow("first") << 0 << u"사랑은 오래 참고 (고린도전서)"_qs << u"사랑은 오래 참고"_qs
+                               << u"고린도전서"_qs;
+        QTest::newRow("second") << 1 << u"(괄호) (출처 없음?)"_qs << u"(괄호)"_qs << u"출처 없음?"_qs;
+        QTest::newRow("empty quotation") << 2 << u" (빈 인용)"_qs << QString() << u"빈 인용"_qs;
     }
     void handsTheSelectedCardAndTheSettingsToTheDialog() {
         QFETCH(int, row);
         QFETCH(QString, text);
+        QFETCH(QString, citation);
+        QFETCH(QString, source);
         Fixture f;
         QVERIFY(f.open());
         f.select(row);
@@ -62,6 +67,9 @@ private slots:
         QCOMPARE(f.screen.cardImageExchanges.size(), 1);
         const CardImageExchange& e = f.screen.cardImageExchanges.first();
         QCOMPARE(e.text, text);
+        // The share sizes set the quotation and its source apart.
+        QCOMPARE(e.citation, citation);
+        QCOMPARE(e.source, source);
         QCOMPARE(e.width, 425);
         QCOMPARE(e.fontName, u"나눔명조"_qs);
         QCOMPARE(e.fontSize, 15);

@@ -1,6 +1,7 @@
 #include "app/SettingsFile.h"
 #include "app/SettingsRecord.h"
 #include "export/CardImageLayout.h"
+#include "export/ShareImageLayout.h"
 #include "layout/PortableLayout.h"
 #include "store/CardStore.h"
 #include "support/FakeScreen.h"
@@ -8,8 +9,8 @@
 #include "support/TestDatabase.h"
 #include "ui/dialogs/CardImagePreview.h"
 #include "ui/dialogs/TfrmSaveCitationImage.h"
-#include "ui/widgets/UpDownArrows.h"
 #include "ui/main/TfrmQuotariumMain.h"
+#include "ui/widgets/UpDownArrows.h"
 
 #include <QAction>
 #include <QApplication>
@@ -130,8 +131,8 @@ private slots:
     void windowAndControls() {
         Fixture f;
         QCOMPARE(f.dialog->windowTitle(), u"인용 카드 이미지 파일 만들기"_qs);
-        QCOMPARE(f.dialog->minimumSize(), QSize(794, 512));
-        QCOMPARE(f.dialog->maximumSize(), QSize(794, 512));
+        QCOMPARE(f.dialog->minimumSize(), QSize(794, 548));
+        QCOMPARE(f.dialog->maximumSize(), QSize(794, 548));
         QVERIFY(!(f.dialog->windowFlags() & Qt::WindowCloseButtonHint));
         QCOMPARE(f.ui().pnBottom->geometry(), QRect(0, 440, 794, 72));
         QCOMPARE(f.ui().SpeedButton1->text(), u"이미지 저장"_qs);
@@ -447,6 +448,109 @@ private slots:
         for (const QChar c : name)
             QVERIFY2(c.category() != QChar::Other_Control, qPrintable(name));
         QCOMPARE(QImageReader(QDir(f.images()).filePath(name)).size(), f.dialog->cardImage().size());
+    }
+
+    // The share sizes: the picture has the chosen size with the quotation and the source apart, the
+    // preview shows it whole, and the card's own controls rest until the card of the program's own look
+    // is chosen again.
+    void shareSizes_data() {
+        QTest::addColumn<int>("index");
+        QTest::addColumn<QSize>("size");
+        QTest::newRow("square") << 1 << QSize(1080, 1080);
+        QTest::newRow("portrait") << 2 << QSize(1080, 1350);
+        QTest::newRow("story") << 3 << QSize(1080, 1920);
+    }
+    void shareSizes() {
+        QFETCH(int, index);
+        QFETCH(QSize, size);
+        Fixture f;
+        f.exchange.citation = u"사랑은 오래 참고 사랑은 온유하며"_qs;
+        f.exchange.source = u"고린도전서"_qs;
+        QVERIFY(f.show());
+        QCOMPARE(f.ui().cbShareSize->currentIndex(), 0);
+        const QImage own = f.dialog->cardImage();
+        f.ui().cbShareSize->setCurrentIndex(index);
+        QCOMPARE(f.dialog->cardImage().size(), size);
+        const ShareLayout expected =
+            LayOutShareImage(f.exchange.citation, f.exchange.source, TestFamily, size);
+        QCOMPARE(f.dialog->cardImage(),
+                 RenderShareImage(expected, QColor(0x20, 0x30, 0x90), QColor(0xFF, 0xF8, 0xE0)));
+        QCOMPARE(expected.lines.last().text, u"— 고린도전서"_qs);
+        const QRect shown = f.ui().preview->cardRect();
+        QVERIFY(f.ui().preview->rect().contains(shown));
+        QCOMPARE(qRound(shown.width() * 100.0 / shown.height()),
+                 qRound(size.width() * 100.0 / size.height()));
+        // A line marks the edge of the scaled picture on the area of the same colour.
+        const QImage area = f.ui().preview->grab().toImage();
+        QCOMPARE(area.pixelColor(shown.left() - 1, shown.center().y()).rgb(),
+                 f.ui().preview->palette().color(QPalette::Mid).rgb());
+        QVERIFY(!f.ui().UpDownWidth->isEnabled());
+        QVERIFY(!f.ui().cbFrame->isEnabled());
+        QVERIFY(f.ui().sbtnFontColor->isEnabled());
+
+        f.ui().cbShareSize->setCurrentIndex(0);
+        QCOMPARE(f.dialog->cardImage(), own);
+        QVERIFY(f.ui().UpDownWidth->isEnabled());
+
+        // The next showing starts from the card of the program's own look again.
+        f.ui().cbShareSize->setCurrentIndex(index);
+        f.dialog->hide();
+        QVERIFY(f.show());
+        QCOMPARE(f.ui().cbShareSize->currentIndex(), 0);
+        QCOMPARE(f.dialog->cardImage(), own);
+    }
+
+    // PNG is written through the shared writer and keeps every pixel of the picture.
+    void savesPng() {
+        Fixture f;
+        QVERIFY(f.show());
+        f.ui().cbShareSize->setCurrentIndex(1);
+        f.ui().cbImageFormat->setCurrentIndex(1);
+        f.ui().SpeedButton1->click();
+        QCOMPARE(f.screen.log, QStringList{u"notice"_qs});
+        const QStringList files = QDir(f.images()).entryList(QDir::Files | QDir::Hidden);
+        QCOMPARE(files.size(), 1);
+        QVERIFY2(files.first().startsWith(u"사랑은_"_qs) && files.first().endsWith(u".png"_qs),
+                 qPrintable(files.first()));
+        QImageReader reader(QDir(f.images()).filePath(files.first()));
+        QCOMPARE(reader.read().convertToFormat(QImage::Format_RGB32), f.dialog->cardImage());
+    }
+
+    // "이미지 복사" puts the very picture on the clipboard and leaves the dialog open.
+    void copiesThePicture() {
+        Fixture f;
+        QVERIFY(f.show());
+        QCOMPARE(f.ui().sbtnCopyImage->text(), u"이미지 복사"_qs);
+        f.ui().sbtnCopyImage->click();
+        const QSize own = f.dialog->cardImage().size();
+        QCOMPARE(f.screen.clipboardImage, f.dialog->cardImage());
+        f.ui().cbShareSize->setCurrentIndex(3);
+        f.ui().sbtnCopyImage->click();
+        QCOMPARE(f.screen.log, (QStringList{u"clipboardImage:%1x%2"_qs.arg(own.width()).arg(own.height()),
+                                            u"clipboardImage:1080x1920"_qs}));
+        QCOMPARE(f.screen.clipboardImage, f.dialog->cardImage());
+        QVERIFY(f.dialog->isVisible());
+    }
+
+    // The Korean font list holds the installed faces; choosing one sets the font of the picture.
+    void koreanFontList() {
+        Fixture f;
+        QVERIFY(f.show());
+        QStringList families;
+        for (int i = 0; i < f.ui().cbShareFont->count(); ++i)
+            families << f.ui().cbShareFont->itemData(i).toString();
+        QVERIFY2(families.contains(u"NanumMyeongjo"_qs) && families.contains(u"NanumGothic"_qs),
+                 qPrintable(families.join(u',')));
+        for (const QString& family : families)
+            QVERIFY(QFontDatabase::families().contains(family, Qt::CaseInsensitive));
+        QCOMPARE(f.ui().cbShareFont->currentData().toString(), TestFamily);
+        const QImage before = f.dialog->cardImage();
+        const int myeongjo = f.ui().cbShareFont->findData(u"NanumMyeongjo"_qs);
+        f.ui().cbShareFont->setCurrentIndex(myeongjo);
+        emit f.ui().cbShareFont->activated(myeongjo);
+        QCOMPARE(f.dialog->fontName(), u"NanumMyeongjo"_qs);
+        QCOMPARE(f.ui().sbtnFontname->text(), u"NanumMyeongjo"_qs);
+        QVERIFY(f.dialog->cardImage() != before);
     }
 
     // The menu item, its popup twin and the toolbar button open the dialog on the selected card with

@@ -145,4 +145,9 @@ void FakeScreen::showProgress(qint64 done, qint64 total) {
     progress.append({done, total});
 }
 
+void FakeScreen::setClipboardImage(const QImage& image) {
+    clipboardImage = image;
+    log << QStringLiteral("clipboardImage:%1x%2").arg(image.width()).arg(image.height());
+}
+
 } // namespace quotarium

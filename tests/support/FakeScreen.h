@@ -1,7 +1,7 @@
 #pragma once
 
-#include "commands/Screen.h"
 #include "commands/CardImageExchange.h"
+#include "commands/Screen.h"
 
 #include <QQueue>
 #include <QStringList>
@@ -79,6 +79,10 @@ public:
     QString askSaveFileName(const QString& folder, const QString& filter) override;
     QString askOpenFileName(const QString& folder, const QString& filter) override;
     void showProgress(qint64 done, qint64 total) override;
+
+    // A picture put on the clipboard is kept here and logged as "clipboardImage:<width>x<height>".
+    QImage clipboardImage;
+    void setClipboardImage(const QImage& image) override;
 };
 
 } // namespace quotarium

@@ -4,6 +4,10 @@
 
 namespace quotarium {
 
+namespace {
+constexpr int ScaledMargin = 6;
+} // namespace
+
 CardImagePreview::CardImagePreview(QWidget* parent)
     : QWidget(parent) {
     setAttribute(Qt::WA_OpaquePaintEvent);
@@ -23,7 +27,8 @@ QRect CardImagePreview::cardRect() const {
     if (rect().contains(placed))
         return placed;
     QSize scaled = m_card.size();
-    scaled.scale(size(), Qt::KeepAspectRatio);
+    // A few pixels of the area stay around it, for the line that marks its edge.
+    scaled.scale(size() - QSize(2 * ScaledMargin, 2 * ScaledMargin), Qt::KeepAspectRatio);
     QRect fitted(QPoint(), scaled);
     fitted.moveCenter(rect().center());
     return fitted;
@@ -40,6 +45,10 @@ void CardImagePreview::paintEvent(QPaintEvent*) {
     } else {
         painter.setRenderHint(QPainter::SmoothPixmapTransform);
         painter.drawImage(target, m_card);
+        // A scaled picture fills the area's height or width and may share its background: a thin
+        // line shows where the picture ends.
+        painter.setPen(palette().color(QPalette::Mid));
+        painter.drawRect(target.adjusted(-1, -1, 0, 0));
     }
 }
 

@@ -6,6 +6,7 @@
 #include "app/util/TextHelpers.h"
 #include "commands/Screen.h"
 #include "export/CardImageFile.h"
+#include "export/ShareImageLayout.h"
 #include "ui/dialogs/CardImagePreview.h"
 #include "ui/dialogs/FontFamily.h"
 #include "ui/widgets/DialogPlacement.h"
@@ -31,6 +32,13 @@ const QString TfrmSaveCitationImage::FontColorCaption = QStringLiteral("글자 �
 const QString TfrmSaveCitationImage::BackColorCaption = QStringLiteral("바탕색");
 const QString TfrmSaveCitationImage::FrameCaption = QStringLiteral("외곽선");
 const QString TfrmSaveCitationImage::IndentCaption = QStringLiteral("들여 쓰기");
+
+const QString TfrmSaveCitationImage::CopyImageCaption = QStringLiteral("이미지 복사");
+
+QStringList TfrmSaveCitationImage::SizeChoices() {
+    return {QStringLiteral("기본 카드"), QStringLiteral("정사각형 1080×1080"),
+            QStringLiteral("세로 1080×1350"), QStringLiteral("스토리 1080×1920")};
+}
 
 QStringList TfrmSaveCitationImage::FrameChoices() {
     return {QStringLiteral("없음"), QStringLiteral("글자색"), QStringLiteral("회색"),
@@ -63,8 +71,10 @@ private:
 
 namespace {
 constexpr int ClientWidth = 794;
+// The card's area and its bottom panel; the share row lies under them.
 constexpr int ClientHeight = 512;
 constexpr int BottomHeight = 72;
+constexpr int ShareHeight = 36;
 constexpr int WidthMinimum = 100;
 constexpr int WidthMaximum = 800;
 constexpr int WidthStep = 25;
@@ -91,7 +101,7 @@ TfrmSaveCitationImage::TfrmSaveCitationImage(Screen& screen, const QString& imag
     setObjectName(QStringLiteral("frmSaveCitationImage"));
     UseTitleOnlyFrame(this);
     setWindowTitle(QStringLiteral("인용 카드 이미지 파일 만들기"));
-    setFixedSize(ClientWidth, ClientHeight);
+    setFixedSize(ClientWidth, ClientHeight + ShareHeight);
 
     ui.preview = Named(new CardImagePreview(this), QStringLiteral("pnPreview"),
                        QRect(0, 0, ClientWidth, ClientHeight - BottomHeight));
@@ -147,6 +157,26 @@ TfrmSaveCitationImage::TfrmSaveCitationImage(Screen& screen, const QString& imag
     ui.SpeedButton1->setFont(bold);
     ui.SpeedButton2 =
         Named(new QPushButton(CancelCaption, panel), QStringLiteral("SpeedButton2"), QRect(687, 11, 94, 50));
+    ui.pnShare =
+        Named(new QWidget(this), QStringLiteral("pnShare"), QRect(0, ClientHeight, ClientWidth, ShareHeight));
+    ui.pnShare->setAutoFillBackground(true);
+    QWidget* share = ui.pnShare;
+    ui.lbShareSize = Named(new QLabel(QStringLiteral("크기"), share), QStringLiteral("lbShareSize"),
+                           QRect(18, 10, 40, 16));
+    ui.cbShareSize = Named(new QComboBox(share), QStringLiteral("cbShareSize"), QRect(60, 6, 170, 22));
+    ui.cbShareSize->addItems(SizeChoices());
+    ui.lbShareFont = Named(new QLabel(QStringLiteral("글꼴"), share), QStringLiteral("lbShareFont"),
+                           QRect(246, 10, 40, 16));
+    ui.cbShareFont = Named(new QComboBox(share), QStringLiteral("cbShareFont"), QRect(288, 6, 160, 22));
+    for (const ShareFont& font : InstalledShareFonts())
+        ui.cbShareFont->addItem(font.caption, font.family);
+    ui.lbImageFormat = Named(new QLabel(QStringLiteral("파일 형식"), share), QStringLiteral("lbImageFormat"),
+                             QRect(464, 10, 60, 16));
+    ui.cbImageFormat = Named(new QComboBox(share), QStringLiteral("cbImageFormat"), QRect(526, 6, 60, 22));
+    ui.cbImageFormat->addItems({QStringLiteral("JPG"), QStringLiteral("PNG")});
+    ui.sbtnCopyImage = Named(new QPushButton(CopyImageCaption, share), QStringLiteral("sbtnCopyImage"),
+                             QRect(687, 5, 94, 26));
+
     for (QPushButton* button : findChildren<QPushButton*>()) {
         button->setAutoDefault(false);
         button->setDefault(false);
@@ -164,6 +194,9 @@ TfrmSaveCitationImage::TfrmSaveCitationImage(Screen& screen, const QString& imag
             &TfrmSaveCitationImage::sbtnOpenImageFolderClick);
     connect(ui.SpeedButton1, &QPushButton::clicked, this, &TfrmSaveCitationImage::SpeedButton1Click);
     connect(ui.SpeedButton2, &QPushButton::clicked, this, &TfrmSaveCitationImage::SpeedButton2Click);
+    connect(ui.cbShareSize, &QComboBox::currentIndexChanged, this, [this] { LayoutCardImage(); });
+    connect(ui.cbShareFont, &QComboBox::activated, this, &TfrmSaveCitationImage::shareFontChosen);
+    connect(ui.sbtnCopyImage, &QPushButton::clicked, this, &TfrmSaveCitationImage::sbtnCopyImageClick);
 
     // FormCreate: every showing replaces these.
     ui.UpDownFontSize->setPosition(8);
@@ -196,10 +229,17 @@ void TfrmSaveCitationImage::FormActivate() {
         return;
     const CardImageExchange& e = *m_exchange;
     m_text = TrimControl(e.text);
+    // A text handed over without its two parts is all quotation.
+    m_citation = e.citation.isEmpty() && e.source.isEmpty() ? m_text : e.citation;
+    m_source = e.source;
     {
         // The controls take their values quietly; one layout follows.
         const QSignalBlocker frame(ui.cbFrame);
         const QSignalBlocker quality(ui.cbFontQuality);
+        const QSignalBlocker shareSize(ui.cbShareSize);
+        // Every showing starts from the card of the program's own look, saved as JPG.
+        ui.cbShareSize->setCurrentIndex(0);
+        ui.cbImageFormat->setCurrentIndex(int(CardImageFormat::Jpg));
         ui.UpDownWidth->setPosition(e.width);
         setFontName(e.fontName);
         setFontColor(SettingsRecord::toQColor(e.fontColor));
@@ -220,6 +260,16 @@ void TfrmSaveCitationImage::LayoutCardImage() {
         m_frameColor = *frame;
     if (const std::optional<CardFontQuality> quality = CardFontQualityAt(ui.cbFontQuality->currentIndex()))
         m_quality = *quality;
+
+    const QSize shareSize = ShareImagePixels(ui.cbShareSize->currentIndex());
+    enableCardControls(shareSize.isEmpty());
+    if (!shareSize.isEmpty()) {
+        // A share picture is larger than the area: the preview shows it whole, scaled down.
+        const ShareLayout layout = LayOutShareImage(m_citation, m_source, m_fontName, shareSize);
+        m_card = CardImage{RenderShareImage(layout, m_fontColor, m_backColor), CardGeometry{}};
+        ui.preview->setCard(m_card.image, QPoint(), m_backColor);
+        return;
+    }
 
     CardImageLook look;
     look.text = CardImageText(m_text, ui.ckbIndent->isChecked());
@@ -243,6 +293,24 @@ void TfrmSaveCitationImage::LayoutCardImage() {
 void TfrmSaveCitationImage::setFontName(const QString& name) {
     m_fontName = name;
     ui.sbtnFontname->setText(PlainCaption(name));
+    // The Korean font list shows the face when it holds it.
+    int listed = ui.cbShareFont->findData(name, Qt::UserRole, Qt::MatchFixedString);
+    if (listed < 0)
+        listed = ui.cbShareFont->findText(name);
+    ui.cbShareFont->setCurrentIndex(listed);
+}
+
+void TfrmSaveCitationImage::shareFontChosen(int index) {
+    setFontName(ui.cbShareFont->itemData(index).toString());
+    LayoutCardImage();
+}
+
+void TfrmSaveCitationImage::enableCardControls(bool enabled) {
+    for (QWidget* control : {static_cast<QWidget*>(ui.UpDownWidth), static_cast<QWidget*>(ui.edWidth),
+                             static_cast<QWidget*>(ui.UpDownFontSize), static_cast<QWidget*>(ui.edSize),
+                             static_cast<QWidget*>(ui.cbFrame), static_cast<QWidget*>(ui.ckbIndent),
+                             static_cast<QWidget*>(ui.cbFontQuality)})
+        control->setEnabled(enabled);
 }
 
 void TfrmSaveCitationImage::setFontColor(const QColor& color) {
@@ -299,12 +367,18 @@ void TfrmSaveCitationImage::sbtnOpenImageFolderClick() {
 }
 
 void TfrmSaveCitationImage::SpeedButton1Click() {
-    const CardImageSaveResult saved = SaveCardImage(m_card.image, m_imagesDir, m_text);
+    const auto format = ui.cbImageFormat->currentIndex() == int(CardImageFormat::Png) ? CardImageFormat::Png
+                                                                                      : CardImageFormat::Jpg;
+    const CardImageSaveResult saved = SaveCardImage(m_card.image, m_imagesDir, m_text, format);
     if (!saved.write.ok) {
         m_screen.showPlatformError(saved.write.errorText);
         return;
     }
     m_screen.showSelfClosingNotice();
+}
+
+void TfrmSaveCitationImage::sbtnCopyImageClick() {
+    m_screen.setClipboardImage(m_card.image);
 }
 
 void TfrmSaveCitationImage::SpeedButton2Click() {

@@ -37,6 +37,9 @@ public:
     static const QString IndentCaption;
     // The frame choices, in the order of SettingsRecord's frame values.
     static QStringList FrameChoices();
+    // The picture sizes: the card of the program's own look first, then the share sizes.
+    static QStringList SizeChoices();
+    static const QString CopyImageCaption;
 
     struct Controls {
         CardImagePreview* preview = nullptr;
@@ -58,6 +61,15 @@ public:
         QToolButton* sbtnOpenImageFolder = nullptr;
         QPushButton* SpeedButton1 = nullptr;
         QPushButton* SpeedButton2 = nullptr;
+        // The row of the share pictures under the bottom panel.
+        QWidget* pnShare = nullptr;
+        QLabel* lbShareSize = nullptr;
+        QComboBox* cbShareSize = nullptr;
+        QLabel* lbShareFont = nullptr;
+        QComboBox* cbShareFont = nullptr;
+        QLabel* lbImageFormat = nullptr;
+        QComboBox* cbImageFormat = nullptr;
+        QPushButton* sbtnCopyImage = nullptr;
     };
 
     // Save failures and the notice after a save go through the screen.
@@ -83,6 +95,8 @@ public:
     void sbtnOpenImageFolderClick();
     void SpeedButton1Click();
     void SpeedButton2Click();
+    // "이미지 복사": the picture the preview shows, on the clipboard.
+    void sbtnCopyImageClick();
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -92,6 +106,9 @@ protected:
 private:
     void FormActivate();
     void setFontName(const QString& name);
+    void shareFontChosen(int index);
+    // The card's own controls count only for the card of the program's own look.
+    void enableCardControls(bool enabled);
     void setFontColor(const QColor& color);
     void setBackColor(const QColor& color);
     // Runs the colour dialog from the colour last chosen in it; false when the user cancelled.
@@ -103,6 +120,8 @@ private:
     Controls ui;
 
     QString m_text; // the handed-over text, trimmed
+    QString m_citation;
+    QString m_source;
     QString m_fontName;
     QColor m_fontColor = Qt::black;
     QColor m_backColor = Qt::white;

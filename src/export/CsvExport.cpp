@@ -1,0 +1,72 @@
+#include "export/CsvExport.h"
+
+namespace quotarium {
+
+QStringList CsvColumns() {
+    return {QStringLiteral("Highlight"),      QStringLiteral("Book Title"),    QStringLiteral("Book Author"),
+            QStringLiteral("Amazon Book ID"), QStringLiteral("Note"),          QStringLiteral("Color"),
+            QStringLiteral("Tags"),           QStringLiteral("Location Type"), QStringLiteral("Location"),
+            QStringLiteral("Highlighted at"), QStringLiteral("Document tags")};
+}
+
+QString CsvHeaderRow() {
+    return CsvColumns().join(QLatin1Char(','));
+}
+
+QString CsvField(QStringView text) {
+    bool quoted = false;
+    for (const QChar c : text) {
+        if (c == u',' || c == u'"' || c == u'\r' || c == u'\n') {
+            quoted = true;
+            break;
+        }
+    }
+    if (!quoted)
+        return text.toString();
+    QString out;
+    out.reserve(text.size() + 2);
+    out += u'"';
+    for (const QChar c : text) {
+        if (c == u'"')
+            out += u'"';
+        out += c;
+    }
+    out += u'"';
+    return out;
+}
+
+TitleAndAuthor SplitTitleAndAuthor(const QString& source) {
+    const TitleAndAuthor whole{source, QString()};
+    if (!source.endsWith(u')'))
+        return whole;
+    // The opening bracket that the last closing one belongs to.
+    int depth = 0;
+    qsizetype open = -1;
+    for (qsizetype i = source.size() - 1; i >= 0; --i) {
+        if (source[i] == u')') {
+            ++depth;
+        } else if (source[i] == u'(') {
+            if (--depth == 0) {
+                open = i;
+                break;
+            }
+        }
+    }
+    if (open < 2 || source[open - 1] != u' ')
+        return whole;
+    TitleAndAuthor split{source.left(open - 1), source.mid(open + 1, source.size() - open - 2)};
+    if (split.title.trimmed().isEmpty() || split.author.trimmed().isEmpty())
+        return whole;
+    return split;
+}
+
+QString CsvCardRow(QStringView citation, const QString& source) {
+    const TitleAndAuthor book = SplitTitleAndAuthor(source);
+    QStringList fields(CsvColumns().size());
+    fields[0] = CsvField(citation);
+    fields[1] = CsvField(book.title);
+    fields[2] = CsvField(book.author);
+    return fields.join(QLatin1Char(','));
+}
+
+} // namespace quotarium

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <QStringView>
+
+namespace quotarium {
+
+// Cards as a table in the column layout that highlight services export and read, one card a row.
+// The file is written by LineFileWriter: UTF-8 with a byte-order mark (spreadsheets take the file
+// as UTF-8 only with it) and CR LF after every row.
+
+// The columns, in their order.
+QStringList CsvColumns();
+// The first row: the column names.
+QString CsvHeaderRow();
+
+// A field as RFC 4180 writes it: a text holding a comma, a double quote, a CR or an LF goes in double
+// quotes with every inner double quote doubled; any other text goes in as it is.
+QString CsvField(QStringView text);
+
+// A source of the form "Title (Author)" split back into its two parts: the author is the last
+// parenthesised group, its brackets balanced, after " (" at the end of the source. Only a split that
+// joins back into the very same source counts; any other source is all title.
+struct TitleAndAuthor {
+    QString title;
+    QString author;
+};
+TitleAndAuthor SplitTitleAndAuthor(const QString& source);
+
+// One card's row: the quotation under "Highlight", the source under "Book Title" and "Book Author",
+// every other field empty. A line break inside the quotation stays inside its quoted field.
+QString CsvCardRow(QStringView citation, const QString& source);
+
+} // namespace quotarium
