@@ -58,6 +58,8 @@ QByteArray WindowLayoutText(const WindowLayout& layout) {
     text += QByteArray("maximized=") + (layout.maximized ? "1" : "0") + '\n';
     if (!layout.split.isEmpty())
         text += "split=" + numbers(layout.split) + '\n';
+    if (!layout.readingSplit.isEmpty())
+        text += "reading-split=" + numbers(layout.readingSplit) + '\n';
     if (!layout.cardColumns.isEmpty())
         text += "card-columns=" + numbers(layout.cardColumns) + '\n';
     if (!layout.sourceColumns.isEmpty())
@@ -85,6 +87,9 @@ WindowLayout ParseWindowLayout(const QByteArray& text) {
         } else if (key == "split") {
             if (const auto sizes = parseNumbers(value, 0, 0))
                 layout.split = *sizes;
+        } else if (key == "reading-split") {
+            if (const auto sizes = parseNumbers(value, 0, 0))
+                layout.readingSplit = *sizes;
         } else if (key == "card-columns") {
             if (const auto widths = parseNumbers(value, 0, 0))
                 layout.cardColumns = *widths;

@@ -15,8 +15,11 @@ struct WindowLayout {
     // The window's place and size when it is not maximised; empty until the window was first closed.
     std::optional<QRect> normalGeometry;
     bool maximized = false;
-    // The sizes of the splitter's panes, left to right; empty for the window's own split.
+    // The sizes of the panes of the splitter between the source list and the cards, left to right,
+    // and of the one between the card list and the reading pane, top to bottom; empty for the
+    // window's own split.
     QList<int> split;
+    QList<int> readingSplit;
     QList<int> cardColumns;
     QList<int> sourceColumns;
     bool readingPaneShown = true;

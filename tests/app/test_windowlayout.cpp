@@ -25,6 +25,7 @@ void TestWindowLayout::roundTrip_data() {
     full.normalGeometry = QRect(-1200, 40, 1024, 700);
     full.maximized = true;
     full.split = {260, 0, 740};
+    full.readingSplit = {500, 120};
     full.cardColumns = {64, 520, 180};
     full.sourceColumns = {300};
     full.readingPaneShown = false;

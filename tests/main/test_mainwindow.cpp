@@ -8,6 +8,7 @@
 #include "ui/editor/CitationEdit.h"
 #include "ui/main/DataGrid.h"
 #include "ui/main/MainMenus.h"
+#include "ui/main/MainPages.h"
 #include "ui/main/QtTranslations.h"
 #include "ui/main/TableViewModel.h"
 #include "ui/main/TfrmQuotariumMain.h"
@@ -33,6 +34,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QSplitter>
 #include <QStatusBar>
 #include <QTabWidget>
 #include <QTemporaryDir>
@@ -275,7 +277,7 @@ void TestMainWindow::menuStructure() {
     QMenu* program = window.menuBar()->actions().at(0)->menu();
     QCOMPARE(layoutOf(program),
              (QStringList{u"mmAboutQuotarium"_qs, u"mmAboutOstra"_qs, u"-"_qs, u"mmHideSourcesPanel"_qs,
-                          u"-"_qs, u"mmAlwaysOntop"_qs, u"-"_qs, u"mmTerminate"_qs}));
+                          u"mmHideReadingPane"_qs, u"-"_qs, u"mmAlwaysOntop"_qs, u"-"_qs, u"mmTerminate"_qs}));
     QMenu* other = window.menuBar()->actions().at(5)->menu();
     QCOMPARE(layoutOf(other), (QStringList{u"N32"_qs, u"N33"_qs, u"-"_qs, u"특수 기능"_qs}));
     QMenu* special = other->actions().last()->menu();
@@ -406,9 +408,11 @@ void TestMainWindow::sourcesPanelToggle() {
     auto* show = window->findChild<QToolButton*>(u"sbtnShowSourcesList"_qs);
     QVERIFY(!show->isVisible());
     const int before = cards->columnWidth(1);
+    // The panel's width and the splitter's handle beside it.
+    const int freed = panel->width() + window->pages().splitter()->handleWidth();
     QTest::mouseClick(hide, Qt::LeftButton);
-    // The quotation column takes the panel's width at once.
-    QCOMPARE(cards->columnWidth(1), before + panel->width());
+    // The quotation column takes the freed width at once.
+    QCOMPARE(cards->columnWidth(1), before + freed);
     QVERIFY(!panel->isVisible());
     QVERIFY(!hide->isVisible());
     QVERIFY(show->isVisible());

@@ -39,6 +39,12 @@ void ReadingPane::showNothing() {
     source_->clear();
 }
 
+QSize ReadingPane::sizeHint() const {
+    const int lines = 4;
+    return {QWidget::sizeHint().width(),
+            citation_->fontMetrics().lineSpacing() * lines + source_->sizeHint().height() + 12};
+}
+
 QString ReadingPane::citationText() const {
     return citation_->toPlainText();
 }

@@ -20,6 +20,9 @@ public:
     void showCard(const CardRow& card);
     void showNothing();
 
+    // A few lines high: the card list above it keeps most of the height.
+    QSize sizeHint() const override;
+
     QString citationText() const;
     QString sourceText() const;
 
