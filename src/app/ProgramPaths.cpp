@@ -18,6 +18,7 @@ ProgramPaths ProgramPaths::fromProgramDir(const QString& folder) {
     paths.listPrefix = dir + QStringLiteral("/data/list_");
     paths.quotePrefix = dir + QStringLiteral("/data/quote_");
     paths.settingsFile = dir + QStringLiteral("/quotarium.ini");
+    paths.windowLayoutFile = dir + QStringLiteral("/quotarium_window.txt");
     return paths;
 }
 

@@ -15,6 +15,7 @@ struct ProgramPaths {
     QString listPrefix;
     QString quotePrefix;
     QString settingsFile;
+    QString windowLayoutFile;
 
     // programDir is the given folder without a trailing "/" (the root folder gives an empty text).
     static ProgramPaths fromProgramDir(const QString& folder);

@@ -1,7 +1,7 @@
 #include "commands/SearchCommands.h"
 
-#include "commands/Screen.h"
 #include "app/util/TextHelpers.h"
+#include "commands/Screen.h"
 #include "store/CardStore.h"
 
 namespace quotarium {
@@ -13,6 +13,10 @@ const QString SearchCommands::AllCards = QStringLiteral("인용구 전체 목록
 SearchCommands::SearchCommands(CardStore& store, Screen& screen)
     : store_(store)
     , screen_(screen) {
+}
+
+QString SearchCommands::WithCount(const QString& status, qint64 cards) {
+    return status + QStringLiteral(" (%1장)").arg(cards);
 }
 
 QString SearchCommands::SearchPattern(const QString& text) {
@@ -53,7 +57,7 @@ SearchCommands::Outcome SearchCommands::runSearch() {
         return Outcome::Refused;
     }
     screen_.setSearchActive(true);
-    screen_.showStatus(SearchResult);
+    screen_.showStatus(WithCount(SearchResult, view.count()));
     return Outcome::Done;
 }
 
@@ -74,9 +78,12 @@ void SearchCommands::showSelectedSourceCards() {
         return;
     screen_.setSearchText(entry->source);
     // Shown even when an empty source made the search refuse, but not when the engine refused it.
-    if (runSearch() == Outcome::Refused)
+    const Outcome outcome = runSearch();
+    if (outcome == Outcome::Refused)
         return;
-    screen_.showStatus(u'<' + entry->source + QStringLiteral(">의 인용구 모음입니다."));
+    const QString status = u'<' + entry->source + QStringLiteral(">의 인용구 모음입니다.");
+    screen_.showStatus(outcome == Outcome::Done ? WithCount(status, store_.displaySet().contents().count())
+                                                : status);
 }
 
 void SearchCommands::showAllCards() {

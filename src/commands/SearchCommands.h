@@ -13,6 +13,8 @@ class SearchCommands {
 public:
     static const QString EmptySearchText;
     static const QString SearchResult;
+    // A status after a search, with the number of cards it found: "검색 결과입니다. (12장)".
+    static QString WithCount(const QString& status, qint64 cards);
     static const QString AllCards;
 
     SearchCommands(CardStore& store, Screen& screen);

@@ -1,5 +1,5 @@
-#include "store/CardStore.h"
 #include "commands/SearchCommands.h"
+#include "store/CardStore.h"
 #include "store/SearchFunctions.h"
 #include "store/SqliteDb.h"
 #include "support/FakeScreen.h"
@@ -139,7 +139,7 @@ void TestSearch::searchFindsQuotationOrSource() {
     f.search(text);
     QCOMPARE(displayed(*f.store), expected);
     QVERIFY(f.screen.searchIsActive);
-    QCOMPARE(f.screen.log, QStringList{u"status:검색 결과입니다."_qs});
+    QCOMPARE(f.screen.log, QStringList{u"status:검색 결과입니다. (%1장)"_qs.arg(expected.size())});
     // The store and the other views are untouched.
     QCOMPARE(f.store->workingSet().contents().count(), 9);
     QVERIFY(!f.store->workingSet().contents().isFiltered());
@@ -237,7 +237,7 @@ void TestSearch::showAllCardsEndsTheSearch() {
     QVERIFY(!f.screen.searchIsActive);
     QCOMPARE(f.screen.search, QString());
     QCOMPARE(f.screen.entries(u"status:"_qs),
-             (QStringList{u"검색 결과입니다."_qs, u"인용구 전체 목록입니다."_qs}));
+             (QStringList{u"검색 결과입니다. (2장)"_qs, u"인용구 전체 목록입니다."_qs}));
     // It stays off through later refreshes.
     f.store->RefreshLists();
     QCOMPARE(displayed(*f.store), allKeys(9));
@@ -252,13 +252,13 @@ void TestSearch::selectedSourceListsEveryCardContainingIt() {
     QCOMPARE(displayed(*f.store), (Keys{1, 2}));
     QCOMPARE(f.screen.search, u"사랑"_qs);
     QVERIFY(f.screen.searchIsActive);
-    QCOMPARE(f.screen.log,
-             (QStringList{u"status:검색 결과입니다."_qs, u"status:<사랑>의 인용구 모음입니다."_qs}));
+    QCOMPARE(f.screen.log, (QStringList{u"status:검색 결과입니다. (2장)"_qs,
+                                        u"status:<사랑>의 인용구 모음입니다. (2장)"_qs}));
 
     f.store->displaySet().sources().setCurrentRow(0);
     f.commands->showSelectedSourceCards();
     QCOMPARE(displayed(*f.store), Keys{3});
-    QCOMPARE(f.screen.entries(u"status:"_qs).last(), u"<Bible>의 인용구 모음입니다."_qs);
+    QCOMPARE(f.screen.entries(u"status:"_qs).last(), u"<Bible>의 인용구 모음입니다. (1장)"_qs);
 }
 
 void TestSearch::emptySelectedSourceIsRefused() {

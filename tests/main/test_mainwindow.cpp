@@ -8,6 +8,7 @@
 #include "ui/editor/CitationEdit.h"
 #include "ui/main/DataGrid.h"
 #include "ui/main/MainMenus.h"
+#include "ui/main/MainPages.h"
 #include "ui/main/QtTranslations.h"
 #include "ui/main/TableViewModel.h"
 #include "ui/main/TfrmQuotariumMain.h"
@@ -33,6 +34,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QSplitter>
 #include <QStatusBar>
 #include <QTabWidget>
 #include <QTemporaryDir>
@@ -273,9 +275,9 @@ void TestMainWindow::menuStructure() {
         return items;
     };
     QMenu* program = window.menuBar()->actions().at(0)->menu();
-    QCOMPARE(layoutOf(program),
-             (QStringList{u"mmAboutQuotarium"_qs, u"mmAboutOstra"_qs, u"-"_qs, u"mmHideSourcesPanel"_qs,
-                          u"-"_qs, u"mmAlwaysOntop"_qs, u"-"_qs, u"mmTerminate"_qs}));
+    QCOMPARE(layoutOf(program), (QStringList{u"mmAboutQuotarium"_qs, u"mmAboutOstra"_qs, u"-"_qs,
+                                             u"mmHideSourcesPanel"_qs, u"mmHideReadingPane"_qs, u"-"_qs,
+                                             u"mmAlwaysOntop"_qs, u"-"_qs, u"mmTerminate"_qs}));
     QMenu* other = window.menuBar()->actions().at(5)->menu();
     QCOMPARE(layoutOf(other), (QStringList{u"N32"_qs, u"N33"_qs, u"-"_qs, u"특수 기능"_qs}));
     QMenu* special = other->actions().last()->menu();
@@ -406,9 +408,11 @@ void TestMainWindow::sourcesPanelToggle() {
     auto* show = window->findChild<QToolButton*>(u"sbtnShowSourcesList"_qs);
     QVERIFY(!show->isVisible());
     const int before = cards->columnWidth(1);
+    // The panel's width and the splitter's handle beside it.
+    const int freed = panel->width() + window->pages().splitter()->handleWidth();
     QTest::mouseClick(hide, Qt::LeftButton);
-    // The quotation column takes the panel's width at once.
-    QCOMPARE(cards->columnWidth(1), before + panel->width());
+    // The quotation column takes the freed width at once.
+    QCOMPARE(cards->columnWidth(1), before + freed);
     QVERIFY(!panel->isVisible());
     QVERIFY(!hide->isVisible());
     QVERIFY(show->isVisible());
@@ -643,7 +647,7 @@ void TestMainWindow::searchBarKeysAndColour() {
     QTest::keyClick(box, Qt::Key_Return);
     QCOMPARE(cards->model()->rowCount(), 1);
     QVERIFY(window->windowScreen().searchActive());
-    QCOMPARE(window->findChild<QLabel*>(u"StatusPanel1"_qs)->text(), u"검색 결과입니다."_qs);
+    QCOMPARE(window->findChild<QLabel*>(u"StatusPanel1"_qs)->text(), u"검색 결과입니다. (1장)"_qs);
     // The counts keep the totals of the whole store.
     QCOMPARE(window->findChild<QLabel*>(u"lbTotalCitation"_qs)->text(), u"4 인용구"_qs);
 
@@ -680,7 +684,7 @@ void TestMainWindow::sourceDoubleClickListsItsCards() {
     // The ordinary search: a quotation containing the source text comes too.
     QCOMPARE(cards->model()->rowCount(), 2);
     QCOMPARE(window->windowScreen().searchText(), u"A"_qs);
-    QCOMPARE(window->findChild<QLabel*>(u"StatusPanel1"_qs)->text(), u"<A>의 인용구 모음입니다."_qs);
+    QCOMPARE(window->findChild<QLabel*>(u"StatusPanel1"_qs)->text(), u"<A>의 인용구 모음입니다. (2장)"_qs);
     QCOMPARE(QColor(pixelOf(cards, 0, 1)), QColor(0xDF, 0xEF, 0xFF));
 }
 
@@ -812,7 +816,7 @@ void TestMainWindow::userTextShownAsItStands() {
 
     // "이 출처의 인용 카드만 보기" on the source "<B>".
     window->action(u"mmFindThisSource"_qs)->trigger();
-    QCOMPARE(shownText(status), u"<<B>>의 인용구 모음입니다."_qs);
+    QCOMPARE(shownText(status), u"<<B>>의 인용구 모음입니다. (1장)"_qs);
     window->action(u"mmCopyCitation"_qs)->trigger();
     QCOMPARE(shownText(status), u"인용구를 복사했습니다. : "_qs + quotation);
 

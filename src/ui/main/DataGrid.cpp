@@ -1,9 +1,9 @@
 #include "ui/main/DataGrid.h"
 
 #include "store/TableView.h"
+#include "ui/main/TableViewModel.h"
 #include "ui/widgets/MessageBoxes.h"
 #include "ui/widgets/ReadableColours.h"
-#include "ui/main/TableViewModel.h"
 
 #include <QGuiApplication>
 #include <QHeaderView>
@@ -233,6 +233,22 @@ void DataGrid::keyPressEvent(QKeyEvent* event) {
         emit escapePressed();
         event->accept();
         return;
+    }
+    if (kind_ == Kind::Cards && (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+        switch (event->key()) {
+        case Qt::Key_Delete:
+            emit deletePressed();
+            event->accept();
+            return;
+        case Qt::Key_Return:
+        case Qt::Key_Enter:
+        case Qt::Key_F2:
+            emit editPressed();
+            event->accept();
+            return;
+        default:
+            break;
+        }
     }
     QTableView::keyPressEvent(event);
 }

@@ -42,6 +42,9 @@ public:
 
 signals:
     void escapePressed();
+    // The card list's own keys: Delete, and Enter or F2.
+    void deletePressed();
+    void editPressed();
     void rowDoubleClicked();
 
 protected:

@@ -53,6 +53,11 @@ MenuRow keyOfTwin(MenuRow row) {
     return row;
 }
 
+MenuRow withKeys(MenuRow row, QList<QKeySequence> keys) {
+    row.moreKeys = std::move(keys);
+    return row;
+}
+
 MenuRow separator(int depth = 0) {
     MenuRow row;
     row.depth = depth;
@@ -95,11 +100,13 @@ QList<MenuTable> makeTables() {
                        // A checkable item has already inverted its own mark when it runs.
                        checkable(item(u"mmHideSourcesPanel", u"출처 패널 감추기", key(Qt::ALT | Qt::Key_P),
                                       nullptr, does<&TfrmQuotariumMain::applySourcesPanelMark>())),
+                       checkable(item(u"mmHideReadingPane", u"읽기 창 감추기", {}, nullptr,
+                                      does<&TfrmQuotariumMain::applyReadingPaneMark>())),
                        separator(),
                        checkable(item(u"mmAlwaysOntop", u"항상 위로", key(Qt::ALT | Qt::Key_T), nullptr,
                                       does<&TfrmQuotariumMain::applyAlwaysOnTopMark>())),
                        separator(),
-                       item(u"mmTerminate", u"종료", {}, "application-exit",
+                       item(u"mmTerminate", u"종료", key(Qt::CTRL | Qt::Key_Q), "application-exit",
                             does<&TfrmQuotariumMain::mmTerminateClick>()),
                    }});
     tables.append({QStringLiteral("설정"),
@@ -126,14 +133,18 @@ QList<MenuTable> makeTables() {
         {QStringLiteral("인용구"),
          false,
          {
-             item(u"mmSearch", u"검색", key(Qt::Key_F7), "edit-find", does<&SearchCommands::goToSearchBox>()),
+             withKeys(item(u"mmSearch", u"검색", key(Qt::Key_F7), "edit-find",
+                           does<&SearchCommands::goToSearchBox>()),
+                      {key(Qt::CTRL | Qt::Key_F)}),
              separator(),
-             item(u"mmAddNewCitation", u"새 인용구 추가", {}, "document-new", does<&CardCommands::addCard>()),
+             item(u"mmAddNewCitation", u"새 인용구 추가", key(Qt::CTRL | Qt::Key_N), "document-new",
+                  does<&CardCommands::addCard>()),
              item(u"mmAddNewDataWithSource", u"선택한 인용 카드의 출처로 새 인용 카드 추가",
                   key(Qt::Key_Insert), "list-add", does<&CardCommands::addWithSelectedSource>()),
-             item(u"mmModifyCitation", u"수정 (더블클릭)", {}, "document-edit",
-                  does<&CardCommands::modifySelected>()),
-             item(u"mmDeleteCitation", u"삭제", {}, "edit-delete", does<&CardCommands::deleteSelected>()),
+             keyOfTwin(item(u"mmModifyCitation", u"수정 (더블클릭)", key(Qt::Key_F2), "document-edit",
+                            does<&CardCommands::modifySelected>())),
+             keyOfTwin(item(u"mmDeleteCitation", u"삭제", key(Qt::Key_Delete), "edit-delete",
+                            does<&CardCommands::deleteSelected>())),
              separator(),
              item(u"mmCopySource", u"[출처] 복사", {}, "edit-copy", does<&CardCommands::copySource>()),
              item(u"mmCopyCitation", u"[인용구] 복사", {}, "edit-copy", does<&CardCommands::copyCitation>()),
@@ -205,11 +216,13 @@ QList<MenuTable> makeTables() {
         {QStringLiteral("PopupMenuContents"),
          true,
          {
-             item(u"t1", u"수정 (더블클릭)", {}, "document-edit", does<&CardCommands::modifySelected>()),
+             keyOfTwin(item(u"t1", u"수정 (더블클릭)", key(Qt::Key_F2), "document-edit",
+                            does<&CardCommands::modifySelected>())),
              keyOfTwin(item(u"N22", u"선택한 출처로 새 인용 카드 추가", key(Qt::Key_Insert), "list-add",
                             does<&CardCommands::addWithSelectedSource>())),
              separator(),
-             item(u"N8", u"삭제", {}, "edit-delete", does<&CardCommands::deleteSelected>()),
+             keyOfTwin(item(u"N8", u"삭제", key(Qt::Key_Delete), "edit-delete",
+                            does<&CardCommands::deleteSelected>())),
              separator(),
              item(u"N10", u"[출처] 복사", {}, "edit-copy", does<&CardCommands::copySource>()),
              item(u"q1", u"[인용구] 복사", {}, "edit-copy", does<&CardCommands::copyCitation>()),
@@ -274,7 +287,7 @@ void fill(QMenu* top, const QList<MenuRow>& rows, MainMenus& menus, QObject* own
         auto* action = new QAction(row.caption, owner);
         action->setObjectName(row.name);
         if (!row.shortcut.isEmpty())
-            action->setShortcut(row.shortcut);
+            action->setShortcuts(QList<QKeySequence>{row.shortcut} + row.moreKeys);
         if (row.keyOfTwin)
             action->setShortcutContext(Qt::WidgetShortcut);
         if (row.icon)

@@ -52,8 +52,11 @@ struct MenuRow {
     int depth = 0;
     bool submenu = false;
     bool checkable = false;
-    // A popup twin shows the key of its main-menu item, which alone owns the shortcut, so one key
-    // press runs the command once.
+    // Further keys that run the item.
+    QList<QKeySequence> moreKeys;
+    // The item shows its key but does not own it, so one key press runs the command once: a popup
+    // twin's key belongs to its main-menu item, and the card list's own keys (Delete, F2) to the list,
+    // where they cannot reach the search box or the source list.
     bool keyOfTwin = false;
     // An item with a rule is enabled only while the rule holds; it is asked again whenever a menu is
     // about to show and whenever the counts of the store change. An item without one stays enabled

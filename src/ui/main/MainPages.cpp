@@ -2,6 +2,7 @@
 
 #include "app/util/TextHelpers.h"
 #include "ui/main/DataGrid.h"
+#include "ui/main/ReadingPane.h"
 #include "ui/widgets/Icons.h"
 #include "ui/widgets/MessageBoxes.h"
 #include "ui/widgets/ReadableColours.h"
@@ -18,6 +19,7 @@
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QSplitter>
 #include <QStatusBar>
 #include <QTabWidget>
 #include <QToolButton>
@@ -95,7 +97,9 @@ MainPages::MainPages(QStatusBar* statusBar, QObject* parent)
 
     PageControlSources = new QTabWidget;
     PageControlSources->setObjectName(QStringLiteral("PageControlSources"));
-    PageControlSources->setFixedWidth(340);
+    // The list's designed width; the splitter beside it lets the user change it.
+    PageControlSources->setMinimumWidth(160);
+    PageControlSources->resize(340, PageControlSources->height());
     PageControlSources->addTab(buildSourcesPage(), SourceListCaption);
 
     PageControlContents = new QTabWidget;
@@ -105,13 +109,14 @@ MainPages::MainPages(QStatusBar* statusBar, QObject* parent)
     PageControlContents->addTab(TabSheetAllData, QStringLiteral("인용 카드"));
     PageControlContents->addTab(TabSheetHTMLTail, FooterCaption);
 
-    central_ = new QWidget;
-    central_->setObjectName(QStringLiteral("centralArea"));
-    auto* layout = new QHBoxLayout(central_);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-    layout->addWidget(PageControlSources);
-    layout->addWidget(PageControlContents, 1);
+    splitter_ = new QSplitter(Qt::Horizontal);
+    splitter_->setObjectName(QStringLiteral("centralArea"));
+    splitter_->setChildrenCollapsible(false);
+    splitter_->addWidget(PageControlSources);
+    splitter_->addWidget(PageControlContents);
+    splitter_->setStretchFactor(0, 0);
+    splitter_->setStretchFactor(1, 1);
+    central_ = splitter_;
 
     connect(sbtnHideSourcesList, &QToolButton::clicked, this, &MainPages::hideSourcesClicked);
     connect(sbtnShowSourcesList, &QToolButton::clicked, this, &MainPages::showSourcesClicked);
@@ -150,8 +155,9 @@ void MainPages::addLists(TableViewModel* cards, TableViewModel* sourceModel) {
     sources_->setContextMenuPolicy(Qt::CustomContextMenu);
     sources_->setEmptyAreaColor(DataGrid::WindowColor());
 
-    auto* cardsLayout = static_cast<QVBoxLayout*>(TabSheetAllData->layout());
-    cardsLayout->insertWidget(1, cards_, 1);
+    readingSplitter_->insertWidget(0, cards_);
+    readingSplitter_->setStretchFactor(0, 1);
+    readingSplitter_->setStretchFactor(1, 0);
     auto* sourcesLayout = static_cast<QVBoxLayout*>(PageControlSources->widget(0)->layout());
     sourcesLayout->insertWidget(1, sources_, 1);
 
@@ -193,10 +199,16 @@ void MainPages::showCardPage() {
     PageControlContents->setCurrentWidget(TabSheetAllData);
 }
 
+void MainPages::showReadingPane(bool shown) {
+    readingPane_->setVisible(shown);
+}
+
 void MainPages::showSourcesPage(bool shown) {
     PageControlSources->setVisible(shown);
     sbtnHideSourcesList->setVisible(shown);
     sbtnShowSourcesList->setVisible(!shown);
+    // The splitter gives the card pages the freed width now, so their columns can be sized at once.
+    splitter_->refresh();
 }
 
 QWidget* MainPages::buildSourcesPage() {
@@ -267,6 +279,15 @@ QWidget* MainPages::buildCardsPage() {
     topLayout->addWidget(divider(2));
     topLayout->addWidget(sbtnModifyCitationSelected);
     layout->addWidget(top);
+
+    // The card list goes above the reading pane once it is made.
+    readingSplitter_ = new QSplitter(Qt::Vertical);
+    readingSplitter_->setObjectName(QStringLiteral("readingSplitter"));
+    readingPane_ = new ReadingPane;
+    readingPane_->setObjectName(QStringLiteral("readingPane"));
+    readingSplitter_->setChildrenCollapsible(false);
+    readingSplitter_->addWidget(readingPane_);
+    layout->addWidget(readingSplitter_, 1);
 
     auto* bottomLayout = new QHBoxLayout;
     QWidget* bottom = panel("panelContentsBottom", 38, bottomLayout);

@@ -7,6 +7,7 @@ class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
 class QProgressBar;
+class QSplitter;
 class QPushButton;
 class QStatusBar;
 class QTabWidget;
@@ -16,6 +17,7 @@ class QWidget;
 namespace quotarium {
 
 class DataGrid;
+class ReadingPane;
 class TableViewModel;
 
 // The pages of the main window: the source list's page on the left; the card page (toolbar, card
@@ -43,6 +45,11 @@ public:
     QProgressBar* progress() const { return progress_; }
     QPushButton* searchButton() const { return sbtnDoSearch; }
     QToolButton* showAllCardsButton() const { return sbtnViewAllContents; }
+    // The splitter between the source list and the card pages, and the one between the card list and
+    // the reading pane under it.
+    QSplitter* splitter() const { return splitter_; }
+    QSplitter* readingSplitter() const { return readingSplitter_; }
+    ReadingPane* readingPane() const { return readingPane_; }
 
     void showCounts(qint64 sources, qint64 cards);
     // The second panel of the status bar, one line high.
@@ -50,6 +57,7 @@ public:
     void showCardPage();
     // Shows or hides the source list's page and swaps the two buttons that do it.
     void showSourcesPage(bool shown);
+    void showReadingPane(bool shown);
 
 signals:
     void hideSourcesClicked();
@@ -80,6 +88,9 @@ private:
     QWidget* buildFooterPage();
 
     QWidget* central_ = nullptr;
+    QSplitter* splitter_ = nullptr;
+    QSplitter* readingSplitter_ = nullptr;
+    ReadingPane* readingPane_ = nullptr;
     DataGrid* cards_ = nullptr;
     DataGrid* sources_ = nullptr;
     QLabel* statusFirst_ = nullptr;

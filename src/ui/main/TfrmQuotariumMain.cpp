@@ -16,6 +16,7 @@
 #include "ui/main/MainCommands.h"
 #include "ui/main/MainMenus.h"
 #include "ui/main/MainPages.h"
+#include "ui/main/ReadingPane.h"
 #include "ui/main/TableViewModel.h"
 
 #include <QAction>
@@ -23,14 +24,17 @@
 #include <QCloseEvent>
 #include <QDir>
 #include <QFile>
+#include <QHeaderView>
 #include <QLayout>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QScreen>
 #include <QSessionManager>
+#include <QSplitter>
 #include <QStatusBar>
 #include <QStringDecoder>
+#include <QTimer>
 #include <cstdio>
 #include <utility>
 
@@ -98,10 +102,14 @@ TfrmQuotariumMain::TfrmQuotariumMain(const QString& programDir, const ScreenMake
     connect(&commands_->runs(), &LongRuns::allEnded, this, &TfrmQuotariumMain::afterRuns,
             Qt::QueuedConnection);
 
-    // The designed client area, centred on the screen.
+    // The designed client area, centred on the screen, unless the user left the window elsewhere.
     resize(784, 422 + menuBar()->sizeHint().height() + statusBar()->sizeHint().height());
     if (const QScreen* screen = QGuiApplication::primaryScreen())
         move(screen->availableGeometry().center() - rect().center());
+    layout_ = ReadWindowLayout(paths_.windowLayoutFile);
+    ApplyWindowLayout(*this, *pages_, layout_, cardColumns_);
+    action(QStringLiteral("mmHideReadingPane"))->setChecked(!layout_.readingPaneShown);
+    pages_->showReadingPane(layout_.readingPaneShown);
 }
 
 TfrmQuotariumMain::~TfrmQuotariumMain() {
@@ -164,6 +172,19 @@ void TfrmQuotariumMain::connectCommands() {
     connect(pages, &MainPages::modifyClicked, &cards, [&cards] { cards.modifySelected(); });
     connect(pages, &MainPages::continuousInputToggled, &cards, &CardCommands::setContinuousInput);
     connect(pages->cardList(), &DataGrid::rowDoubleClicked, &cards, &CardCommands::modifySelected);
+    connect(pages->cardList(), &DataGrid::editPressed, &cards, &CardCommands::modifySelected);
+    connect(pages->cardList(), &DataGrid::deletePressed, &cards, &CardCommands::deleteSelected);
+    connect(pages->cardList()->horizontalHeader(), &QHeaderView::sectionResized, this,
+            [this](int column, int, int width) { noteColumnDragged(column, width); });
+
+    TableView& shown = store_->displaySet().contents();
+    connect(&shown, &TableView::currentChanged, this, &TfrmQuotariumMain::followSelectedCard);
+    connect(&shown, &TableView::resetDone, this, &TfrmQuotariumMain::followSelectedCard);
+    connect(&shown, &TableView::rowRemoved, this, &TfrmQuotariumMain::followSelectedCard);
+    connect(&shown, &TableView::rowChanged, this, [this, &shown](int, qint64 idx) {
+        if (shown.currentIdx() == idx)
+            followSelectedCard();
+    });
 
     SourceCommands& sources = commands_->sources();
     connect(pages->sourceList(), &DataGrid::escapePressed, this, [&sources] { sources.showAllSources(); });
@@ -216,10 +237,59 @@ bool TfrmQuotariumMain::FormActivate() {
         emit storeOpenFailed();
         return false;
     }
+    ApplySplits(*pages_, layout_);
     store_->ClearFilters();
     ResizeColumns();
     store_->ShowLastCard();
     return true;
+}
+
+void TfrmQuotariumMain::followSelectedCard() {
+    if (readingPending_)
+        return;
+    readingPending_ = true;
+    QTimer::singleShot(0, this, &TfrmQuotariumMain::showSelectedCard);
+}
+
+void TfrmQuotariumMain::showSelectedCard() {
+    readingPending_ = false;
+    ReadingPane* pane = pages_->readingPane();
+    if (!pane->isVisibleTo(this))
+        return;
+    if (const std::optional<CardRow> card = store_->displaySet().contents().readCurrent())
+        pane->showCard(*card);
+    else
+        pane->showNothing();
+}
+
+void TfrmQuotariumMain::applyReadingPaneMark() {
+    const bool shown = !action(QStringLiteral("mmHideReadingPane"))->isChecked();
+    pages_->showReadingPane(shown);
+    if (shown)
+        showSelectedCard();
+}
+
+void TfrmQuotariumMain::noteColumnDragged(int column, int width) {
+    if (sizingColumns_)
+        return;
+    if (column == 0)
+        cardColumns_.number = width;
+    else if (column == 2 && settings_.showSourceInContents())
+        cardColumns_.source = width;
+    else
+        return;
+    ResizeColumns();
+}
+
+void TfrmQuotariumMain::saveWindowLayout() {
+    layout_ = CurrentWindowLayout(*this, *pages_, cardColumns_,
+                                  !action(QStringLiteral("mmHideReadingPane"))->isChecked(), layout_);
+    // Only the look of the window is lost when this fails: a folder that cannot be written (a
+    // read-only medium) must not stop every exit with a box.
+    if (const auto failure = WriteWindowLayout(paths_.windowLayoutFile, layout_)) {
+        std::fprintf(stderr, "quotarium: %s\n", qUtf8Printable(*failure));
+        std::fflush(stderr);
+    }
 }
 
 void TfrmQuotariumMain::ShowStatus(const QString& text) {
@@ -234,11 +304,13 @@ void TfrmQuotariumMain::ResizeColumns() {
     DataGrid* DBGridContents = pages_->cardList();
     if (!DBGridContents)
         return;
-    DBGridContents->setColumnWidth(0, 60);
-    DBGridContents->setColumnWidth(2, settings_.showSourceInContents() ? 150 : 1);
+    sizingColumns_ = true;
+    DBGridContents->setColumnWidth(0, cardColumns_.number);
+    DBGridContents->setColumnWidth(2, settings_.showSourceInContents() ? cardColumns_.source : 1);
     const int citation =
         DBGridContents->width() - DBGridContents->columnWidth(0) - DBGridContents->columnWidth(2) - 24;
     DBGridContents->setColumnWidth(1, std::max(0, citation));
+    sizingColumns_ = false;
 }
 
 void TfrmQuotariumMain::ToggleSourcesPanel() {
@@ -250,8 +322,9 @@ void TfrmQuotariumMain::ToggleSourcesPanel() {
 void TfrmQuotariumMain::applySourcesPanelMark() {
     const bool hidden = action(QStringLiteral("mmHideSourcesPanel"))->isChecked();
     pages_->showSourcesPage(!hidden);
-    // Lay the window out now, so the card list has its new width before the columns are sized.
-    centralWidget()->layout()->activate();
+    // Lay the card page out now, so the card list has its new width before the columns are sized.
+    if (QLayout* cardPage = pages_->cardList()->parentWidget()->parentWidget()->layout())
+        cardPage->activate();
     ResizeColumns();
 }
 
@@ -325,6 +398,8 @@ void TfrmQuotariumMain::closeEvent(QCloseEvent* event) {
         event->ignore();
         return;
     }
+    if (activated_)
+        saveWindowLayout();
     QMainWindow::closeEvent(event);
 }
 

@@ -2,6 +2,8 @@
 
 #include "app/ProgramPaths.h"
 #include "app/SettingsRecord.h"
+#include "app/WindowLayout.h"
+#include "ui/main/WindowPlacement.h"
 #include "ui/main/WindowScreen.h"
 
 #include <QMainWindow>
@@ -61,6 +63,7 @@ public:
     // The checkable menu items run these once they have inverted their own mark.
     void applySourcesPanelMark();
     void applyAlwaysOnTopMark();
+    void applyReadingPaneMark();
 
     // "종료": the backup at exit when the settings ask for it, then the end of the program; the window
     // stays open when the backup could not be written.
@@ -78,11 +81,21 @@ protected:
 private:
     void connectCommands();
     void loadFooter();
+    // The reading pane follows the selected card, once per turn of the event loop.
+    void followSelectedCard();
+    void showSelectedCard();
+    // The card list's columns as the user dragged them.
+    void noteColumnDragged(int column, int width);
+    void saveWindowLayout();
 
     ProgramPaths paths_;
     SettingsRecord settings_;
     QString footerText_;
     bool activated_ = false;
+    WindowLayout layout_;
+    CardColumnWidths cardColumns_;
+    bool sizingColumns_ = false;
+    bool readingPending_ = false;
     // The backup at exit (when the settings ask for it), written once for both exit paths; false when
     // it failed and the program stays open.
     bool prepareExit();

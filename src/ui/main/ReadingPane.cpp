@@ -1,0 +1,56 @@
+#include "ui/main/ReadingPane.h"
+
+#include "store/TableView.h"
+
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QVBoxLayout>
+
+namespace quotarium {
+
+ReadingPane::ReadingPane(QWidget* parent)
+    : QWidget(parent)
+    , citation_(new QPlainTextEdit(this))
+    , source_(new QLabel(this)) {
+    citation_->setReadOnly(true);
+    citation_->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    citation_->setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    citation_->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    citation_->setAccessibleName(QStringLiteral("인용구"));
+
+    source_->setTextFormat(Qt::PlainText);
+    source_->setWordWrap(true);
+    source_->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    source_->setAccessibleName(QStringLiteral("출처"));
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(citation_, 1);
+    layout->addWidget(source_);
+}
+
+void ReadingPane::showCard(const CardRow& card) {
+    citation_->setPlainText(card.citation);
+    source_->setText(card.source.isEmpty() ? QString() : QStringLiteral("— ") + card.source);
+}
+
+void ReadingPane::showNothing() {
+    citation_->clear();
+    source_->clear();
+}
+
+QSize ReadingPane::sizeHint() const {
+    const int lines = 4;
+    return {QWidget::sizeHint().width(),
+            citation_->fontMetrics().lineSpacing() * lines + source_->sizeHint().height() + 12};
+}
+
+QString ReadingPane::citationText() const {
+    return citation_->toPlainText();
+}
+
+QString ReadingPane::sourceText() const {
+    return source_->text();
+}
+
+} // namespace quotarium
