@@ -1,9 +1,10 @@
 #include "commands/CardCommands.h"
 
-#include "commands/Exchanges.h"
-#include "commands/Screen.h"
 #include "app/SettingsRecord.h"
 #include "app/util/TextHelpers.h"
+#include "commands/Exchanges.h"
+#include "commands/Screen.h"
+#include "commands/UndoCommands.h"
 #include "store/CardStore.h"
 
 namespace quotarium {
@@ -118,6 +119,7 @@ void CardCommands::deleteSelected() {
     }
     // The refresh moves the selection to the card that took the deleted one's place.
     store_.RefreshLists();
+    screen_.offerUndo(UndoCommands::ActionName(CardHistory::Action::Delete));
 }
 
 void CardCommands::copySource() {

@@ -1,6 +1,7 @@
 #include "commands/StoreCommands.h"
 
 #include "commands/Screen.h"
+#include "commands/UndoCommands.h"
 #include "store/CardStore.h"
 
 namespace quotarium {
@@ -20,6 +21,7 @@ void StoreCommands::emptyCards() {
         return;
     }
     store_.ClearFilters();
+    screen_.offerUndo(UndoCommands::ActionName(CardHistory::Action::Empty));
 }
 
 void StoreCommands::emptySources() {

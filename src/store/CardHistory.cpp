@@ -33,15 +33,17 @@ bool CardHistory::ensureTables() {
         "NULL, done INTEGER NOT NULL, added_from INTEGER, added_to INTEGER, removed_from INTEGER, removed_to "
         "INTEGER, made_at INTEGER NOT NULL)",
         "CREATE TABLE IF NOT EXISTS card_history_cards (step INTEGER NOT NULL, idx INTEGER NOT NULL, "
-        "citation TEXT, source TEXT, PRIMARY KEY (step, idx))",
+        "citation TEXT, source TEXT, PRIMARY KEY (step, idx)) WITHOUT ROWID",
         "CREATE TABLE IF NOT EXISTS card_trash (idx INTEGER PRIMARY KEY, citation TEXT, source TEXT, "
         "deleted_at INTEGER NOT NULL, step INTEGER)",
     };
-    SqliteStatement find(db_, "SELECT count(*) FROM sqlite_master WHERE type = 'table' AND name IN "
-                              "('card_history', 'card_history_cards', 'card_trash')");
-    if (find.step() == SqliteStatement::Step::Row && find.columnInt64(0) == 3) {
-        ready_ = true;
-        return true;
+    {
+        SqliteStatement find(db_, "SELECT count(*) FROM sqlite_master WHERE type = 'table' AND name IN "
+                                  "('card_history', 'card_history_cards', 'card_trash')");
+        if (find.step() == SqliteStatement::Step::Row && find.columnInt64(0) == 3) {
+            ready_ = true;
+            return true;
+        }
     }
     SqliteTransaction transaction(db_);
     for (const char* sql : tables) {
@@ -346,7 +348,12 @@ bool CardHistory::deleteFromTrash(const QList<qint64>& keys) {
 }
 
 bool CardHistory::emptyTrash() {
-    return exec("DELETE FROM card_trash", {});
+    if (!exec("DELETE FROM card_trash", {}))
+        return false;
+    // The space of the cards gone for good goes back to the disk; the trash is empty whether or not
+    // that works (another program may be reading).
+    db_.execute("VACUUM");
+    return true;
 }
 
 std::optional<qint64> CardHistory::purgeTrash() {

@@ -52,9 +52,12 @@ std::optional<QString> CardStore::OpenCardStore() {
         return QStringLiteral("Database connection error !");
     ensureKeyIndex();
     // The history and the trash come with the first start over a file; a file that cannot take them
-    // now gets them before its first change. Old cards leave the trash at every start.
+    // now (read-only, or another program is writing: the start does not wait) gets them before its
+    // first change. Old cards leave the trash at every start.
+    workingSet_.connection().setWaitWhenBusy(false);
     if (history_.ensureTables())
         history_.purgeTrash();
+    workingSet_.connection().setWaitWhenBusy(true);
 
     if (!displaySet_.connection().isOpen() && !displaySet_.connectTo(databaseFile_)) {
         error_ = displaySet_.connection().errorText();
@@ -284,8 +287,12 @@ bool CardStore::recorded(CardHistory::Action action, const std::function<bool(qi
         error_ = history_.errorText();
         return false;
     }
-    SqliteTransaction transaction(db);
-    if (!transaction.isActive()) {
+    // Inside a caller's transaction (many changes synced once) the change is a savepoint of it.
+    const bool nested = db.inTransaction();
+    std::optional<SqliteTransaction> transaction;
+    if (!nested)
+        transaction.emplace(db);
+    if (nested ? !db.execute("SAVEPOINT card_change") : !transaction->isActive()) {
         error_ = db.errorText();
         return false;
     }
@@ -296,12 +303,15 @@ bool CardStore::recorded(CardHistory::Action action, const std::function<bool(qi
     inChange_ = false;
     if (!step)
         error_ = history_.errorText();
-    if (!worked)
-        return false;
-    // Nothing changed: the step goes with the transaction's rollback.
-    if (!changed)
-        return true;
-    if (!transaction.commit()) {
+    // Nothing changed: the step goes with the rollback.
+    if (!worked || !changed) {
+        if (nested && db.inTransaction())
+            db.execute("ROLLBACK TO card_change");
+        if (nested && db.inTransaction())
+            db.execute("RELEASE card_change");
+        return worked;
+    }
+    if (nested ? !db.execute("RELEASE card_change") : !transaction->commit()) {
         error_ = db.errorText();
         return false;
     }

@@ -145,4 +145,14 @@ void FakeScreen::showProgress(qint64 done, qint64 total) {
     progress.append({done, total});
 }
 
+void FakeScreen::offerUndo(const QString& what) {
+    undoOffers << what;
+}
+
+void FakeScreen::runTrash(TrashCommands& trash) {
+    log << QStringLiteral("trash");
+    if (onTrash)
+        onTrash(trash);
+}
+
 } // namespace quotarium

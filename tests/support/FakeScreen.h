@@ -1,7 +1,7 @@
 #pragma once
 
-#include "commands/Screen.h"
 #include "commands/CardImageExchange.h"
+#include "commands/Screen.h"
 
 #include <QQueue>
 #include <QStringList>
@@ -79,6 +79,13 @@ public:
     QString askSaveFileName(const QString& folder, const QString& filter) override;
     QString askOpenFileName(const QString& folder, const QString& filter) override;
     void showProgress(qint64 done, qint64 total) override;
+
+    // Undo and the trash: every undo offered, by the name of its change, in a list of its own (not in
+    // the log); "trash" in the log, and the test's step runs while the trash dialog is open.
+    QStringList undoOffers;
+    std::function<void(TrashCommands&)> onTrash;
+    void offerUndo(const QString& what) override;
+    void runTrash(TrashCommands& trash) override;
 };
 
 } // namespace quotarium

@@ -6,13 +6,17 @@
 #include "commands/CardImageCommand.h"
 #include "commands/ExportCommands.h"
 #include "commands/OldDataImport.h"
+#include "commands/RestoreCommand.h"
 #include "commands/SearchCommands.h"
 #include "commands/SourceCommands.h"
 #include "commands/StoreCommands.h"
 #include "commands/TextImportCommand.h"
+#include "commands/TrashCommands.h"
+#include "commands/UndoCommands.h"
 #include "ui/editor/WebPageLinks.h"
 #include "ui/main/MainCommands.h"
 #include "ui/main/TfrmQuotariumMain.h"
+#include "ui/main/UndoMenuItems.h"
 #include "ui/widgets/Icons.h"
 
 #include <QAction>
@@ -98,6 +102,9 @@ QList<MenuTable> makeTables() {
                        checkable(item(u"mmAlwaysOntop", u"항상 위로", key(Qt::ALT | Qt::Key_T), nullptr,
                                       does<&TfrmQuotariumMain::applyAlwaysOnTopMark>())),
                        separator(),
+                       item(u"mmRestoreBackup", u"백업에서 복원하기", {}, "document-revert",
+                            does<&RestoreCommand::run>()),
+                       separator(),
                        item(u"mmTerminate", u"종료", {}, "application-exit",
                             does<&TfrmQuotariumMain::mmTerminateClick>()),
                    }});
@@ -127,12 +134,18 @@ QList<MenuTable> makeTables() {
          {
              item(u"mmSearch", u"검색", key(Qt::Key_F7), "edit-find", does<&SearchCommands::goToSearchBox>()),
              separator(),
+             item(u"mmUndo", u"실행 취소", key(Qt::CTRL | Qt::Key_Z), "edit-undo",
+                  does<&UndoCommands::undo>()),
+             item(u"mmRedo", u"다시 실행", key(Qt::CTRL | Qt::Key_Y), "edit-redo",
+                  does<&UndoCommands::redo>()),
+             separator(),
              item(u"mmAddNewCitation", u"새 인용구 추가", {}, "document-new", does<&CardCommands::addCard>()),
              item(u"mmAddNewDataWithSource", u"선택한 인용 카드의 출처로 새 인용 카드 추가",
                   key(Qt::Key_Insert), "list-add", does<&CardCommands::addWithSelectedSource>()),
              item(u"mmModifyCitation", u"수정 (더블클릭)", {}, "document-edit",
                   does<&CardCommands::modifySelected>()),
              item(u"mmDeleteCitation", u"삭제", {}, "edit-delete", does<&CardCommands::deleteSelected>()),
+             item(u"mmShowTrash", u"휴지통", {}, "user-trash", does<&TrashCommands::showTrash>()),
              separator(),
              item(u"mmCopySource", u"[출처] 복사", {}, "edit-copy", does<&CardCommands::copySource>()),
              item(u"mmCopyCitation", u"[인용구] 복사", {}, "edit-copy", does<&CardCommands::copyCitation>()),
@@ -189,8 +202,9 @@ QList<MenuTable> makeTables() {
              item(u"mmDeleteAllContents", u"인용구 비우기", {}, "edit-clear",
                   does<&StoreCommands::emptyCards>(), 2),
              separator(1),
-             item(u"mmLoadOldVersionData", u"이전 버전 자료 가져오기", {}, "document-import",
-                  [](MenuTargets& targets) { targets.commands.oldData().run(); }, 1),
+             item(
+                 u"mmLoadOldVersionData", u"이전 버전 자료 가져오기", {}, "document-import",
+                 [](MenuTargets& targets) { targets.commands.oldData().run(); }, 1),
          }});
 
     tables.append(
@@ -301,6 +315,7 @@ void MainMenus::connectCommands(const MenuTargets& targets) {
                              [run = row.run, targets = targets_.get()] { run(*targets); });
         }
     }
+    FollowUndoHistory(*this, targets.commands.undo());
 }
 
 QAction* MainMenus::action(const QString& name) const {

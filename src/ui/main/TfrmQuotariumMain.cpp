@@ -16,12 +16,14 @@
 #include "ui/dialogs/TfrmInputOneLine.h"
 #include "ui/dialogs/TfrmLoadTextFile.h"
 #include "ui/dialogs/TfrmSaveCitationImage.h"
+#include "ui/dialogs/TfrmTrash.h"
 #include "ui/editor/CardEditorDialog.h"
 #include "ui/editor/DictationController.h"
 #include "ui/main/DataGrid.h"
 #include "ui/main/MainCommands.h"
 #include "ui/main/MainMenus.h"
 #include "ui/main/TableViewModel.h"
+#include "ui/main/UndoOffer.h"
 #include "ui/widgets/Icons.h"
 #include "ui/widgets/MessageBoxes.h"
 #include "ui/widgets/ReadableColours.h"
@@ -168,6 +170,7 @@ TfrmQuotariumMain::TfrmQuotariumMain(const QString& programDir, QWidget* parent)
     commands_ = std::make_unique<Commands>(*store_, *this, settings_, paths_, footerText_);
     dialogs_ = new MainCommands(*this);
     menus_->connectCommands({*commands_, *dialogs_, *this});
+    undoOffer_ = new UndoOffer(statusBar(), action(QStringLiteral("mmUndo")), this);
     connectCommands();
     // Queued: the exit and the backups that waited come once the command that ran has returned.
     connect(&commands_->runs(), &LongRuns::allEnded, this, &TfrmQuotariumMain::afterRuns,
@@ -669,14 +672,21 @@ void TfrmQuotariumMain::runTextImport(TextImportExchange& exchange) {
 }
 
 namespace {
-// "description|patterns" as Qt writes a filter: "description (patterns)".
-QString qtFilter(const QString& filter) {
-    const qsizetype bar = filter.indexOf(u'|');
-    if (bar < 0)
-        return filter;
-    QString patterns = filter.mid(bar + 1);
-    patterns.replace(u';', u' ');
-    return filter.left(bar) + QStringLiteral(" (") + patterns + u')';
+// "description|patterns" as Qt writes a filter: "description (patterns)"; several, one a line, as
+// Qt separates them.
+QString qtFilter(const QString& filters) {
+    QStringList written;
+    for (const QString& filter : filters.split(u'\n')) {
+        const qsizetype bar = filter.indexOf(u'|');
+        if (bar < 0) {
+            written << filter;
+            continue;
+        }
+        QString patterns = filter.mid(bar + 1);
+        patterns.replace(u';', u' ');
+        written << filter.left(bar) + QStringLiteral(" (") + patterns + u')';
+    }
+    return written.join(QStringLiteral(";;"));
 }
 
 QString runFileDialog(QWidget* parent, QFileDialog::AcceptMode mode, const QString& folder,
@@ -710,6 +720,14 @@ void TfrmQuotariumMain::showProgress(qint64 done, qint64 total) {
     progress_->setRange(0, int(std::min<qint64>(total, std::numeric_limits<int>::max())));
     progress_->setValue(int(std::min<qint64>(done, progress_->maximum())));
     progress_->show();
+}
+
+void TfrmQuotariumMain::offerUndo(const QString& what) {
+    undoOffer_->offer(what);
+}
+
+void TfrmQuotariumMain::runTrash(TrashCommands& trash) {
+    ShowTrash(this, trash);
 }
 
 bool TfrmQuotariumMain::prepareExit() {

@@ -31,6 +31,7 @@ class TfrmAddModifyCitation;
 class TfrmSaveCitationImage;
 class TfrmLoadTextFile;
 class TableViewModel;
+class UndoOffer;
 struct MainMenus;
 
 // The main window: the source list on the left, the card list with its toolbar and search bar on the
@@ -96,6 +97,8 @@ public:
     QString askSaveFileName(const QString& folder, const QString& filter) override;
     QString askOpenFileName(const QString& folder, const QString& filter) override;
     void showProgress(qint64 done, qint64 total) override;
+    void offerUndo(const QString& what) override;
+    void runTrash(TrashCommands& trash) override;
 
     // "종료": the backup at exit when the settings ask for it, then the end of the program; the window
     // stays open when the backup could not be written.
@@ -148,6 +151,7 @@ private:
     TfrmLoadTextFile* textImport_ = nullptr;
     TableViewModel* cardModel_ = nullptr;
     TableViewModel* sourceModel_ = nullptr;
+    UndoOffer* undoOffer_ = nullptr;
 
     QLabel* statusFirst_ = nullptr;
     QLabel* statusSecond_ = nullptr;
