@@ -13,6 +13,7 @@
 #include "ExportBench.h"
 #include "RebuildBench.h"
 #include "TextImportBench.h"
+#include "TrashBench.h"
 #include "WindowBench.h"
 #include "layout/PortableLayout.h"
 
@@ -35,8 +36,9 @@ int main(int argc, char* argv[]) {
     ctx.out = &out;
     ctx.cards = 100000;
     ctx.runs = 5;
-    // --only NAME runs one part (open, commands, memory, rebuild, import, windowimport, export, backup) and --folder PATH keeps the folder,
-    // for profiling: `quotarium_bench --measure-open PATH` is then one start.
+    // --only NAME runs one part (open, commands, memory, rebuild, import, windowimport, export, backup,
+    // trash) and --folder PATH keeps the folder, for profiling: `quotarium_bench --measure-open PATH` is then
+    // one start.
     QString only;
     QString folder;
     for (int i = 1; i < args.size(); ++i) {
@@ -85,5 +87,7 @@ int main(int argc, char* argv[]) {
         RunExportBenchmarks(ctx.file, ctx.runs, out);
     if (part("backup"))
         RunBackupBenchmarks(ctx.file, ctx.runs, out);
+    if (part("trash"))
+        RunTrashBenchmarks(ctx);
     return 0;
 }

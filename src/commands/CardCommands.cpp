@@ -5,6 +5,7 @@
 #include "commands/Exchanges.h"
 #include "commands/Screen.h"
 #include "commands/SourceCommands.h"
+#include "commands/UndoCommands.h"
 #include "store/CardStore.h"
 
 namespace quotarium {
@@ -119,6 +120,7 @@ void CardCommands::deleteSelected() {
     }
     // The refresh moves the selection to the card that took the deleted one's place.
     store_.RefreshLists();
+    screen_.offerUndo(UndoCommands::ActionName(CardHistory::Action::Delete));
 }
 
 void CardCommands::copySource() {

@@ -5,11 +5,14 @@
 #include "commands/CardImageCommand.h"
 #include "commands/ExportCommands.h"
 #include "commands/OldDataImport.h"
+#include "commands/RestoreCommand.h"
 #include "commands/Screen.h"
 #include "commands/SearchCommands.h"
 #include "commands/SourceCommands.h"
 #include "commands/StoreCommands.h"
 #include "commands/TextImportCommand.h"
+#include "commands/TrashCommands.h"
+#include "commands/UndoCommands.h"
 
 #include <algorithm>
 #include <utility>
@@ -32,10 +35,15 @@ Commands::Commands(CardStore& store, Screen& screen, const SettingsRecord& setti
     , exports_(std::make_unique<ExportCommands>(store, screen, *cards_, settings, paths, footerText))
     , textImport_(std::make_unique<TextImportCommand>(store, screen))
     , backups_(std::make_unique<BackupCommands>(store, screen, paths))
-    , oldData_(std::make_unique<OldDataImport>(store, screen, paths)) {
+    , oldData_(std::make_unique<OldDataImport>(store, screen, paths))
+    , undo_(std::make_unique<UndoCommands>(store, screen))
+    , trash_(std::make_unique<TrashCommands>(store, screen))
+    , restore_(std::make_unique<RestoreCommand>(store, screen, *backups_, paths)) {
     sources_->setRuns(&runs_);
     textImport_->setRuns(&runs_);
     oldData_->setRuns(&runs_);
+    undo_->setRuns(&runs_);
+    restore_->setRuns(&runs_);
 }
 
 Commands::~Commands() = default;

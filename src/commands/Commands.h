@@ -20,6 +20,9 @@ class SettingsRecord;
 class SourceCommands;
 class StoreCommands;
 class TextImportCommand;
+class RestoreCommand;
+class TrashCommands;
+class UndoCommands;
 struct ProgramPaths;
 
 // Every command of the program, made once over one store and one screen. The menus, the buttons and
@@ -43,6 +46,9 @@ public:
     TextImportCommand& textImport() { return *textImport_; }
     BackupCommands& backups() { return *backups_; }
     OldDataImport& oldData() { return *oldData_; }
+    UndoCommands& undo() { return *undo_; }
+    TrashCommands& trash() { return *trash_; }
+    RestoreCommand& restore() { return *restore_; }
 
     // The one command object of a kind, for tables that name a command by its member function.
     template <typename Part> Part& part();
@@ -72,6 +78,9 @@ private:
     std::unique_ptr<TextImportCommand> textImport_;
     std::unique_ptr<BackupCommands> backups_;
     std::unique_ptr<OldDataImport> oldData_;
+    std::unique_ptr<UndoCommands> undo_;
+    std::unique_ptr<TrashCommands> trash_;
+    std::unique_ptr<RestoreCommand> restore_;
 };
 
 template <> inline Commands& Commands::part<Commands>() {
@@ -103,6 +112,15 @@ template <> inline BackupCommands& Commands::part<BackupCommands>() {
 }
 template <> inline OldDataImport& Commands::part<OldDataImport>() {
     return oldData();
+}
+template <> inline UndoCommands& Commands::part<UndoCommands>() {
+    return undo();
+}
+template <> inline TrashCommands& Commands::part<TrashCommands>() {
+    return trash();
+}
+template <> inline RestoreCommand& Commands::part<RestoreCommand>() {
+    return restore();
 }
 
 } // namespace quotarium

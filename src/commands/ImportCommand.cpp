@@ -4,6 +4,7 @@
 #include "commands/LongRuns.h"
 #include "commands/Screen.h"
 #include "commands/SourceCommands.h"
+#include "commands/UndoCommands.h"
 #include "store/CardBatchInserter.h"
 #include "store/CardStore.h"
 
@@ -44,6 +45,7 @@ bool ImportCommand::importFile(const QString& path) {
     LongRuns::Scope runScope(runs_, importer_.run);
     CardBatchInserter inserter(store_, screen_);
     inserter.setAddSources(true);
+    inserter.setHistory(CardHistory::Action::Import);
     inserter.setMaxBatchCards(maxBatchCards_);
     inserter.stopRequested = [&runScope] { return runScope.stopRequested(); };
     // The card last stored and the count so far show while the window handles its events.
@@ -70,6 +72,8 @@ bool ImportCommand::importFile(const QString& path) {
     screen_.showMessage(text);
     screen_.showStatus(text);
     store_.RefreshLists();
+    if (result.inserted > 0)
+        screen_.offerUndo(UndoCommands::ActionName(CardHistory::Action::Import));
     return true;
 }
 

@@ -12,6 +12,7 @@
 namespace quotarium {
 
 struct CardImageExchange;
+class TrashCommands;
 struct TextImportExchange;
 
 // What the commands need of the window system. The main window implements it with real widgets;
@@ -66,7 +67,8 @@ public:
     virtual void runTextImport(TextImportExchange&) {}
 
     // File dialogs and progress of the backups and imports. A filter is "description|patterns", the
-    // patterns separated by ";". The save dialog asks before it replaces an existing file. Both give
+    // patterns separated by ";"; several filters are separated by line breaks, the first one shown
+    // first. The save dialog asks before it replaces an existing file. Both give
     // the chosen file's full path, or an empty text when the user cancelled (a screen without dialogs
     // cancels).
     virtual QString askSaveFileName(const QString& folder, const QString& filter) {
@@ -87,6 +89,13 @@ public:
 
     // Pictures on the clipboard: a quote image that chat programs take as a pasted picture.
     virtual void setClipboardImage(const QImage& image) { QGuiApplication::clipboard()->setImage(image); }
+    // Undo and the trash.
+    // Offers the undo of the change just made ("되돌리기") in the status bar for a few seconds; `what`
+    // names the change.
+    virtual void offerUndo(const QString& what) { Q_UNUSED(what); }
+    // The trash dialog, which lists the trash and runs the trash commands; a screen without one shows
+    // nothing.
+    virtual void runTrash(TrashCommands& trash) { Q_UNUSED(trash); }
 
     // Switches stay-on-top off before a modal window opens, as every such command does.
     void leaveAlwaysOnTop() {

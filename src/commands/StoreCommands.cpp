@@ -2,6 +2,7 @@
 
 #include "app/Captions.h"
 #include "commands/Screen.h"
+#include "commands/UndoCommands.h"
 #include "store/CardStore.h"
 
 namespace quotarium {
@@ -21,6 +22,7 @@ void StoreCommands::emptyCards() {
         return;
     }
     store_.ClearFilters();
+    screen_.offerUndo(UndoCommands::ActionName(CardHistory::Action::Empty));
 }
 
 void StoreCommands::emptySources() {

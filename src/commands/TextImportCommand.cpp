@@ -4,6 +4,7 @@
 #include "commands/Screen.h"
 #include "commands/SourceCommands.h"
 #include "commands/TextImportExchange.h"
+#include "commands/UndoCommands.h"
 #include "store/CardStore.h"
 
 namespace quotarium {
@@ -45,6 +46,7 @@ CardBatchInserter::Result TextImportCommand::importLines(const QStringList& line
     LongRuns::Scope runScope(runs_, LongRuns::Kind::TextImport);
     CardBatchInserter inserter(store_, screen_);
     inserter.setAddSources(true);
+    inserter.setHistory(CardHistory::Action::TextImport);
     inserter.setMaxBatchCards(maxBatchCards_);
     inserter.stopRequested = [&runScope] { return runScope.stopRequested(); };
     inserter.onSourceFailed = [this](qint64) { screen_.showMessage(SourceSaveFailed); };
@@ -55,6 +57,8 @@ CardBatchInserter::Result TextImportCommand::importLines(const QStringList& line
     screen_.showStatus(Finished(result.inserted));
     if (result.failed)
         screen_.showMessage(CardStore::InsertCardFailed);
+    else if (result.inserted > 0)
+        screen_.offerUndo(UndoCommands::ActionName(CardHistory::Action::TextImport));
     return result;
 }
 

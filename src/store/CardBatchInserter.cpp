@@ -39,6 +39,27 @@ CardBatchInserter::Result CardBatchInserter::insert(const QList<ImportCard>& car
     std::vector<qint64> newRows;
     std::vector<qint64> newSources;
     QElapsedTimer clock;
+    CardHistory& history = store_.history();
+    if (history_ && !history.ready() && !history.ensureTables()) {
+        result.failed = true;
+        result.errorText = history.errorText();
+        return result;
+    }
+    // The run's step once a batch holding it has been committed, and the step of the open batch.
+    std::optional<qint64> runStep;
+    std::optional<qint64> openStep;
+    QString historyWhy;
+    // Inside the batch's transaction: the step is made by the first batch and widened by the others.
+    const auto recordStep = [&] {
+        if (!history_ || newRows.empty())
+            return true;
+        openStep = runStep ? runStep : history.begin(*history_);
+        if (!openStep || !history.noteAdded(*openStep, newRows.front(), newRows.back())) {
+            historyWhy = history.errorText();
+            return false;
+        }
+        return true;
+    };
 
     // Inserts card i (and enters its source); false with the reason when the card itself failed.
     enum class Step { Stored, SourceFailed, Failed };
@@ -103,6 +124,7 @@ CardBatchInserter::Result CardBatchInserter::insert(const QList<ImportCard>& car
                     break;
             }
 
+            historyWhy.clear();
             // A statement that failed with ROLLBACK took the whole batch with it: the cards before it
             // were stored once, so they go in again (sources too, but the one that just failed).
             if (!db.inTransaction()) {
@@ -117,25 +139,29 @@ CardBatchInserter::Result CardBatchInserter::insert(const QList<ImportCard>& car
                 QString replayWhy;
                 for (qint64 i = from; replayed && i < end; ++i)
                     replayed = put(i, !(sourceFailed && i == *sourceFailed), replayWhy) != Step::Failed;
-                if (!replayed || !db.inTransaction() || !again.commit()) {
+                if (!replayed || !db.inTransaction() || !recordStep() || !again.commit()) {
                     if (!result.failed)
-                        why = replayWhy.isEmpty() ? db.errorText() : replayWhy;
+                        why = !replayWhy.isEmpty()    ? replayWhy
+                              : !historyWhy.isEmpty() ? historyWhy
+                                                      : db.errorText();
                     result.failed = true;
                     end = from;
                     forgetNotes(store_);
                     listed.forget();
                 } else {
                     listed.wrote();
+                    runStep = openStep;
                 }
-            } else if (!transaction.commit()) {
+            } else if (!recordStep() || !transaction.commit()) {
                 // A commit that fails (a full disk) loses the open batch and nothing before it.
                 result.failed = true;
-                why = db.errorText();
+                why = historyWhy.isEmpty() ? db.errorText() : historyWhy;
                 end = from;
                 forgetNotes(store_);
                 listed.forget();
             } else {
                 listed.wrote();
+                runStep = openStep;
             }
         }
         if (end > from) {
@@ -162,6 +188,74 @@ CardBatchInserter::Result CardBatchInserter::insert(const QList<ImportCard>& car
         }
     }
     if (result.failed && onProgress)
+        onProgress(result.inserted);
+    return result;
+}
+
+CardBatchInserter::Result CardBatchInserter::replace(const QList<ImportCard>& cards) {
+    SqliteConnection& db = store_.workingSet().connection();
+    CardHistory& history = store_.history();
+    Result result;
+    emit store_.aboutToWrite();
+    const auto fail = [&](const QString& why) {
+        result.failed = true;
+        result.errorText = why;
+        forgetNotes(store_);
+        return result;
+    };
+    if (!history.ready() && !history.ensureTables())
+        return fail(history.errorText());
+    std::vector<qint64> sourcesFailed;
+    {
+        SqliteTransaction transaction(db);
+        if (!transaction.isActive())
+            return fail(db.errorText());
+        const std::optional<qint64> step = history.begin(history_.value_or(CardHistory::Action::Restore));
+        if (!step || !history.moveToTrash(*step, std::nullopt))
+            return fail(history.errorText());
+        SqliteStatement insertCard(db, sql::InsertCard);
+        SqliteStatement insertSource(db, sql::InsertSource);
+        ListedSources listed(db);
+        if (addSources_)
+            listed.sync();
+        std::optional<qint64> first;
+        qint64 last = 0;
+        for (qint64 i = 0; i < cards.size(); ++i) {
+            const QString source = StoredText(cards[i].source);
+            insertCard.bindText(1, StoredText(cards[i].citation));
+            insertCard.bindText(2, source);
+            if (!insertCard.run())
+                return fail(insertCard.errorText());
+            last = db.lastInsertRowId();
+            if (!first)
+                first = last;
+            if (!addSources_)
+                continue;
+            const std::optional<bool> known = listed.contains(source);
+            if (known && *known)
+                continue;
+            insertSource.bindText(1, source);
+            if (known && insertSource.run()) {
+                listed.add(source);
+                continue;
+            }
+            // A source that fails is reported after the commit; a failure that ended the transaction
+            // ends the replacement.
+            if (!db.inTransaction())
+                return fail(insertSource.errorText());
+            sourcesFailed.push_back(i);
+        }
+        if (first && !history.noteAdded(*step, *first, last))
+            return fail(history.errorText());
+        if (!transaction.commit())
+            return fail(db.errorText());
+    }
+    forgetNotes(store_);
+    result.inserted = cards.size();
+    for (const qint64 index : sourcesFailed)
+        if (onSourceFailed)
+            onSourceFailed(index);
+    if (onProgress)
         onProgress(result.inserted);
     return result;
 }

@@ -1,9 +1,12 @@
 #pragma once
 
+#include "store/CardHistory.h"
+
 #include <QList>
 #include <QString>
 #include <functional>
 #include <limits>
+#include <optional>
 
 namespace quotarium {
 
@@ -46,6 +49,9 @@ public:
     void setAddSources(bool on) { addSources_ = on; }
     // At most this many cards in one transaction (the time limit holds in any case).
     void setMaxBatchCards(qint64 cards) { maxBatchCards_ = cards; }
+    // The run is one step of the history, as this action: every batch widens the step in its own
+    // transaction, so one undo takes back every card the run stored.
+    void setHistory(CardHistory::Action action) { history_ = action; }
 
     // The source of card `index` could not be entered into the source list; the run goes on with the
     // next card. Called with no transaction open.
@@ -57,12 +63,17 @@ public:
     std::function<bool()> stopRequested;
 
     Result insert(const QList<ImportCard>& cards);
+    // Replaces every card by these in one transaction, as one step of the history: the cards there were
+    // go to the trash. On failure nothing has changed. The time limit does not apply, and no events are
+    // handled meanwhile.
+    Result replace(const QList<ImportCard>& cards);
 
 private:
     CardStore& store_;
     EventPump& events_;
     bool addSources_ = false;
     qint64 maxBatchCards_ = std::numeric_limits<qint64>::max();
+    std::optional<CardHistory::Action> history_;
 };
 
 } // namespace quotarium

@@ -32,7 +32,8 @@ CardStore::CardStore(const QString& databaseFile, QObject* parent)
     : QObject(parent)
     , databaseFile_(databaseFile)
     , displaySet_(TableView::Rows::InMemory, this)
-    , workingSet_(TableView::Rows::OnDemand, this) {
+    , workingSet_(TableView::Rows::OnDemand, this)
+    , history_(workingSet_.connection()) {
     // As at start: a card list that comes to hold rows with none selected shows its last card.
     displaySet_.contents().setStartRow(TableView::Start::Last);
     for (TableView* view : {&displaySet_.contents(), &displaySet_.sources()})
@@ -50,6 +51,13 @@ std::optional<QString> CardStore::OpenCardStore() {
     if (!workingSet_.connection().isOpen())
         return QStringLiteral("Database connection error !");
     ensureKeyIndex();
+    // The history and the trash come with the first start over a file; a file that cannot take them
+    // now (read-only, or another program is writing: the start does not wait) gets them before its
+    // first change. Old cards leave the trash at every start.
+    workingSet_.connection().setWaitWhenBusy(false);
+    if (history_.ensureTables())
+        history_.purgeTrash();
+    workingSet_.connection().setWaitWhenBusy(true);
 
     if (!displaySet_.connection().isOpen() && !displaySet_.connectTo(databaseFile_)) {
         error_ = displaySet_.connection().errorText();
@@ -245,7 +253,8 @@ bool CardStore::AddSourceIfAbsent(const QString& text) {
 }
 
 bool CardStore::run(const char* sql, std::initializer_list<QStringView> texts, std::optional<qint64> idx) {
-    emit aboutToWrite();
+    if (!inChange_)
+        emit aboutToWrite();
     SqliteStatement stmt(workingSet_.connection(), sql);
     int index = 1;
     for (QStringView text : texts)
@@ -271,17 +280,78 @@ bool CardStore::parseIdx(const QString& text, qint64& idx) {
     return true;
 }
 
-bool CardStore::InsertCard(const QString& citation, const QString& source) {
-    if (!run(sql::InsertCard, {StoredText(citation), StoredText(source)}))
+bool CardStore::recorded(CardHistory::Action action, const std::function<bool(qint64, bool&)>& work) {
+    emit aboutToWrite();
+    SqliteConnection& db = workingSet_.connection();
+    if (!history_.ready() && !history_.ensureTables()) {
+        error_ = history_.errorText();
         return false;
-    noteCard(workingSet_.connection().lastInsertRowId(), 1);
+    }
+    // Inside a caller's transaction (many changes synced once) the change is a savepoint of it.
+    const bool nested = db.inTransaction();
+    std::optional<SqliteTransaction> transaction;
+    if (!nested)
+        transaction.emplace(db);
+    if (nested ? !db.execute("SAVEPOINT card_change") : !transaction->isActive()) {
+        error_ = db.errorText();
+        return false;
+    }
+    inChange_ = true;
+    const std::optional<qint64> step = history_.begin(action);
+    bool changed = true;
+    const bool worked = step && work(*step, changed);
+    inChange_ = false;
+    if (!step)
+        error_ = history_.errorText();
+    // Nothing changed: the step goes with the rollback.
+    if (!worked || !changed) {
+        if (nested && db.inTransaction())
+            db.execute("ROLLBACK TO card_change");
+        if (nested && db.inTransaction())
+            db.execute("RELEASE card_change");
+        return worked;
+    }
+    if (nested ? !db.execute("RELEASE card_change") : !transaction->commit()) {
+        error_ = db.errorText();
+        return false;
+    }
+    return true;
+}
+
+bool CardStore::kept(bool done) {
+    if (!done)
+        error_ = history_.errorText();
+    return done;
+}
+
+bool CardStore::runChange(const char* sql, std::initializer_list<QStringView> texts,
+                          std::optional<qint64> idx, bool& changed) {
+    if (!run(sql, texts, idx))
+        return false;
+    changed = workingSet_.connection().changes() > 0;
+    return true;
+}
+
+bool CardStore::InsertCard(const QString& citation, const QString& source) {
+    qint64 key = 0;
+    if (!recorded(CardHistory::Action::Add, [&](qint64 step, bool&) {
+            if (!run(sql::InsertCard, {StoredText(citation), StoredText(source)}))
+                return false;
+            key = workingSet_.connection().lastInsertRowId();
+            return kept(history_.noteAdded(step, key, key));
+        }))
+        return false;
+    noteCard(key, 1);
     return true;
 }
 
 bool CardStore::UpdateCard(const QString& idx, const QString& citation, const QString& source) {
     qint64 key = 0;
-    if (!parseIdx(idx, key) || !run("UPDATE contents SET citation = ?1, source = ?2 WHERE idx = ?3",
-                                    {StoredText(citation), StoredText(source)}, key))
+    if (!parseIdx(idx, key) || !recorded(CardHistory::Action::Modify, [&](qint64 step, bool& changed) {
+            return kept(history_.keepCard(step, key)) &&
+                   runChange("UPDATE contents SET citation = ?1, source = ?2 WHERE idx = ?3",
+                             {StoredText(citation), StoredText(source)}, key, changed);
+        }))
         return false;
     noteCard(key, 0);
     return true;
@@ -289,8 +359,11 @@ bool CardStore::UpdateCard(const QString& idx, const QString& citation, const QS
 
 bool CardStore::UpdateCardSource(const QString& idx, const QString& source) {
     qint64 key = 0;
-    if (!parseIdx(idx, key) ||
-        !run("UPDATE contents SET source = ?1 WHERE idx = ?2", {StoredText(source)}, key))
+    if (!parseIdx(idx, key) || !recorded(CardHistory::Action::PasteSource, [&](qint64 step, bool& changed) {
+            return kept(history_.keepCard(step, key)) &&
+                   runChange("UPDATE contents SET source = ?1 WHERE idx = ?2", {StoredText(source)}, key,
+                             changed);
+        }))
         return false;
     noteCard(key, 0);
     return true;
@@ -298,17 +371,27 @@ bool CardStore::UpdateCardSource(const QString& idx, const QString& source) {
 
 bool CardStore::DeleteCard(const QString& idx) {
     qint64 key = 0;
-    if (!parseIdx(idx, key) || !run("DELETE FROM contents WHERE idx = ?1", {}, key))
+    qint64 moved = 0;
+    // The card goes to the trash with its key; its step can bring it back.
+    if (!parseIdx(idx, key) || !recorded(CardHistory::Action::Delete, [&](qint64 step, bool& changed) {
+            if (!kept(history_.moveToTrash(step, key, &moved)))
+                return false;
+            changed = moved > 0;
+            return true;
+        }))
         return false;
-    noteCard(key, -workingSet_.connection().changes());
+    noteCard(key, -moved);
     return true;
 }
 
 bool CardStore::RenameSourceInCards(const QString& oldSource, const QString& newSource) {
     noteAllCards();
-    // The old text is found as it stands, whatever it holds.
-    return run("UPDATE contents SET source = ?1 WHERE source = ?2 COLLATE BINARY",
-               {StoredText(newSource), oldSource});
+    return recorded(CardHistory::Action::RenameSource, [&](qint64 step, bool& changed) {
+        // The old text is found as it stands, whatever it holds.
+        return kept(history_.keepCardsOfSource(step, oldSource)) &&
+               runChange("UPDATE contents SET source = ?1 WHERE source = ?2 COLLATE BINARY",
+                         {StoredText(newSource), oldSource}, std::nullopt, changed);
+    });
 }
 
 bool CardStore::RenameSourceInList(const QString& oldSource, const QString& newSource) {
@@ -335,7 +418,37 @@ bool CardStore::emptyTable(const char* deleteSql, const char* sequenceSql) {
 
 bool CardStore::EmptyCards() {
     noteAllCards();
-    return emptyTable("DELETE FROM contents", "UPDATE sqlite_sequence SET seq = 0 WHERE name = 'contents'");
+    // Into the trash, in one transaction. The key counter stays: the keys of the cards in the trash
+    // and in the history are never given to new cards. No VACUUM: the trash keeps the pages in use.
+    return recorded(CardHistory::Action::Empty, [&](qint64 step, bool& changed) {
+        qint64 moved = 0;
+        if (!kept(history_.moveToTrash(step, std::nullopt, &moved)))
+            return false;
+        changed = moved > 0;
+        return true;
+    });
+}
+
+bool CardStore::noteWhole(bool done) {
+    if (!kept(done))
+        return false;
+    noteAllCards();
+    return true;
+}
+
+bool CardStore::Undo() {
+    emit aboutToWrite();
+    return noteWhole(history_.undo());
+}
+
+bool CardStore::Redo() {
+    emit aboutToWrite();
+    return noteWhole(history_.redo());
+}
+
+bool CardStore::RestoreFromTrash(const QList<qint64>& keys) {
+    emit aboutToWrite();
+    return noteWhole(history_.restoreFromTrash(keys));
 }
 
 bool CardStore::EmptySources() {

@@ -1,9 +1,11 @@
 #pragma once
 
+#include "store/CardHistory.h"
 #include "store/TdmQuotarium.h"
 
 #include <QObject>
 #include <QString>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -71,6 +73,12 @@ public:
     bool EmptyCards();
     bool EmptySources();
 
+    // The history of the card changes above (one step each) and the trash.
+    CardHistory& history() { return history_; }
+    bool Undo();
+    bool Redo();
+    bool RestoreFromTrash(const QList<qint64>& keys);
+
     // The engine's text of the last failure.
     const QString& errorText() const { return error_; }
 
@@ -90,6 +98,16 @@ private:
              std::optional<qint64> idx = std::nullopt);
     bool parseIdx(const QString& text, qint64& idx);
     bool emptyTable(const char* deleteSql, const char* sequenceSql);
+    // Runs one change of the cards and its history step in one transaction. `work` returns false when
+    // it failed and clears `changed` when it found nothing to change (no step is kept then).
+    bool recorded(CardHistory::Action action, const std::function<bool(qint64 step, bool& changed)>& work);
+    // A statement of a change; `changed` tells whether it touched a row.
+    bool runChange(const char* sql, std::initializer_list<QStringView> texts, std::optional<qint64> idx,
+                   bool& changed);
+    // Takes the history's failure as the store's own.
+    bool kept(bool done);
+    // The cards as a whole have changed (an undo, a redo, cards back from the trash).
+    bool noteWhole(bool done);
     void refreshView(TableView& view);
     // Notes a change of one row in both views of a table, or of anything in it.
     void noteCard(qint64 idx, qint64 countDelta);
@@ -112,6 +130,9 @@ private:
     QString databaseFile_;
     TdmQuotarium displaySet_;
     TdmQuotarium workingSet_;
+    CardHistory history_;
+    // A change is running in its transaction: its statements do not announce themselves one by one.
+    bool inChange_ = false;
     QString error_;
 };
 

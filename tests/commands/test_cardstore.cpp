@@ -1,7 +1,7 @@
+#include "commands/StoreCommands.h"
 #include "store/CardBatchInserter.h"
 #include "store/CardStore.h"
 #include "store/SqliteDb.h"
-#include "commands/StoreCommands.h"
 #include "support/FakeScreen.h"
 #include "support/StoreFixture.h"
 #include "support/TestDatabase.h"
@@ -38,8 +38,8 @@ private slots:
     void idxTextMustBeAnInteger();
     void statementsChangeTheRightRows();
     void renamesCompareWholeTextExactly();
-    void emptyingRestartsNumbering();
-    void emptyingStopsAtTheFailingStep();
+    void emptyingKeepsCardKeysAndRestartsSourceNumbering();
+    void emptyingCardsIsAllOrNothing();
     void refreshKeepsOrReplacesCurrentRow();
     void filterSurvivesRefreshAndClearFilters();
     void countsAreTotalsOfWholeStore();
@@ -236,30 +236,27 @@ void TestCardStore::renamesCompareWholeTextExactly() {
     QCOMPARE(ReadSourceList(f.file), (QStringList{u"B"_qs, u"a"_qs}));
 }
 
-void TestCardStore::emptyingRestartsNumbering() {
+void TestCardStore::emptyingKeepsCardKeysAndRestartsSourceNumbering() {
     StoreFixture f;
     QVERIFY(f.create({{u"a"_qs, u"A"_qs}, {u"b"_qs, u"B"_qs}}, {u"A"_qs, u"B"_qs}));
     CardStore& store = f.makeStore();
     QCOMPARE(store.OpenCardStore(), std::nullopt);
     QVERIFY(store.EmptyCards());
     QVERIFY(store.InsertCard(u"new"_qs, u"N"_qs));
-    QCOMPARE(ReadContentRows(f.file).first().idx, 1);
+    // The emptied cards keep their keys in the trash, so a new card never takes one of them.
+    QCOMPARE(ReadContentRows(f.file).first().idx, 3);
     QVERIFY(store.EmptySources());
     QVERIFY(store.AddSourceIfAbsent(u"N"_qs));
     QCOMPARE(ReadSourceRows(f.file).first().idx, 1);
 }
 
-void TestCardStore::emptyingStopsAtTheFailingStep() {
-    // Tables made without AUTOINCREMENT have no sqlite_sequence: the counter step fails after the
-    // rows are gone.
+void TestCardStore::emptyingCardsIsAllOrNothing() {
+    // The cards go to the trash in one transaction: when deleting them fails, the copies in the trash
+    // go too and every card stays where it was.
     StoreFixture f;
-    f.makeDataFolder();
-    SqliteConnection db;
-    QVERIFY(db.open(f.file));
-    QVERIFY(db.execute("CREATE TABLE contents (idx INTEGER PRIMARY KEY, citation TEXT, source TEXT)"));
-    QVERIFY(db.execute("CREATE TABLE sources (idx INTEGER PRIMARY KEY, source TEXT)"));
-    QVERIFY(db.execute("INSERT INTO contents(citation, source) VALUES('a', 'b')"));
-    db.close();
+    QVERIFY(
+        f.create({{u"a"_qs, u"b"_qs}, {u"c"_qs, u"d"_qs}}, {},
+                 {"CREATE TRIGGER keep BEFORE DELETE ON contents BEGIN SELECT RAISE(ABORT, 'kept'); END"}));
     CardStore& store = f.makeStore();
     QCOMPARE(store.OpenCardStore(), std::nullopt);
     FakeScreen screen;
@@ -267,7 +264,9 @@ void TestCardStore::emptyingStopsAtTheFailingStep() {
     StoreCommands commands(store, screen);
     commands.emptyCards();
     QCOMPARE(screen.entries(u"message:"_qs), QStringList{u"Error : 인용구 목록을 비우지 못했습니다!"_qs});
-    QVERIFY(ReadContentRows(f.file).isEmpty());
+    QCOMPARE(ReadContentRows(f.file).size(), 2);
+    QCOMPARE(store.history().trashCount(), 0);
+    QVERIFY(!store.history().undoStep());
 }
 
 void TestCardStore::refreshKeepsOrReplacesCurrentRow() {
@@ -519,8 +518,8 @@ void TestCardStore::textsReachTheFileAsShown() {
 }
 
 void TestCardStore::emptyingShrinksTheFile_data() {
+    // Emptied cards stay in the file, in the trash; the source list is gone for good.
     QTest::addColumn<bool>("cards");
-    QTest::newRow("cards") << true;
     QTest::newRow("sources") << false;
 }
 

@@ -76,7 +76,9 @@ void TestOldDataImport::importsEveryRecordAndReports() {
     QCOMPARE(ReadSourceList(f.file), (QStringList{u"A"_qs, u"B"_qs, QString()}));
     QCOMPARE(f.screen.log.mid(0, 3),
              (QStringList{u"ontop:off"_qs,
-                          u"openDialog:"_qs + f.paths.dataDir + u":Quotarium V1|quotarium.tagdb"_qs, Ask}));
+                          u"openDialog:"_qs + f.paths.dataDir +
+                              u":Quotarium V1|quotarium.tagdb\nQuotarium 백업|*.tagdb"_qs,
+                          Ask}));
     QVERIFY(f.screen.cardPageSelected);
     // The records are counted, not the lines; the last card stored showed before the end.
     QCOMPARE(f.screen.log.mid(f.screen.log.size() - 3),

@@ -233,13 +233,14 @@ void TestBackupWindow::importThroughTheRealFileDialog() {
     QVERIFY(QFile::exists(folder.dated()));
     boxes_.clear();
 
-    // The dialog lists only quotarium.tagdb; the dated name is typed.
+    // The dialog lists quotarium.tagdb first, and offers the program's own backups as well.
     bool dialogSeen = false;
     QTimer::singleShot(0, this, [&] {
         QTRY_VERIFY(qobject_cast<QFileDialog*>(QApplication::activeModalWidget()));
         auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
         dialogSeen =
-            dialog->nameFilters() == QStringList{u"Quotarium V1 (quotarium.tagdb)"_qs} &&
+            dialog->nameFilters() ==
+                QStringList({u"Quotarium V1 (quotarium.tagdb)"_qs, u"Quotarium 백업 (*.tagdb)"_qs}) &&
             dialog->directory().absolutePath() == QDir(folder.dir.filePath(u"data"_qs)).absolutePath();
         dialog->selectFile(folder.dated());
         static_cast<QDialog*>(dialog)->accept();

@@ -254,7 +254,9 @@ void TestMainWindow::menuItems() {
     QCOMPARE(item->objectName(), name);
     QCOMPARE(item->text(), caption);
     QCOMPARE(item->shortcut(), shortcut);
-    QVERIFY(item->isEnabled());
+    // Undo and redo follow the history, which a new window has not read yet.
+    const bool followsHistory = name == u"mmUndo"_qs || name == u"mmRedo"_qs;
+    QVERIFY(item->isEnabled() || followsHistory);
     QVERIFY(hasCommand);
 }
 
@@ -277,7 +279,8 @@ void TestMainWindow::menuStructure() {
     QMenu* program = window.menuBar()->actions().at(0)->menu();
     QCOMPARE(layoutOf(program), (QStringList{u"mmAboutQuotarium"_qs, u"mmAboutOstra"_qs, u"-"_qs,
                                              u"mmHideSourcesPanel"_qs, u"mmHideReadingPane"_qs, u"-"_qs,
-                                             u"mmAlwaysOntop"_qs, u"-"_qs, u"mmTerminate"_qs}));
+                                             u"mmAlwaysOntop"_qs, u"-"_qs, u"mmRestoreBackup"_qs, u"-"_qs,
+                                             u"mmTerminate"_qs}));
     QMenu* other = window.menuBar()->actions().at(5)->menu();
     QCOMPARE(layoutOf(other), (QStringList{u"N32"_qs, u"N33"_qs, u"-"_qs, u"특수 기능"_qs}));
     QMenu* special = other->actions().last()->menu();
@@ -285,8 +288,8 @@ void TestMainWindow::menuStructure() {
     QCOMPARE(layoutOf(special->actions().first()->menu()),
              (QStringList{u"mmDeleteAllSources"_qs, u"mmDeleteAllContents"_qs}));
     QMenu* cards = window.menuBar()->actions().at(3)->menu();
-    QCOMPARE(cards->actions().size(), 32);
-    QCOMPARE(layoutOf(cards).count(u"-"_qs), 9);
+    QCOMPARE(cards->actions().size(), 36);
+    QCOMPARE(layoutOf(cards).count(u"-"_qs), 10);
 
     // Every menu and context menu stands as its table lists it, in its order.
     QCOMPARE(window.menuBar()->actions().size(), 6);
@@ -700,8 +703,9 @@ void TestMainWindow::emptyCardsThroughMenu() {
     QCOMPARE(window->findChild<QLabel*>(u"lbTotalSource"_qs)->text(), u"3 출처"_qs);
     QVERIFY(window->store().InsertCard(u"new"_qs, u"N"_qs));
     window->store().RefreshLists();
+    // The emptied cards keep their numbers in the trash: the new card takes the next one.
     QCOMPARE(window->findChild<DataGrid*>(u"DBGridContents"_qs)->model()->index(0, 0).data().toString(),
-             u"1"_qs);
+             u"5"_qs);
 }
 
 void TestMainWindow::modelsAreSound() {

@@ -150,4 +150,14 @@ void FakeScreen::setClipboardImage(const QImage& image) {
     log << QStringLiteral("clipboardImage:%1x%2").arg(image.width()).arg(image.height());
 }
 
+void FakeScreen::offerUndo(const QString& what) {
+    undoOffers << what;
+}
+
+void FakeScreen::runTrash(TrashCommands& trash) {
+    log << QStringLiteral("trash");
+    if (onTrash)
+        onTrash(trash);
+}
+
 } // namespace quotarium

@@ -83,6 +83,12 @@ public:
     // A picture put on the clipboard is kept here and logged as "clipboardImage:<width>x<height>".
     QImage clipboardImage;
     void setClipboardImage(const QImage& image) override;
+    // Undo and the trash: every undo offered, by the name of its change, in a list of its own (not in
+    // the log); "trash" in the log, and the test's step runs while the trash dialog is open.
+    QStringList undoOffers;
+    std::function<void(TrashCommands&)> onTrash;
+    void offerUndo(const QString& what) override;
+    void runTrash(TrashCommands& trash) override;
 };
 
 } // namespace quotarium

@@ -7,13 +7,17 @@
 #include "commands/CardImageCommand.h"
 #include "commands/ExportCommands.h"
 #include "commands/OldDataImport.h"
+#include "commands/RestoreCommand.h"
 #include "commands/SearchCommands.h"
 #include "commands/SourceCommands.h"
 #include "commands/StoreCommands.h"
 #include "commands/TextImportCommand.h"
+#include "commands/TrashCommands.h"
+#include "commands/UndoCommands.h"
 #include "store/CardStore.h"
 #include "ui/main/MainCommands.h"
 #include "ui/main/TfrmQuotariumMain.h"
+#include "ui/main/UndoMenuItems.h"
 #include "ui/widgets/Icons.h"
 
 #include <QAction>
@@ -55,6 +59,11 @@ MenuRow keyOfTwin(MenuRow row) {
 
 MenuRow withKeys(MenuRow row, QList<QKeySequence> keys) {
     row.moreKeys = std::move(keys);
+    return row;
+}
+
+MenuRow enabledWhen(MenuRow row, MenuRow::Rule rule) {
+    row.enabledWhen = std::move(rule);
     return row;
 }
 
@@ -106,6 +115,9 @@ QList<MenuTable> makeTables() {
                        checkable(item(u"mmAlwaysOntop", u"항상 위로", key(Qt::ALT | Qt::Key_T), nullptr,
                                       does<&TfrmQuotariumMain::applyAlwaysOnTopMark>())),
                        separator(),
+                       item(u"mmRestoreBackup", u"백업에서 복원하기", {}, "document-revert",
+                            does<&RestoreCommand::run>()),
+                       separator(),
                        item(u"mmTerminate", u"종료", key(Qt::CTRL | Qt::Key_Q), "application-exit",
                             does<&TfrmQuotariumMain::mmTerminateClick>()),
                    }});
@@ -137,6 +149,14 @@ QList<MenuTable> makeTables() {
                            does<&SearchCommands::goToSearchBox>()),
                       {key(Qt::CTRL | Qt::Key_F)}),
              separator(),
+             enabledWhen(item(u"mmUndo", u"실행 취소", key(Qt::CTRL | Qt::Key_Z), "edit-undo",
+                              does<&UndoCommands::undo>()),
+                         [](MenuTargets& targets) { return targets.commands.undo().undoWhat().has_value(); }),
+             enabledWhen(withKeys(item(u"mmRedo", u"다시 실행", key(Qt::CTRL | Qt::Key_Y), "edit-redo",
+                                       does<&UndoCommands::redo>()),
+                                  {key(Qt::CTRL | Qt::SHIFT | Qt::Key_Z)}),
+                         [](MenuTargets& targets) { return targets.commands.undo().redoWhat().has_value(); }),
+             separator(),
              item(u"mmAddNewCitation", u"새 인용구 추가", key(Qt::CTRL | Qt::Key_N), "document-new",
                   does<&CardCommands::addCard>()),
              item(u"mmAddNewDataWithSource", u"선택한 인용 카드의 출처로 새 인용 카드 추가",
@@ -145,6 +165,7 @@ QList<MenuTable> makeTables() {
                             does<&CardCommands::modifySelected>())),
              keyOfTwin(item(u"mmDeleteCitation", u"삭제", key(Qt::Key_Delete), "edit-delete",
                             does<&CardCommands::deleteSelected>())),
+             item(u"mmShowTrash", u"휴지통", {}, "user-trash", does<&TrashCommands::showTrash>()),
              separator(),
              item(u"mmCopySource", u"[출처] 복사", {}, "edit-copy", does<&CardCommands::copySource>()),
              item(u"mmCopyCitation", u"[인용구] 복사", {}, "edit-copy", does<&CardCommands::copyCitation>()),
@@ -333,6 +354,7 @@ void MainMenus::connectCommands(const MenuTargets& targets) {
     countsWatch_ =
         QObject::connect(&targets_->window.store(), &CardStore::countsChanged, [this] { refreshEnabled(); });
     refreshEnabled();
+    FollowUndoHistory(*this, targets.commands.undo());
 }
 
 void MainMenus::refreshEnabled() {

@@ -18,6 +18,7 @@
 #include "ui/main/MainPages.h"
 #include "ui/main/ReadingPane.h"
 #include "ui/main/TableViewModel.h"
+#include "ui/main/UndoOffer.h"
 
 #include <QAction>
 #include <QApplication>
@@ -97,6 +98,7 @@ TfrmQuotariumMain::TfrmQuotariumMain(const QString& programDir, const ScreenMake
     commands_ = std::make_unique<Commands>(*store_, *screen_, settings_, paths_, footerText_);
     dialogs_ = new MainCommands(*this);
     menus_->connectCommands({*commands_, *dialogs_, *this});
+    undoOffer_ = new UndoOffer(statusBar(), action(QStringLiteral("mmUndo")), this);
     connectCommands();
     // Queued: the exit and the backups that waited come once the command that ran has returned.
     connect(&commands_->runs(), &LongRuns::allEnded, this, &TfrmQuotariumMain::afterRuns,

@@ -21,6 +21,7 @@ class Commands;
 class MainCommands;
 class MainPages;
 class TableViewModel;
+class UndoOffer;
 struct MainMenus;
 
 // The main window: the source list on the left, the card list with its toolbar and search bar on the
@@ -54,6 +55,8 @@ public:
     Commands& commands() { return *commands_; }
     MainPages& pages() const { return *pages_; }
     WindowScreen& windowScreen() const { return *screen_; }
+    // The status bar's offer to undo the change just made.
+    UndoOffer* undoOffer() const { return undoOffer_; }
 
     void ShowStatus(const QString& text);
     void UpdateCounts(qint64 sources, qint64 cards);
@@ -117,6 +120,7 @@ private:
     MainCommands* dialogs_ = nullptr;
     TableViewModel* cardModel_ = nullptr;
     TableViewModel* sourceModel_ = nullptr;
+    UndoOffer* undoOffer_ = nullptr;
 };
 
 } // namespace quotarium

@@ -5,11 +5,13 @@
 #include "ui/dialogs/TfrmInputOneLine.h"
 #include "ui/dialogs/TfrmLoadTextFile.h"
 #include "ui/dialogs/TfrmSaveCitationImage.h"
+#include "ui/dialogs/TfrmTrash.h"
 #include "ui/editor/CardEditorDialog.h"
 #include "ui/editor/DictationController.h"
 #include "ui/main/DataGrid.h"
 #include "ui/main/MainPages.h"
 #include "ui/main/TfrmQuotariumMain.h"
+#include "ui/main/UndoOffer.h"
 #include "ui/widgets/MessageBoxes.h"
 
 #include <QAction>
@@ -163,14 +165,21 @@ void WindowScreen::runTextImport(TextImportExchange& exchange) {
 }
 
 namespace {
-// "description|patterns" as Qt writes a filter: "description (patterns)".
-QString qtFilter(const QString& filter) {
-    const qsizetype bar = filter.indexOf(u'|');
-    if (bar < 0)
-        return filter;
-    QString patterns = filter.mid(bar + 1);
-    patterns.replace(u';', u' ');
-    return filter.left(bar) + QStringLiteral(" (") + patterns + u')';
+// "description|patterns" as Qt writes a filter: "description (patterns)"; several, one a line, as
+// Qt separates them.
+QString qtFilter(const QString& filters) {
+    QStringList written;
+    for (const QString& filter : filters.split(u'\n')) {
+        const qsizetype bar = filter.indexOf(u'|');
+        if (bar < 0) {
+            written << filter;
+            continue;
+        }
+        QString patterns = filter.mid(bar + 1);
+        patterns.replace(u';', u' ');
+        written << filter.left(bar) + QStringLiteral(" (") + patterns + u')';
+    }
+    return written.join(QStringLiteral(";;"));
 }
 
 QString runFileDialog(QWidget* parent, QFileDialog::AcceptMode mode, const QString& folder,
@@ -205,6 +214,15 @@ void WindowScreen::showProgress(qint64 done, qint64 total) {
     progress_->setRange(0, int(std::min<qint64>(total, std::numeric_limits<int>::max())));
     progress_->setValue(int(std::min<qint64>(done, progress_->maximum())));
     progress_->show();
+}
+
+void WindowScreen::offerUndo(const QString& what) {
+    if (UndoOffer* offer = window_.undoOffer())
+        offer->offer(what);
+}
+
+void WindowScreen::runTrash(TrashCommands& trash) {
+    ShowTrash(&window_, trash);
 }
 
 } // namespace quotarium

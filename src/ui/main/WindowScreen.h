@@ -50,6 +50,8 @@ public:
     QString askSaveFileName(const QString& folder, const QString& filter) override;
     QString askOpenFileName(const QString& folder, const QString& filter) override;
     void showProgress(qint64 done, qint64 total) override;
+    void offerUndo(const QString& what) override;
+    void runTrash(TrashCommands& trash) override;
 
     // Lets the kept dialogs go while the window's lists and store are still there.
     void dropDialogs();

@@ -1,0 +1,365 @@
+#include "store/CardHistory.h"
+
+#include <QDateTime>
+
+namespace quotarium {
+
+namespace {
+
+bool changesInPlace(CardHistory::Action action) {
+    return action == CardHistory::Action::Modify || action == CardHistory::Action::PasteSource ||
+           action == CardHistory::Action::RenameSource;
+}
+
+// Steps that are done, newest first, and steps undone, oldest first: the first of each is the next
+// undo and the next redo.
+constexpr char NextUndo[] = "SELECT step, action FROM card_history WHERE done = 1 ORDER BY step DESC LIMIT 1";
+constexpr char NextRedo[] = "SELECT step, action FROM card_history WHERE done = 0 ORDER BY step LIMIT 1";
+
+} // namespace
+
+CardHistory::CardHistory(SqliteConnection& db)
+    : db_(db)
+    , clock_([] { return QDateTime::currentSecsSinceEpoch(); }) {
+}
+
+qint64 CardHistory::now() const {
+    return clock_();
+}
+
+bool CardHistory::ensureTables() {
+    static const char* const tables[] = {
+        "CREATE TABLE IF NOT EXISTS card_history (step INTEGER PRIMARY KEY AUTOINCREMENT, action INTEGER NOT "
+        "NULL, done INTEGER NOT NULL, added_from INTEGER, added_to INTEGER, removed_from INTEGER, removed_to "
+        "INTEGER, made_at INTEGER NOT NULL)",
+        "CREATE TABLE IF NOT EXISTS card_history_cards (step INTEGER NOT NULL, idx INTEGER NOT NULL, "
+        "citation TEXT, source TEXT, PRIMARY KEY (step, idx)) WITHOUT ROWID",
+        "CREATE TABLE IF NOT EXISTS card_trash (idx INTEGER PRIMARY KEY, citation TEXT, source TEXT, "
+        "deleted_at INTEGER NOT NULL, step INTEGER)",
+    };
+    {
+        SqliteStatement find(db_, "SELECT count(*) FROM sqlite_master WHERE type = 'table' AND name IN "
+                                  "('card_history', 'card_history_cards', 'card_trash')");
+        if (find.step() == SqliteStatement::Step::Row && find.columnInt64(0) == 3) {
+            ready_ = true;
+            return true;
+        }
+    }
+    SqliteTransaction transaction(db_);
+    for (const char* sql : tables) {
+        if (!transaction.isActive() || !db_.execute(sql)) {
+            error_ = db_.errorText();
+            return false;
+        }
+    }
+    ready_ = transaction.commit();
+    if (!ready_)
+        error_ = db_.errorText();
+    return ready_;
+}
+
+bool CardHistory::exec(const char* sql, std::initializer_list<qint64> values, QStringView text) {
+    SqliteStatement stmt(db_, sql);
+    int index = 1;
+    for (const qint64 value : values)
+        stmt.bindInt64(index++, value);
+    if (!text.isNull())
+        stmt.bindText(index, text);
+    if (!stmt.run()) {
+        error_ = stmt.errorText();
+        return false;
+    }
+    return true;
+}
+
+bool CardHistory::dropSteps(const char* whichSql, std::initializer_list<qint64> values) {
+    QList<qint64> steps;
+    SqliteStatement which(db_, whichSql);
+    int index = 1;
+    for (const qint64 value : values)
+        which.bindInt64(index++, value);
+    SqliteStatement::Step s;
+    while ((s = which.step()) == SqliteStatement::Step::Row)
+        steps.append(which.columnInt64(0));
+    if (s == SqliteStatement::Step::Error) {
+        error_ = which.errorText();
+        return false;
+    }
+    // Step by step, so that the kept cards are found through their key and never by a scan.
+    for (const qint64 step : steps) {
+        if (!exec("DELETE FROM card_history_cards WHERE step = ?1", {step}) ||
+            !exec("DELETE FROM card_history WHERE step = ?1", {step}))
+            return false;
+    }
+    return true;
+}
+
+std::optional<qint64> CardHistory::begin(Action action) {
+    if (!dropSteps("SELECT step FROM card_history WHERE done = 0", {}))
+        return std::nullopt;
+    if (!exec("INSERT INTO card_history(action, done, made_at) VALUES(?1, 1, ?2)", {qint64(action), now()}))
+        return std::nullopt;
+    const qint64 step = db_.lastInsertRowId();
+    std::optional<qint64> oldest;
+    {
+        SqliteStatement find(db_, "SELECT step FROM card_history ORDER BY step DESC LIMIT 1 OFFSET ?1");
+        find.bindInt64(1, KeptSteps);
+        if (find.step() == SqliteStatement::Step::Row)
+            oldest = find.columnInt64(0);
+    }
+    if (oldest && !dropSteps("SELECT step FROM card_history WHERE step <= ?1", {*oldest}))
+        return std::nullopt;
+    return step;
+}
+
+bool CardHistory::noteAdded(qint64 step, qint64 from, qint64 to) {
+    return exec(
+        "UPDATE card_history SET added_from = coalesce(added_from, ?2), added_to = ?3 WHERE step = ?1",
+        {step, from, to});
+}
+
+bool CardHistory::keepCard(qint64 step, qint64 idx) {
+    return exec("INSERT OR IGNORE INTO card_history_cards(step, idx, citation, source) "
+                "SELECT ?1, idx, citation, source FROM contents WHERE idx = ?2",
+                {step, idx});
+}
+
+bool CardHistory::keepCardsOfSource(qint64 step, const QString& source) {
+    return exec("INSERT OR IGNORE INTO card_history_cards(step, idx, citation, source) "
+                "SELECT ?1, idx, citation, source FROM contents WHERE source = ?2 COLLATE BINARY",
+                {step}, source);
+}
+
+bool CardHistory::moveToTrash(qint64 step, std::optional<qint64> idx, qint64* moved) {
+    qint64 from = 0;
+    qint64 to = 0;
+    {
+        SqliteStatement range(db_, idx ? "SELECT min(idx), max(idx), count(*) FROM contents WHERE idx = ?1"
+                                       : "SELECT min(idx), max(idx), count(*) FROM contents");
+        if (idx)
+            range.bindInt64(1, *idx);
+        if (range.step() != SqliteStatement::Step::Row) {
+            error_ = range.errorText();
+            return false;
+        }
+        if (moved)
+            *moved = range.columnInt64(2);
+        if (range.columnIsNull(0))
+            return true;
+        from = range.columnInt64(0);
+        to = range.columnInt64(1);
+    }
+    // One copy into the trash; the delete without a condition lets the engine drop the table's pages
+    // at once instead of row by row.
+    const bool copied =
+        idx ? exec("INSERT OR REPLACE INTO card_trash(idx, citation, source, deleted_at, step) "
+                   "SELECT idx, citation, source, ?1, ?2 FROM contents WHERE idx = ?3",
+                   {now(), step, *idx})
+            : exec("INSERT OR REPLACE INTO card_trash(idx, citation, source, deleted_at, step) "
+                   "SELECT idx, citation, source, ?1, ?2 FROM contents",
+                   {now(), step});
+    if (!copied)
+        return false;
+    if (!(idx ? exec("DELETE FROM contents WHERE idx = ?1", {*idx}) : exec("DELETE FROM contents", {})))
+        return false;
+    return exec("UPDATE card_history SET removed_from = ?2, removed_to = ?3 WHERE step = ?1",
+                {step, from, to});
+}
+
+std::optional<CardHistory::Step> CardHistory::findStep(const char* sql) {
+    if (!ready_)
+        return std::nullopt;
+    SqliteStatement find(db_, sql);
+    if (find.step() != SqliteStatement::Step::Row)
+        return std::nullopt;
+    return Step{find.columnInt64(0), Action(find.columnInt64(1))};
+}
+
+std::optional<CardHistory::Step> CardHistory::undoStep() {
+    return findStep(NextUndo);
+}
+
+std::optional<CardHistory::Step> CardHistory::redoStep() {
+    return findStep(NextRedo);
+}
+
+std::optional<CardHistory::Ranges> CardHistory::rangesOf(qint64 step) {
+    SqliteStatement read(db_, "SELECT added_from, added_to, removed_from, removed_to FROM card_history "
+                              "WHERE step = ?1");
+    read.bindInt64(1, step);
+    if (read.step() != SqliteStatement::Step::Row) {
+        error_ = read.errorText();
+        return std::nullopt;
+    }
+    Ranges ranges;
+    if (!read.columnIsNull(0))
+        ranges.added = std::pair(read.columnInt64(0), read.columnInt64(1));
+    if (!read.columnIsNull(2))
+        ranges.removed = std::pair(read.columnInt64(2), read.columnInt64(3));
+    return ranges;
+}
+
+bool CardHistory::swapKept(qint64 step) {
+    // The cards' present versions go aside under the negated step while the kept ones take their place.
+    return exec("INSERT INTO card_history_cards(step, idx, citation, source) SELECT -?1, c.idx, c.citation, "
+                "c.source FROM card_history_cards h JOIN contents c ON c.idx = h.idx WHERE h.step = ?1",
+                {step}) &&
+           exec("UPDATE contents SET citation = h.citation, source = h.source FROM card_history_cards h "
+                "WHERE h.step = ?1 AND h.idx = contents.idx",
+                {step}) &&
+           exec("DELETE FROM card_history_cards WHERE step = ?1", {step}) &&
+           exec("UPDATE card_history_cards SET step = ?1 WHERE step = -?1", {step});
+}
+
+bool CardHistory::undo() {
+    SqliteTransaction transaction(db_);
+    if (!transaction.isActive()) {
+        error_ = db_.errorText();
+        return false;
+    }
+    const std::optional<Step> step = undoStep();
+    if (!step)
+        return false;
+    const std::optional<Ranges> ranges = rangesOf(step->step);
+    if (!ranges)
+        return false;
+    const qint64 s = step->step;
+    // Cards the step added are kept for its redo.
+    if (ranges->added &&
+        (!exec("INSERT OR REPLACE INTO card_history_cards(step, idx, citation, source) SELECT ?1, idx, "
+               "citation, source FROM contents WHERE idx BETWEEN ?2 AND ?3",
+               {s, ranges->added->first, ranges->added->second}) ||
+         !exec("DELETE FROM contents WHERE idx BETWEEN ?1 AND ?2",
+               {ranges->added->first, ranges->added->second})))
+        return false;
+    // Cards it moved to the trash come back with their keys, unless they have left the trash since.
+    if (ranges->removed &&
+        (!exec("INSERT INTO contents(idx, citation, source) SELECT idx, citation, source FROM card_trash "
+               "WHERE idx BETWEEN ?1 AND ?2 AND step = ?3",
+               {ranges->removed->first, ranges->removed->second, s}) ||
+         !exec("DELETE FROM card_trash WHERE idx BETWEEN ?1 AND ?2 AND step = ?3",
+               {ranges->removed->first, ranges->removed->second, s})))
+        return false;
+    if (changesInPlace(step->action) && !swapKept(s))
+        return false;
+    if (!exec("UPDATE card_history SET done = 0 WHERE step = ?1", {s}))
+        return false;
+    if (!transaction.commit()) {
+        error_ = db_.errorText();
+        return false;
+    }
+    return true;
+}
+
+bool CardHistory::redo() {
+    SqliteTransaction transaction(db_);
+    if (!transaction.isActive()) {
+        error_ = db_.errorText();
+        return false;
+    }
+    const std::optional<Step> step = redoStep();
+    if (!step)
+        return false;
+    const std::optional<Ranges> ranges = rangesOf(step->step);
+    if (!ranges)
+        return false;
+    const qint64 s = step->step;
+    if (ranges->removed &&
+        (!exec("INSERT OR REPLACE INTO card_trash(idx, citation, source, deleted_at, step) SELECT idx, "
+               "citation, source, ?1, ?2 FROM contents WHERE idx BETWEEN ?3 AND ?4",
+               {now(), s, ranges->removed->first, ranges->removed->second}) ||
+         !exec("DELETE FROM contents WHERE idx BETWEEN ?1 AND ?2",
+               {ranges->removed->first, ranges->removed->second})))
+        return false;
+    if (ranges->added &&
+        (!exec("INSERT INTO contents(idx, citation, source) SELECT idx, citation, source FROM "
+               "card_history_cards WHERE step = ?1",
+               {s}) ||
+         !exec("DELETE FROM card_history_cards WHERE step = ?1", {s})))
+        return false;
+    if (changesInPlace(step->action) && !swapKept(s))
+        return false;
+    if (!exec("UPDATE card_history SET done = 1 WHERE step = ?1", {s}))
+        return false;
+    if (!transaction.commit()) {
+        error_ = db_.errorText();
+        return false;
+    }
+    return true;
+}
+
+QList<CardHistory::TrashedCard> CardHistory::trash(const QString& text, qint64 limit) {
+    QList<TrashedCard> cards;
+    if (!ready_)
+        return cards;
+    // instr() finds the text as it stands, so % and _ in it are plain characters.
+    SqliteStatement read(db_, "SELECT idx, citation, source, deleted_at FROM card_trash WHERE ?1 = '' OR "
+                              "instr(lower(citation), lower(?1)) > 0 OR instr(lower(source), lower(?1)) > 0 "
+                              "ORDER BY deleted_at DESC, idx DESC LIMIT ?2");
+    read.bindText(1, text);
+    read.bindInt64(2, limit);
+    while (read.step() == SqliteStatement::Step::Row)
+        cards.append({read.columnInt64(0), read.columnText(1), read.columnText(2), read.columnInt64(3)});
+    return cards;
+}
+
+qint64 CardHistory::trashCount() {
+    if (!ready_)
+        return 0;
+    SqliteStatement count(db_, "SELECT count(*) FROM card_trash");
+    return count.step() == SqliteStatement::Step::Row ? count.columnInt64(0) : 0;
+}
+
+bool CardHistory::restoreFromTrash(const QList<qint64>& keys) {
+    SqliteTransaction transaction(db_);
+    if (!transaction.isActive()) {
+        error_ = db_.errorText();
+        return false;
+    }
+    for (const qint64 key : keys) {
+        if (!exec("INSERT INTO contents(idx, citation, source) SELECT idx, citation, source FROM card_trash "
+                  "WHERE idx = ?1",
+                  {key}) ||
+            !exec("DELETE FROM card_trash WHERE idx = ?1", {key}))
+            return false;
+    }
+    if (!transaction.commit()) {
+        error_ = db_.errorText();
+        return false;
+    }
+    return true;
+}
+
+bool CardHistory::deleteFromTrash(const QList<qint64>& keys) {
+    SqliteTransaction transaction(db_);
+    if (!transaction.isActive()) {
+        error_ = db_.errorText();
+        return false;
+    }
+    for (const qint64 key : keys) {
+        if (!exec("DELETE FROM card_trash WHERE idx = ?1", {key}))
+            return false;
+    }
+    if (!transaction.commit()) {
+        error_ = db_.errorText();
+        return false;
+    }
+    return true;
+}
+
+bool CardHistory::emptyTrash() {
+    if (!exec("DELETE FROM card_trash", {}))
+        return false;
+    // The space of the cards gone for good goes back to the disk; the trash is empty whether or not
+    // that works (another program may be reading).
+    db_.execute("VACUUM");
+    return true;
+}
+
+std::optional<qint64> CardHistory::purgeTrash() {
+    if (!exec("DELETE FROM card_trash WHERE deleted_at < ?1", {now() - TrashDays * 24 * 60 * 60}))
+        return std::nullopt;
+    return db_.changes();
+}
+
+} // namespace quotarium

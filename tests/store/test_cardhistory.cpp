@@ -1,0 +1,273 @@
+#include "store/CardBatchInserter.h"
+#include "store/CardHistory.h"
+#include "store/CardStore.h"
+#include "store/SqliteDb.h"
+#include "support/CountingEventPump.h"
+#include "support/StoreFixture.h"
+#include "support/TestDatabase.h"
+
+#include <QTest>
+
+using namespace quotarium;
+
+namespace {
+using Cards = QList<std::pair<QString, QString>>;
+
+const Cards Start{{u"a"_qs, u"A"_qs}, {u"b"_qs, u"B"_qs}, {u"c"_qs, u"A"_qs}};
+
+// Every card with its key, as another program reads the file.
+QStringList rows(const QString& file) {
+    QStringList list;
+    for (const CardRow& row : ReadContentRows(file))
+        list << QString::number(row.idx) + u'|' + row.citation + u'|' + row.source;
+    return list;
+}
+
+qint64 countOf(const QString& file, const char* sql) {
+    SqliteConnection db;
+    if (!db.open(file))
+        return -1;
+    SqliteStatement stmt(db, sql);
+    return stmt.step() == SqliteStatement::Step::Row ? stmt.columnInt64(0) : -1;
+}
+
+QList<ImportCard> imported(int count, const QString& prefix) {
+    QList<ImportCard> cards;
+    for (int i = 1; i <= count; ++i)
+        cards.append({prefix + QString::number(i), u"I"_qs});
+    return cards;
+}
+
+// Makes one change of the cards through the store.
+bool change(CardStore& store, const QString& what) {
+    CountingEventPump events;
+    CardBatchInserter inserter(store, events);
+    inserter.setAddSources(true);
+    if (what == u"add")
+        return store.InsertCard(u"new"_qs, u"N"_qs);
+    if (what == u"modify")
+        return store.UpdateCard(u"2"_qs, u"changed"_qs, u"C"_qs);
+    if (what == u"paste source")
+        return store.UpdateCardSource(u"2"_qs, u"P"_qs);
+    if (what == u"delete")
+        return store.DeleteCard(u"2"_qs);
+    if (what == u"rename")
+        return store.RenameSourceInCards(u"A"_qs, u"Z"_qs);
+    if (what == u"empty")
+        return store.EmptyCards();
+    if (what == u"import") {
+        // Several transactions, one step.
+        inserter.setMaxBatchCards(2);
+        inserter.setHistory(CardHistory::Action::Import);
+        return !inserter.insert(imported(5, u"i"_qs)).failed;
+    }
+    if (what == u"replace")
+        return !inserter.replace(imported(2, u"r"_qs)).failed;
+    return false;
+}
+} // namespace
+
+class TestCardHistory : public QObject {
+    Q_OBJECT
+private slots:
+    void undoAndRedoEachChange_data();
+    void undoAndRedoEachChange();
+    void undoSurvivesRestart();
+    void newChangeDropsTheRedo();
+    void keepsTheLastHundredSteps();
+    void failedChangeMakesNoStep();
+    void stoppedImportIsOneStep();
+    void trashRestoresWithOriginalKeys();
+    void trashForgetsOldCardsAtStart();
+    void tablesArePlain();
+};
+
+void TestCardHistory::undoAndRedoEachChange_data() {
+    QTest::addColumn<QString>("what");
+    // Cards the change moved to the trash (after it, and after its undo: none).
+    QTest::addColumn<int>("trashed");
+    QTest::newRow("add") << u"add"_qs << 0;
+    QTest::newRow("modify") << u"modify"_qs << 0;
+    QTest::newRow("paste source") << u"paste source"_qs << 0;
+    QTest::newRow("delete") << u"delete"_qs << 1;
+    QTest::newRow("rename over many cards") << u"rename"_qs << 0;
+    QTest::newRow("empty") << u"empty"_qs << 3;
+    QTest::newRow("import in batches") << u"import"_qs << 0;
+    QTest::newRow("replace (restore)") << u"replace"_qs << 3;
+}
+
+void TestCardHistory::undoAndRedoEachChange() {
+    QFETCH(QString, what);
+    QFETCH(int, trashed);
+    StoreFixture f;
+    QVERIFY(f.open(Start, {u"A"_qs, u"B"_qs}));
+    CardStore& store = *f.store;
+    const QStringList before = rows(f.file);
+    QVERIFY(!store.history().undoStep());
+    QVERIFY(change(store, what));
+    const QStringList after = rows(f.file);
+    QVERIFY(after != before);
+    QCOMPARE(store.history().trashCount(), trashed);
+
+    QVERIFY(store.Undo());
+    QCOMPARE(rows(f.file), before);
+    QCOMPARE(store.history().trashCount(), 0);
+    QVERIFY(!store.history().undoStep());
+    QVERIFY(store.Redo());
+    QCOMPARE(rows(f.file), after);
+    QCOMPARE(store.history().trashCount(), trashed);
+    QVERIFY(!store.history().redoStep());
+    QVERIFY(store.Undo());
+    QCOMPARE(rows(f.file), before);
+    // The lists follow.
+    store.RefreshLists();
+    QCOMPARE(store.displaySet().contents().rowCount(), before.size());
+}
+
+void TestCardHistory::undoSurvivesRestart() {
+    StoreFixture f;
+    QVERIFY(f.open(Start));
+    QVERIFY(f.store->DeleteCard(u"2"_qs));
+    QVERIFY(f.store->InsertCard(u"d"_qs, u"D"_qs));
+    f.store.reset();
+    QVERIFY(f.open());
+    CardStore& store = *f.store;
+    QCOMPARE(store.history().undoStep()->action, CardHistory::Action::Add);
+    QVERIFY(store.Undo());
+    QVERIFY(store.Undo());
+    // The deleted card is back with its own key.
+    QCOMPARE(rows(f.file), (QStringList{u"1|a|A"_qs, u"2|b|B"_qs, u"3|c|A"_qs}));
+    f.store.reset();
+    QVERIFY(f.open());
+    QCOMPARE(f.store->history().redoStep()->action, CardHistory::Action::Delete);
+    QVERIFY(f.store->Redo());
+    QVERIFY(f.store->Redo());
+    QCOMPARE(rows(f.file), (QStringList{u"1|a|A"_qs, u"3|c|A"_qs, u"4|d|D"_qs}));
+}
+
+void TestCardHistory::newChangeDropsTheRedo() {
+    StoreFixture f;
+    QVERIFY(f.open(Start));
+    CardStore& store = *f.store;
+    QVERIFY(store.InsertCard(u"d"_qs, u"D"_qs));
+    QVERIFY(store.Undo());
+    QVERIFY(store.history().redoStep());
+    QVERIFY(store.UpdateCard(u"1"_qs, u"x"_qs, u"X"_qs));
+    QVERIFY(!store.history().redoStep());
+    QVERIFY(!store.Redo());
+    // Nothing of the dropped step stays in the file, and its key is not given again.
+    QCOMPARE(countOf(f.file, "SELECT count(*) FROM card_history_cards WHERE step <> "
+                             "(SELECT max(step) FROM card_history)"),
+             0);
+    QVERIFY(store.InsertCard(u"e"_qs, u"E"_qs));
+    QCOMPARE(ReadContentRows(f.file).last().idx, 5);
+}
+
+void TestCardHistory::keepsTheLastHundredSteps() {
+    StoreFixture f;
+    QVERIFY(f.open());
+    CardStore& store = *f.store;
+    for (int i = 0; i < CardHistory::KeptSteps + 5; ++i)
+        QVERIFY(store.InsertCard(QString::number(i), u"S"_qs));
+    QCOMPARE(countOf(f.file, "SELECT count(*) FROM card_history"), CardHistory::KeptSteps);
+    for (int i = 0; i < CardHistory::KeptSteps; ++i)
+        QVERIFY(store.Undo());
+    QVERIFY(!store.history().undoStep());
+    QCOMPARE(ReadContentRows(f.file).size(), 5);
+}
+
+void TestCardHistory::failedChangeMakesNoStep() {
+    StoreFixture f;
+    QVERIFY(
+        f.open(Start, {},
+               {"CREATE TRIGGER no_update BEFORE UPDATE ON contents BEGIN SELECT RAISE(ABORT, 'no'); END"}));
+    CardStore& store = *f.store;
+    QVERIFY(!store.UpdateCard(u"1"_qs, u"x"_qs, u"X"_qs));
+    QVERIFY(!store.RenameSourceInCards(u"A"_qs, u"Z"_qs));
+    // Changes that find nothing to change make no step either.
+    QVERIFY(store.DeleteCard(u"99"_qs));
+    QVERIFY(store.RenameSourceInCards(u"none"_qs, u"Z"_qs));
+    QVERIFY(!store.history().undoStep());
+    QCOMPARE(countOf(f.file, "SELECT count(*) FROM card_history_cards"), 0);
+}
+
+void TestCardHistory::stoppedImportIsOneStep() {
+    // An import that fails half-way keeps the cards before the failure, and one undo takes them all.
+    StoreFixture f;
+    QVERIFY(f.open(Start, {},
+                   {"CREATE TRIGGER no_bad BEFORE INSERT ON contents WHEN NEW.citation = 'i4' "
+                    "BEGIN SELECT RAISE(ABORT, 'bad'); END"}));
+    CountingEventPump events;
+    CardBatchInserter inserter(*f.store, events);
+    inserter.setMaxBatchCards(2);
+    inserter.setHistory(CardHistory::Action::TextImport);
+    const CardBatchInserter::Result result = inserter.insert(imported(5, u"i"_qs));
+    QVERIFY(result.failed);
+    QCOMPARE(result.inserted, 3);
+    QCOMPARE(ReadContentRows(f.file).size(), 6);
+    QCOMPARE(f.store->history().undoStep()->action, CardHistory::Action::TextImport);
+    QVERIFY(f.store->Undo());
+    QCOMPARE(rows(f.file), (QStringList{u"1|a|A"_qs, u"2|b|B"_qs, u"3|c|A"_qs}));
+    QVERIFY(!f.store->history().undoStep());
+}
+
+void TestCardHistory::trashRestoresWithOriginalKeys() {
+    StoreFixture f;
+    QVERIFY(f.open(Start));
+    CardStore& store = *f.store;
+    QVERIFY(store.DeleteCard(u"1"_qs));
+    QVERIFY(store.DeleteCard(u"2"_qs));
+    QVERIFY(store.DeleteCard(u"3"_qs));
+    CardHistory& history = store.history();
+    QCOMPARE(history.trash(QString(), 10).size(), 3);
+    // Found by either text, whatever the letter case; % is a plain character.
+    QCOMPARE(history.trash(u"b"_qs, 10).size(), 1);
+    QCOMPARE(history.trash(u"a"_qs, 10).size(), 2);
+    QCOMPARE(history.trash(u"%"_qs, 10).size(), 0);
+    QVERIFY(store.RestoreFromTrash({2}));
+    QCOMPARE(rows(f.file), QStringList{u"2|b|B"_qs});
+    QVERIFY(history.deleteFromTrash({1}));
+    QCOMPARE(history.trash(QString(), 10).size(), 1);
+    QCOMPARE(history.trash(QString(), 10).first().idx, 3);
+    QVERIFY(history.emptyTrash());
+    QCOMPARE(history.trashCount(), 0);
+    // The key of a card gone for good is not given again.
+    QVERIFY(store.InsertCard(u"d"_qs, u"D"_qs));
+    QCOMPARE(ReadContentRows(f.file).last().idx, 4);
+}
+
+void TestCardHistory::trashForgetsOldCardsAtStart() {
+    StoreFixture f;
+    QVERIFY(f.open(Start));
+    QVERIFY(f.store->DeleteCard(u"1"_qs));
+    QVERIFY(f.store->DeleteCard(u"2"_qs));
+    f.store.reset();
+    const qint64 day = 24 * 60 * 60;
+    const QByteArray old = "UPDATE card_trash SET deleted_at = deleted_at - " +
+                           QByteArray::number(CardHistory::TrashDays * day + 60) + " WHERE idx = 1";
+    QVERIFY(ExecuteOn(f.file, old.constData()));
+    const QByteArray recent = "UPDATE card_trash SET deleted_at = deleted_at - " +
+                              QByteArray::number(CardHistory::TrashDays * day - 60) + " WHERE idx = 2";
+    QVERIFY(ExecuteOn(f.file, recent.constData()));
+    QVERIFY(f.open());
+    const QList<CardHistory::TrashedCard> left = f.store->history().trash(QString(), 10);
+    QCOMPARE(left.size(), 1);
+    QCOMPARE(left.first().idx, 2);
+}
+
+void TestCardHistory::tablesArePlain() {
+    // Other programs open the file too: the history adds plain tables only, and `contents` keeps its
+    // own definition.
+    StoreFixture f;
+    QVERIFY(f.open(Start));
+    const qint64 before = countOf(f.file, "SELECT count(*) FROM sqlite_master WHERE name = 'contents'");
+    QVERIFY(f.store->DeleteCard(u"1"_qs));
+    QVERIFY(f.store->UpdateCard(u"2"_qs, u"x"_qs, u"X"_qs));
+    QCOMPARE(countOf(f.file, "SELECT count(*) FROM sqlite_master WHERE type IN ('trigger', 'view')"), 0);
+    QCOMPARE(countOf(f.file, "SELECT count(*) FROM sqlite_master WHERE name = 'contents'"), before);
+    QVERIFY(ExecuteOn(f.file, "DELETE FROM contents"));
+    QCOMPARE(countOf(f.file, "SELECT count(*) FROM card_trash"), 1);
+}
+
+QTEST_GUILESS_MAIN(TestCardHistory)
+#include "test_cardhistory.moc"
