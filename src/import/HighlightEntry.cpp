@@ -17,6 +17,9 @@ QString CleanImportedText(QStringView text) {
         --end;
     QString out = text.sliced(begin, end - begin).toString();
     out.remove(QChar(0));
+    // A line break is one "\n", as the card editor keeps it.
+    out.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    out.replace(QLatin1Char('\r'), QLatin1Char('\n'));
     return out.normalized(QString::NormalizationForm_C);
 }
 

@@ -39,7 +39,8 @@ struct HighlightReadResult {
 QString DecodeUtf8File(QByteArrayView bytes);
 
 // A text as a card keeps it: composed (NFC: files from macOS hold decomposed Hangul, which a search
-// typed on the keyboard would not find), without U+0000, trimmed of U+0000 to U+0020 at both ends.
+// typed on the keyboard would not find), without U+0000, its line breaks "\n" (as the card editor keeps
+// them), trimmed of U+0000 to U+0020 at both ends.
 QString CleanImportedText(QStringView text);
 
 // "Title (Author)", or the title alone when there is no author; the parts cleaned as above.
