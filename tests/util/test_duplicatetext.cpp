@@ -84,7 +84,7 @@ private slots:
             return text;
         };
         for (int i = 0; i < 150; ++i) {
-            QString base = make(random.bounded(1, 24));
+            QString base = make(random.bounded(1, 48));
             indexed << base;
             // Variants: the same, cut, extended, one character changed.
             QString variant = base;
@@ -104,7 +104,7 @@ private slots:
             probes << variant << make(random.bounded(1, 24));
         }
         const DuplicateIndex index(indexed);
-        int found = 0;
+        std::map<DuplicateKind, int> found;
         for (const QString& probe : probes) {
             std::map<qsizetype, DuplicateKind> viaIndex;
             index.match(probe, [&](qsizetype i, DuplicateKind kind) {
@@ -117,9 +117,12 @@ private slots:
                     kind != DuplicateKind::None)
                     viaPairs[i] = kind;
             QCOMPARE(viaIndex, viaPairs);
-            found += int(viaPairs.size());
+            for (const auto& [i, kind] : viaPairs)
+                ++found[kind];
         }
-        QVERIFY(found > 100);
+        QVERIFY(found[DuplicateKind::Exact] > 20);
+        QVERIFY(found[DuplicateKind::Contained] > 20);
+        QVERIFY(found[DuplicateKind::Similar] > 20);
     }
 
     void repeats() {
