@@ -125,6 +125,21 @@ private slots:
         QVERIFY(found[DuplicateKind::Similar] > 20);
     }
 
+    // A short text inside a long one shares none of the long one's rarest bigrams, nor enough bigrams to
+    // be similar: it is found all the same.
+    void shortTextInsideALongOne() {
+        const QString inside = QStringLiteral("다라마바사아자차");
+        const DuplicateIndex index({QStringLiteral("갸냐댜랴먀뱌샤") + inside + QStringLiteral("카타파하"),
+                                    QStringLiteral("다라마바"), QStringLiteral("사아자차"),
+                                    QStringLiteral("다라마바 하나"), QStringLiteral("사아자차 둘")});
+        QList<qsizetype> found;
+        index.match(inside, [&](qsizetype i, DuplicateKind kind) {
+            QCOMPARE(kind, DuplicateKind::Contained);
+            found << i;
+        });
+        QCOMPARE(found, QList<qsizetype>{0});
+    }
+
     void repeats() {
         const QStringList texts{
             QStringLiteral("사랑은 오래 참고 사랑은 온유하며"),                   // 0
