@@ -4,6 +4,7 @@
 #include "commands/CardCommands.h"
 #include "commands/CardImageCommand.h"
 #include "commands/ExportCommands.h"
+#include "commands/HighlightImportCommand.h"
 #include "commands/OldDataImport.h"
 #include "commands/Screen.h"
 #include "commands/SearchCommands.h"
@@ -32,10 +33,12 @@ Commands::Commands(CardStore& store, Screen& screen, const SettingsRecord& setti
     , exports_(std::make_unique<ExportCommands>(store, screen, *cards_, settings, paths, footerText))
     , textImport_(std::make_unique<TextImportCommand>(store, screen))
     , backups_(std::make_unique<BackupCommands>(store, screen, paths))
-    , oldData_(std::make_unique<OldDataImport>(store, screen, paths)) {
+    , oldData_(std::make_unique<OldDataImport>(store, screen, paths))
+    , highlightImport_(std::make_unique<HighlightImportCommand>(store, screen, paths)) {
     sources_->setRuns(&runs_);
     textImport_->setRuns(&runs_);
     oldData_->setRuns(&runs_);
+    highlightImport_->setRuns(&runs_);
 }
 
 Commands::~Commands() = default;

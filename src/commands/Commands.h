@@ -13,6 +13,7 @@ class CardCommands;
 class CardImageCommand;
 class CardStore;
 class ExportCommands;
+class HighlightImportCommand;
 class OldDataImport;
 class Screen;
 class SearchCommands;
@@ -43,6 +44,7 @@ public:
     TextImportCommand& textImport() { return *textImport_; }
     BackupCommands& backups() { return *backups_; }
     OldDataImport& oldData() { return *oldData_; }
+    HighlightImportCommand& highlightImport() { return *highlightImport_; }
 
     // The one command object of a kind, for tables that name a command by its member function.
     template <typename Part> Part& part();
@@ -72,6 +74,7 @@ private:
     std::unique_ptr<TextImportCommand> textImport_;
     std::unique_ptr<BackupCommands> backups_;
     std::unique_ptr<OldDataImport> oldData_;
+    std::unique_ptr<HighlightImportCommand> highlightImport_;
 };
 
 template <> inline Commands& Commands::part<Commands>() {
@@ -103,6 +106,9 @@ template <> inline BackupCommands& Commands::part<BackupCommands>() {
 }
 template <> inline OldDataImport& Commands::part<OldDataImport>() {
     return oldData();
+}
+template <> inline HighlightImportCommand& Commands::part<HighlightImportCommand>() {
+    return highlightImport();
 }
 
 } // namespace quotarium

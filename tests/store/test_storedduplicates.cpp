@@ -17,10 +17,12 @@ private slots:
     void strongestMatchPerText() {
         StoreFixture fixture;
         QList<std::pair<QString, QString>> cards{
-            {QStringLiteral("사랑은 오래 참고 사랑은 온유하며 시기하지 아니하며"), QStringLiteral("성경")}, // 1
-            {QStringLiteral("사랑은 오래 참고, 사랑은 온유하며"), QStringLiteral("성경")},                   // 2
-            {QStringLiteral("사랑은 오래 참고 사랑은 온유하며"), QStringLiteral("다른 곳")},                 // 3
-            {QStringLiteral("우리는 오늘도 책을 읽으며 지난날의 기억을 천천히 떠올린다"), QStringLiteral("S")}, // 4
+            {QStringLiteral("사랑은 오래 참고 사랑은 온유하며 시기하지 아니하며"),
+             QStringLiteral("성경")},                                                        // 1
+            {QStringLiteral("사랑은 오래 참고, 사랑은 온유하며"), QStringLiteral("성경")},   // 2
+            {QStringLiteral("사랑은 오래 참고 사랑은 온유하며"), QStringLiteral("다른 곳")}, // 3
+            {QStringLiteral("우리는 오늘도 책을 읽으며 지난날의 기억을 천천히 떠올린다"),
+             QStringLiteral("S")}, // 4
         };
         // Enough other cards that the walk takes several batches and handles events between them.
         for (int i = 0; i < 5000; ++i)
@@ -60,7 +62,8 @@ private slots:
         std::vector<StoredMatch> matches;
         QString errorText;
         QVERIFY(!FindStoredDuplicates(fixture.store->workingSet().connection(),
-                                      DuplicateIndex({DuplicateKey(QStringLiteral("a"))}), matches, errorText));
+                                      DuplicateIndex({DuplicateKey(QStringLiteral("a"))}), matches,
+                                      errorText));
         QVERIFY(errorText.contains(QStringLiteral("contents")));
     }
 };

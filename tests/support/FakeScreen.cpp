@@ -1,5 +1,6 @@
 #include "support/FakeScreen.h"
 
+#include "commands/HighlightImportExchange.h"
 #include "commands/TextImportExchange.h"
 
 namespace quotarium {
@@ -143,6 +144,17 @@ QString FakeScreen::askOpenFileName(const QString& folder, const QString& filter
 
 void FakeScreen::showProgress(qint64 done, qint64 total) {
     progress.append({done, total});
+}
+
+void FakeScreen::runHighlightImport(HighlightImportExchange& exchange) {
+    log << QStringLiteral("highlightImport");
+    if (onHighlightImport)
+        onHighlightImport(exchange);
+}
+
+QString FakeScreen::askFolderName(const QString& folder) {
+    log << QStringLiteral("folderDialog:%1").arg(folder);
+    return onFolderName ? onFolderName(folder) : QString();
 }
 
 } // namespace quotarium

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "commands/Screen.h"
 #include "commands/CardImageExchange.h"
+#include "commands/Screen.h"
 
 #include <QQueue>
 #include <QStringList>
@@ -79,6 +79,13 @@ public:
     QString askSaveFileName(const QString& folder, const QString& filter) override;
     QString askOpenFileName(const QString& folder, const QString& filter) override;
     void showProgress(qint64 done, qint64 total) override;
+
+    // Highlight imports: the preview ("highlightImport" in the log) gets the exchange; the folder dialog
+    // is logged as "folderDialog:<folder>" and answers the chosen folder (empty: cancelled).
+    std::function<void(HighlightImportExchange&)> onHighlightImport;
+    std::function<QString(const QString& folder)> onFolderName;
+    void runHighlightImport(HighlightImportExchange& exchange) override;
+    QString askFolderName(const QString& folder) override;
 };
 
 } // namespace quotarium
