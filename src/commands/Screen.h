@@ -1,8 +1,8 @@
 #pragma once
 
-#include "app/util/ShellHelpers.h"
 #include "commands/Exchanges.h"
 #include "store/EventPump.h"
+#include "app/util/ShellHelpers.h"
 
 #include <QString>
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "commands/CardImageExchange.h"
 #include "commands/Screen.h"
+#include "commands/CardImageExchange.h"
 
 #include <QQueue>
 #include <QStringList>
