@@ -174,6 +174,11 @@ private:
     QPushButton* sbtnDoSearch = nullptr;
     QToolButton* sbtnEditFooter = nullptr;
     QPlainTextEdit* memoFoot = nullptr;
+
+public:
+    // Highlight imports (HighlightImportWindow.cpp): the preview dialog and the folder dialog.
+    void runHighlightImport(HighlightImportExchange& exchange) override;
+    QString askFolderName(const QString& folder) override;
 };
 
 } // namespace quotarium
