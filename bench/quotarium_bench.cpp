@@ -11,6 +11,7 @@
 #include "BenchContext.h"
 #include "BenchDatabase.h"
 #include "ExportBench.h"
+#include "HighlightImportBench.h"
 #include "RebuildBench.h"
 #include "TextImportBench.h"
 #include "WindowBench.h"
@@ -35,7 +36,7 @@ int main(int argc, char* argv[]) {
     ctx.out = &out;
     ctx.cards = 100000;
     ctx.runs = 5;
-    // --only NAME runs one part (open, commands, memory, rebuild, import, windowimport, export, backup) and --folder PATH keeps the folder,
+    // --only NAME runs one part (open, commands, memory, rebuild, import, windowimport, export, backup, kindle) and --folder PATH keeps the folder,
     // for profiling: `quotarium_bench --measure-open PATH` is then one start.
     QString only;
     QString folder;
@@ -85,5 +86,7 @@ int main(int argc, char* argv[]) {
         RunExportBenchmarks(ctx.file, ctx.runs, out);
     if (part("backup"))
         RunBackupBenchmarks(ctx.file, ctx.runs, out);
+    if (part("kindle"))
+        RunKindleImportBenchmark(ctx.runs, out);
     return 0;
 }

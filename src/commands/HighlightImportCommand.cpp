@@ -129,17 +129,15 @@ HighlightReadResult HighlightImportCommand::readKOReaderFolder(const QString& fo
 
 bool HighlightImportCommand::previewRows(const QList<HighlightEntry>& entries,
                                          QList<HighlightImportRow>& rows, QString& errorText) {
-    QStringList texts;
     QStringList keys;
-    for (const HighlightEntry& entry : entries) {
-        texts << entry.citation;
+    keys.reserve(entries.size());
+    for (const HighlightEntry& entry : entries)
         keys << DuplicateKey(entry.citation);
-    }
+    const DuplicateIndex index(keys);
     std::vector<StoredMatch> stored;
-    if (!FindStoredDuplicates(store_.workingSet().connection(), DuplicateIndex(keys), stored, errorText,
-                              &screen_))
+    if (!FindStoredDuplicates(store_.workingSet().connection(), index, stored, errorText, &screen_))
         return false;
-    const std::vector<RepeatMark> repeats = MarkRepeats(texts);
+    const std::vector<RepeatMark> repeats = MarkRepeats(index);
     rows.clear();
     rows.reserve(entries.size());
     for (qsizetype i = 0; i < entries.size(); ++i) {

@@ -39,9 +39,7 @@ std::vector<Bigram> Bigrams(QStringView key) {
     return grams;
 }
 
-double Jaccard(const std::vector<Bigram>& a, const std::vector<Bigram>& b) {
-    if (a.empty() || b.empty())
-        return 0;
+size_t CommonCount(const std::vector<Bigram>& a, const std::vector<Bigram>& b) {
     size_t common = 0;
     for (size_t i = 0, j = 0; i < a.size() && j < b.size();) {
         if (a[i] == b[j]) {
@@ -54,7 +52,7 @@ double Jaccard(const std::vector<Bigram>& a, const std::vector<Bigram>& b) {
             ++j;
         }
     }
-    return double(common) / double(a.size() + b.size() - common);
+    return common;
 }
 
 bool IsContained(QStringView a, QStringView b) {
@@ -69,14 +67,14 @@ DuplicateKind Compare(QStringView a, const std::vector<Bigram>& aGrams, QStringV
         return DuplicateKind::None;
     if (a == b)
         return DuplicateKind::Exact;
-    if (IsContained(a, b))
+    // Counting the common bigrams is cheaper than looking for one text in the other, and tells when
+    // neither can hold the other: the shorter one's bigrams are then not all in the longer one.
+    const size_t common = CommonCount(aGrams, bGrams);
+    const size_t shorterGrams = a.size() <= b.size() ? aGrams.size() : bGrams.size();
+    if (common == shorterGrams && IsContained(a, b))
         return DuplicateKind::Contained;
-    // The share can reach the threshold only when the sizes are close.
-    const double small = double(std::min(aGrams.size(), bGrams.size()));
-    const double large = double(std::max(aGrams.size(), bGrams.size()));
-    if (small < SimilarBigramShare * large)
-        return DuplicateKind::None;
-    return Jaccard(aGrams, bGrams) >= SimilarBigramShare ? DuplicateKind::Similar : DuplicateKind::None;
+    const double share = double(common) / double(aGrams.size() + bGrams.size() - common);
+    return share >= SimilarBigramShare ? DuplicateKind::Similar : DuplicateKind::None;
 }
 
 } // namespace
@@ -93,11 +91,13 @@ DuplicateIndex::DuplicateIndex(const QStringList& keys)
         for (Bigram gram : sorted_.back())
             ++frequency_[gram];
     }
+    ordered_.resize(size_t(keys_.size()));
     for (qsizetype i = 0; i < keys_.size(); ++i) {
         if (keys_[i].isEmpty())
             continue;
         exact_[keys_[i]].push_back(i);
-        const std::vector<Bigram> ordered = orderedBigrams(keys_[i]);
+        ordered_[size_t(i)] = orderedBigrams(keys_[i]);
+        const std::vector<Bigram>& ordered = ordered_[size_t(i)];
         for (size_t p = 0; p < prefixLength(ordered.size()); ++p)
             prefix_[ordered[p]].push_back(i);
         if (keys_[i].size() >= ContainedMinLength)
@@ -133,23 +133,49 @@ void DuplicateIndex::match(QStringView key,
     const std::vector<Bigram> ordered = orderedBigrams(key);
     std::vector<Bigram> grams = ordered;
     std::sort(grams.begin(), grams.end());
+    matchGrams(key, ordered, grams, -1, found);
+}
+
+void DuplicateIndex::matchIndexed(
+    qsizetype i, const std::function<void(qsizetype index, DuplicateKind kind)>& found) const {
+    if (!keys_[i].isEmpty())
+        matchGrams(keys_[i], ordered_[size_t(i)], sorted_[size_t(i)], i, found);
+}
+
+void DuplicateIndex::matchGrams(QStringView key, const std::vector<Bigram>& ordered,
+                                const std::vector<Bigram>& grams, qsizetype self,
+                                const std::function<void(qsizetype index, DuplicateKind kind)>& found) const {
     std::vector<qsizetype> candidates;
-    const auto add = [&candidates](const QHash<Bigram, std::vector<qsizetype>>& index, Bigram gram) {
+    const auto add = [&](const QHash<Bigram, std::vector<qsizetype>>& index, Bigram gram,
+                         auto&& worthComparing) {
         const auto it = index.constFind(gram);
-        if (it != index.constEnd())
-            candidates.insert(candidates.end(), it->begin(), it->end());
+        if (it == index.constEnd())
+            return;
+        for (qsizetype c : *it)
+            if (c != self && worthComparing(c))
+                candidates.push_back(c);
     };
     if (const auto it = exact_.constFind(key.toString()); it != exact_.constEnd())
-        candidates.insert(candidates.end(), it->begin(), it->end());
-    // Similar: the prefixes meet.
+        for (qsizetype c : *it)
+            if (c != self)
+                candidates.push_back(c);
+    // Similar: the prefixes meet, and the bigram counts are close enough.
+    const auto closeInSize = [&](qsizetype c) {
+        const double small = double(std::min(grams.size(), sorted_[size_t(c)].size()));
+        const double large = double(std::max(grams.size(), sorted_[size_t(c)].size()));
+        return small >= SimilarBigramShare * large;
+    };
     for (size_t p = 0; p < prefixLength(ordered.size()); ++p)
-        add(prefix_, ordered[p]);
+        add(prefix_, ordered[p], closeInSize);
     // An indexed key inside this one: its rarest bigram is here.
+    const auto shorter = [&](qsizetype c) { return keys_[c].size() <= key.size(); };
     for (Bigram gram : ordered)
-        add(rarest_, gram);
-    // This one inside an indexed key: its rarest bigram is there.
-    if (key.size() >= ContainedMinLength)
-        add(all_, ordered.front());
+        add(rarest_, gram, shorter);
+    // This one inside an indexed key: its rarest bigram is there. (An indexed key is found by the one
+    // that holds it through the rarest bigrams above.)
+    const auto longer = [&](qsizetype c) { return keys_[c].size() >= key.size(); };
+    if (self < 0 && key.size() >= ContainedMinLength)
+        add(all_, ordered.front(), longer);
     std::sort(candidates.begin(), candidates.end());
     candidates.erase(std::unique(candidates.begin(), candidates.end()), candidates.end());
     for (qsizetype index : candidates) {
@@ -159,28 +185,31 @@ void DuplicateIndex::match(QStringView key,
     }
 }
 
-std::vector<RepeatMark> MarkRepeats(const QStringList& texts) {
-    QStringList keys;
-    keys.reserve(texts.size());
-    for (const QString& text : texts)
-        keys << DuplicateKey(text);
-    const DuplicateIndex index(keys);
-    std::vector<RepeatMark> marks(texts.size());
-    for (qsizetype i = 0; i < keys.size(); ++i) {
-        index.match(keys[i], [&](qsizetype j, DuplicateKind kind) {
-            if (j == i)
-                return;
+std::vector<RepeatMark> MarkRepeats(const DuplicateIndex& index) {
+    std::vector<RepeatMark> marks(size_t(index.size()));
+    for (qsizetype i = 0; i < index.size(); ++i) {
+        index.matchIndexed(i, [&](qsizetype j, DuplicateKind kind) {
+            const qsizetype a = index.key(i).size();
+            const qsizetype b = index.key(j).size();
             // The shorter of a contained pair repeats the longer; of others, the later the earlier.
             qsizetype repeat = std::max(i, j);
-            if (kind == DuplicateKind::Contained && keys[i].size() != keys[j].size())
-                repeat = keys[i].size() < keys[j].size() ? i : j;
+            if (kind == DuplicateKind::Contained && a != b)
+                repeat = a < b ? i : j;
             const qsizetype original = repeat == i ? j : i;
-            RepeatMark& mark = marks[repeat];
+            RepeatMark& mark = marks[size_t(repeat)];
             if (kind > mark.kind || (kind == mark.kind && original < mark.of))
                 mark = {original, kind};
         });
     }
     return marks;
+}
+
+std::vector<RepeatMark> MarkRepeats(const QStringList& texts) {
+    QStringList keys;
+    keys.reserve(texts.size());
+    for (const QString& text : texts)
+        keys << DuplicateKey(text);
+    return MarkRepeats(DuplicateIndex(keys));
 }
 
 } // namespace quotarium

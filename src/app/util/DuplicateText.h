@@ -45,15 +45,24 @@ public:
 
     // Calls `found` once for every indexed key that `key` matches, with the strongest kind.
     void match(QStringView key, const std::function<void(qsizetype index, DuplicateKind kind)>& found) const;
+    // The same for indexed key `i` against the other indexed keys, without working out its bigrams
+    // again. A key inside key `i` is found; key `i` inside another key is found from that key's side.
+    void matchIndexed(qsizetype i,
+                      const std::function<void(qsizetype index, DuplicateKind kind)>& found) const;
 
 private:
     using Bigram = quint32;
     // A key's distinct bigrams, rarest first.
     std::vector<Bigram> orderedBigrams(QStringView key) const;
     static size_t prefixLength(size_t bigramCount);
+    // `self`: the indexed key being matched (not found itself), or -1 for a text from elsewhere.
+    void matchGrams(QStringView key, const std::vector<Bigram>& ordered, const std::vector<Bigram>& sorted,
+                    qsizetype self,
+                    const std::function<void(qsizetype index, DuplicateKind kind)>& found) const;
 
     QStringList keys_;
-    std::vector<std::vector<Bigram>> sorted_; // each key's distinct bigrams in value order
+    std::vector<std::vector<Bigram>> sorted_;  // each key's distinct bigrams in value order
+    std::vector<std::vector<Bigram>> ordered_; // and rarest first
     QHash<Bigram, qsizetype> frequency_;
     QHash<QString, std::vector<qsizetype>> exact_;
     QHash<Bigram, std::vector<qsizetype>> prefix_; // keys by the bigrams of their prefix
@@ -68,5 +77,7 @@ struct RepeatMark {
     DuplicateKind kind = DuplicateKind::None;
 };
 std::vector<RepeatMark> MarkRepeats(const QStringList& texts);
+// The same over the keys of an index.
+std::vector<RepeatMark> MarkRepeats(const DuplicateIndex& index);
 
 } // namespace quotarium
