@@ -48,6 +48,6 @@ struct LuaParseResult {
 LuaParseResult ParseLuaLiteral(QByteArrayView text);
 
 constexpr int LuaMaxDepth = 100;
-constexpr qsizetype LuaMaxValues = 20'000'000;
+constexpr qsizetype LuaMaxValues = 2'000'000;
 
 } // namespace quotarium

@@ -102,8 +102,6 @@ DuplicateIndex::DuplicateIndex(const QStringList& keys)
             prefix_[ordered[p]].push_back(i);
         if (keys_[i].size() >= ContainedMinLength)
             rarest_[ordered.front()].push_back(i);
-        for (Bigram gram : ordered)
-            all_[gram].push_back(i);
     }
 }
 
@@ -124,6 +122,16 @@ size_t DuplicateIndex::prefixLength(size_t bigramCount) {
     // either, in any one order.
     const size_t need = size_t(std::ceil(SimilarBigramShare * double(bigramCount) - 1e-9));
     return bigramCount - need + 1;
+}
+
+const QHash<DuplicateIndex::Bigram, std::vector<qsizetype>>& DuplicateIndex::everyBigram() const {
+    if (!allBuilt_) {
+        for (qsizetype i = 0; i < keys_.size(); ++i)
+            for (Bigram gram : sorted_[size_t(i)])
+                all_[gram].push_back(i);
+        allBuilt_ = true;
+    }
+    return all_;
 }
 
 void DuplicateIndex::match(QStringView key,
@@ -175,7 +183,7 @@ void DuplicateIndex::matchGrams(QStringView key, const std::vector<Bigram>& orde
     // that holds it through the rarest bigrams above.)
     const auto longer = [&](qsizetype c) { return keys_[c].size() >= key.size(); };
     if (self < 0 && key.size() >= ContainedMinLength)
-        add(all_, ordered.front(), longer);
+        add(everyBigram(), ordered.front(), longer);
     std::sort(candidates.begin(), candidates.end());
     candidates.erase(std::unique(candidates.begin(), candidates.end()), candidates.end());
     for (qsizetype index : candidates) {

@@ -67,7 +67,11 @@ private:
     QHash<QString, std::vector<qsizetype>> exact_;
     QHash<Bigram, std::vector<qsizetype>> prefix_; // keys by the bigrams of their prefix
     QHash<Bigram, std::vector<qsizetype>> rarest_; // keys by their rarest bigram
-    QHash<Bigram, std::vector<qsizetype>> all_;    // keys by every bigram
+    // Keys by every bigram, made at the first text from elsewhere that needs it (matching the keys
+    // among themselves never does).
+    const QHash<Bigram, std::vector<qsizetype>>& everyBigram() const;
+    mutable QHash<Bigram, std::vector<qsizetype>> all_;
+    mutable bool allBuilt_ = false;
 };
 
 // Within one list of texts: for each that repeats an earlier one (or is contained in another, the
