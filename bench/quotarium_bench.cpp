@@ -11,6 +11,7 @@
 #include "BenchContext.h"
 #include "BenchDatabase.h"
 #include "ExportBench.h"
+#include "HighlightImportBench.h"
 #include "RebuildBench.h"
 #include "TextImportBench.h"
 #include "TrashBench.h"
@@ -37,8 +38,8 @@ int main(int argc, char* argv[]) {
     ctx.cards = 100000;
     ctx.runs = 5;
     // --only NAME runs one part (open, commands, memory, rebuild, import, windowimport, export, backup,
-    // trash) and --folder PATH keeps the folder, for profiling: `quotarium_bench --measure-open PATH` is then
-    // one start.
+    // trash, kindle) and --folder PATH keeps the folder, for profiling: `quotarium_bench --measure-open
+    // PATH` is then one start.
     QString only;
     QString folder;
     for (int i = 1; i < args.size(); ++i) {
@@ -89,5 +90,7 @@ int main(int argc, char* argv[]) {
         RunBackupBenchmarks(ctx.file, ctx.runs, out);
     if (part("trash"))
         RunTrashBenchmarks(ctx);
+    if (part("kindle"))
+        RunKindleImportBenchmark(ctx.runs, out);
     return 0;
 }

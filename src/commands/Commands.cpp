@@ -4,6 +4,7 @@
 #include "commands/CardCommands.h"
 #include "commands/CardImageCommand.h"
 #include "commands/ExportCommands.h"
+#include "commands/HighlightImportCommand.h"
 #include "commands/OldDataImport.h"
 #include "commands/RestoreCommand.h"
 #include "commands/Screen.h"
@@ -38,12 +39,14 @@ Commands::Commands(CardStore& store, Screen& screen, const SettingsRecord& setti
     , oldData_(std::make_unique<OldDataImport>(store, screen, paths))
     , undo_(std::make_unique<UndoCommands>(store, screen))
     , trash_(std::make_unique<TrashCommands>(store, screen))
-    , restore_(std::make_unique<RestoreCommand>(store, screen, *backups_, paths)) {
+    , restore_(std::make_unique<RestoreCommand>(store, screen, *backups_, paths))
+    , highlightImport_(std::make_unique<HighlightImportCommand>(store, screen, paths)) {
     sources_->setRuns(&runs_);
     textImport_->setRuns(&runs_);
     oldData_->setRuns(&runs_);
     undo_->setRuns(&runs_);
     restore_->setRuns(&runs_);
+    highlightImport_->setRuns(&runs_);
 }
 
 Commands::~Commands() = default;

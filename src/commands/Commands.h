@@ -13,6 +13,7 @@ class CardCommands;
 class CardImageCommand;
 class CardStore;
 class ExportCommands;
+class HighlightImportCommand;
 class OldDataImport;
 class Screen;
 class SearchCommands;
@@ -49,6 +50,7 @@ public:
     UndoCommands& undo() { return *undo_; }
     TrashCommands& trash() { return *trash_; }
     RestoreCommand& restore() { return *restore_; }
+    HighlightImportCommand& highlightImport() { return *highlightImport_; }
 
     // The one command object of a kind, for tables that name a command by its member function.
     template <typename Part> Part& part();
@@ -81,6 +83,7 @@ private:
     std::unique_ptr<UndoCommands> undo_;
     std::unique_ptr<TrashCommands> trash_;
     std::unique_ptr<RestoreCommand> restore_;
+    std::unique_ptr<HighlightImportCommand> highlightImport_;
 };
 
 template <> inline Commands& Commands::part<Commands>() {
@@ -121,6 +124,9 @@ template <> inline TrashCommands& Commands::part<TrashCommands>() {
 }
 template <> inline RestoreCommand& Commands::part<RestoreCommand>() {
     return restore();
+}
+template <> inline HighlightImportCommand& Commands::part<HighlightImportCommand>() {
+    return highlightImport();
 }
 
 } // namespace quotarium

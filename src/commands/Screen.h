@@ -13,6 +13,7 @@ namespace quotarium {
 
 struct CardImageExchange;
 class TrashCommands;
+struct HighlightImportExchange;
 struct TextImportExchange;
 
 // What the commands need of the window system. The main window implements it with real widgets;
@@ -101,6 +102,15 @@ public:
     void leaveAlwaysOnTop() {
         if (isAlwaysOnTop())
             toggleAlwaysOnTop();
+    }
+
+    // Highlight imports: the preview dialog of the cards a file or the clipboard gives (a screen without
+    // one leaves the exchange unconfirmed), and the folder dialog (the chosen folder's full path, or an
+    // empty text when the user cancelled or the screen has no dialogs).
+    virtual void runHighlightImport(HighlightImportExchange&) {}
+    virtual QString askFolderName(const QString& folder) {
+        Q_UNUSED(folder);
+        return QString();
     }
 };
 

@@ -288,7 +288,7 @@ void TestMainWindow::menuStructure() {
     QCOMPARE(layoutOf(special->actions().first()->menu()),
              (QStringList{u"mmDeleteAllSources"_qs, u"mmDeleteAllContents"_qs}));
     QMenu* cards = window.menuBar()->actions().at(3)->menu();
-    QCOMPARE(cards->actions().size(), 36);
+    QCOMPARE(cards->actions().size(), 41);
     QCOMPARE(layoutOf(cards).count(u"-"_qs), 10);
 
     // Every menu and context menu stands as its table lists it, in its order.

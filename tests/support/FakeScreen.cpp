@@ -1,5 +1,6 @@
 #include "support/FakeScreen.h"
 
+#include "commands/HighlightImportExchange.h"
 #include "commands/TextImportExchange.h"
 
 namespace quotarium {
@@ -158,6 +159,17 @@ void FakeScreen::runTrash(TrashCommands& trash) {
     log << QStringLiteral("trash");
     if (onTrash)
         onTrash(trash);
+}
+
+void FakeScreen::runHighlightImport(HighlightImportExchange& exchange) {
+    log << QStringLiteral("highlightImport");
+    if (onHighlightImport)
+        onHighlightImport(exchange);
+}
+
+QString FakeScreen::askFolderName(const QString& folder) {
+    log << QStringLiteral("folderDialog:%1").arg(folder);
+    return onFolderName ? onFolderName(folder) : QString();
 }
 
 } // namespace quotarium

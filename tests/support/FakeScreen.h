@@ -89,6 +89,12 @@ public:
     std::function<void(TrashCommands&)> onTrash;
     void offerUndo(const QString& what) override;
     void runTrash(TrashCommands& trash) override;
+    // Highlight imports: the preview ("highlightImport" in the log) gets the exchange; the folder dialog
+    // is logged as "folderDialog:<folder>" and answers the chosen folder (empty: cancelled).
+    std::function<void(HighlightImportExchange&)> onHighlightImport;
+    std::function<QString(const QString& folder)> onFolderName;
+    void runHighlightImport(HighlightImportExchange& exchange) override;
+    QString askFolderName(const QString& folder) override;
 };
 
 } // namespace quotarium

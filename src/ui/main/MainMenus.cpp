@@ -6,6 +6,7 @@
 #include "commands/CardCommands.h"
 #include "commands/CardImageCommand.h"
 #include "commands/ExportCommands.h"
+#include "commands/HighlightImportCommand.h"
 #include "commands/OldDataImport.h"
 #include "commands/RestoreCommand.h"
 #include "commands/SearchCommands.h"
@@ -204,6 +205,16 @@ QList<MenuTable> makeTables() {
              separator(),
              item(u"mmOpenCitationTextFile", u"텍스트 파일에서 추가하기", {}, "document-open",
                   does<&TextImportCommand::mmOpenCitationTextFileClick>()),
+             item(u"mmPasteManyFromClipboard", u"클립보드에서 여러 장 붙여넣기", {}, "edit-paste",
+                  does<&HighlightImportCommand::pasteMany>()),
+             item(u"mmImportKindleClippings", u"Kindle 하이라이트 가져오기", {}, "document-import",
+                  does<&HighlightImportCommand::importKindle>()),
+             item(u"mmImportKOReaderFile", u"KOReader 하이라이트 가져오기", {}, "document-import",
+                  does<&HighlightImportCommand::importKOReader>()),
+             item(u"mmImportKOReaderFolder", u"KOReader 폴더에서 하이라이트 가져오기", {}, "folder-open",
+                  does<&HighlightImportCommand::importKOReaderFolder>()),
+             item(u"mmImportHighlightCsv", u"CSV 가져오기", {}, "document-import",
+                  does<&HighlightImportCommand::importCsv>()),
              separator(),
              item(u"mmSaveAllDataNow", u"자료를 지금 Backup", key(Qt::ALT | Qt::Key_S), "document-save",
                   does<&Commands::saveNow>()),

@@ -1,0 +1,102 @@
+#include "import/PastedCards.h"
+
+#include <QRegularExpression>
+
+namespace quotarium {
+
+Trailer RecogniseTrailer(QStringView line) {
+    const QString text = line.trimmed().toString();
+    Trailer trailer;
+    if (text.isEmpty())
+        return trailer;
+    static const QRegularExpression date(QStringLiteral(
+        "^(?:\\d{4}\\s*[./\\-]\\s*\\d{1,2}\\s*[./"
+        "\\-]\\s*\\d{1,2}\\.?|\\d{4}\\s*년\\s*\\d{1,2}\\s*월\\s*\\d{1,2}\\s*일)"
+        "(?:\\s*\\(?[월화수목금토일](?:요일)?\\)?)?"
+        "(?:\\s*(?:오전|오후|AM|PM|am|pm)?\\s*\\d{1,2}:\\d{2}(?::\\d{2})?(?:\\s*(?:AM|PM|am|pm))?)?$"));
+    static const QRegularExpression page(QStringLiteral("^(?:[pP]{1,2}\\.?\\s*\\d+(?:\\s*[-~–]\\s*\\d+)?|\\d+"
+                                                        "(?:\\s*[-~–]\\s*\\d+)?\\s*(?:쪽|페이지|p))\\.?$"));
+    static const QRegularExpression sourceLabel(QStringLiteral("^출처\\s*[:：]\\s*(.+)$"));
+    static const QRegularExpression dashSource(QStringLiteral("^[-—―–]\\s*(.+)$"));
+    if (date.match(text).hasMatch()) {
+        trailer.kind = TrailerKind::Date;
+    } else if (page.match(text).hasMatch()) {
+        trailer.kind = TrailerKind::Page;
+    } else if (const QRegularExpressionMatch m = sourceLabel.match(text); m.hasMatch()) {
+        trailer.kind = TrailerKind::Source;
+        trailer.source = CleanImportedText(m.captured(1));
+    } else if (const QRegularExpressionMatch d = dashSource.match(text); d.hasMatch()) {
+        trailer.kind = TrailerKind::Source;
+        trailer.source = CleanImportedText(d.captured(1));
+    }
+    return trailer;
+}
+
+namespace {
+
+// Takes the trailer lines off the end of a card's lines, in their order, into `taken`; the source one
+// names becomes the card's.
+void TakeTrailers(QStringList& lines, HighlightEntry& entry, QStringList& taken) {
+    while (!lines.isEmpty()) {
+        const Trailer trailer = RecogniseTrailer(lines.last());
+        if (trailer.kind == TrailerKind::None)
+            break;
+        if (trailer.kind == TrailerKind::Source && entry.source.isEmpty())
+            entry.source = trailer.source;
+        taken.prepend(lines.last().trimmed());
+        lines.removeLast();
+    }
+}
+
+} // namespace
+
+QList<HighlightEntry> SplitPastedCards(QStringView text, PasteSplit split) {
+    QList<QStringList> blocks;
+    QStringList current;
+    for (QStringView line : text.split(QLatin1Char('\n'))) {
+        if (line.endsWith(QLatin1Char('\r')))
+            line.chop(1);
+        const bool blank = line.trimmed().isEmpty();
+        if (split == PasteSplit::EveryLine) {
+            if (!blank)
+                blocks << QStringList{line.toString()};
+            continue;
+        }
+        if (blank) {
+            if (!current.isEmpty())
+                blocks << current;
+            current.clear();
+        } else {
+            current << line.toString();
+        }
+    }
+    if (!current.isEmpty())
+        blocks << current;
+
+    QList<HighlightEntry> cards;
+    for (QStringList& lines : blocks) {
+        HighlightEntry entry;
+        QStringList taken;
+        TakeTrailers(lines, entry, taken);
+        if (lines.isEmpty()) {
+            // Nothing but a trailer: it ends the card before.
+            if (cards.isEmpty())
+                continue;
+            HighlightEntry& previous = cards.last();
+            if (previous.source.isEmpty())
+                previous.source = entry.source;
+            taken.prepend(previous.note);
+            taken.removeAll(QString());
+            previous.note = taken.join(QStringLiteral(" / "));
+            continue;
+        }
+        entry.citation = CleanImportedText(lines.join(QLatin1Char('\n')));
+        if (entry.citation.isEmpty())
+            continue;
+        entry.note = taken.join(QStringLiteral(" / "));
+        cards << entry;
+    }
+    return cards;
+}
+
+} // namespace quotarium

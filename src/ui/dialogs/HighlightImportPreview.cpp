@@ -1,0 +1,280 @@
+#include "ui/dialogs/HighlightImportPreview.h"
+
+#include "commands/HighlightImportCommand.h"
+#include "ui/widgets/MessageBoxes.h"
+
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTableView>
+#include <QVBoxLayout>
+
+namespace quotarium {
+
+HighlightRowsModel::HighlightRowsModel(QObject* parent)
+    : QAbstractTableModel(parent) {
+}
+
+void HighlightRowsModel::setRows(QList<HighlightImportRow>* rows) {
+    beginResetModel();
+    rows_ = rows;
+    checked_ = 0;
+    if (rows_)
+        for (const HighlightImportRow& row : *rows_)
+            checked_ += row.checked;
+    endResetModel();
+    emit checkedCountChanged(checked_);
+}
+
+void HighlightRowsModel::setAllSources(const QString& source) {
+    if (!rows_ || rows_->isEmpty())
+        return;
+    for (HighlightImportRow& row : *rows_)
+        row.source = source;
+    emit dataChanged(index(0, SourceColumn), index(int(rows_->size()) - 1, SourceColumn));
+}
+
+int HighlightRowsModel::rowCount(const QModelIndex& parent) const {
+    return parent.isValid() || !rows_ ? 0 : int(rows_->size());
+}
+
+int HighlightRowsModel::columnCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : ColumnCount;
+}
+
+QVariant HighlightRowsModel::data(const QModelIndex& index, int role) const {
+    if (!rows_ || !index.isValid() || index.row() >= rows_->size())
+        return QVariant();
+    const HighlightImportRow& row = (*rows_)[index.row()];
+    if (role == Qt::CheckStateRole && index.column() == CitationColumn)
+        return row.checked ? Qt::Checked : Qt::Unchecked;
+    if (role != Qt::DisplayRole && role != Qt::EditRole && role != Qt::ToolTipRole)
+        return QVariant();
+    QString text;
+    switch (index.column()) {
+    case CitationColumn:
+        text = row.citation;
+        break;
+    case SourceColumn:
+        text = row.source;
+        break;
+    case MarkColumn:
+        text = row.mark;
+        break;
+    case DetailsColumn:
+        text = row.details;
+        break;
+    }
+    if (role == Qt::ToolTipRole)
+        return PlainToolTip(text);
+    // A quotation of several lines shows on one line of the table.
+    if (role == Qt::DisplayRole && index.column() == CitationColumn)
+        text.replace(QLatin1Char('\n'), QStringLiteral(" ⏎ "));
+    return text;
+}
+
+bool HighlightRowsModel::setData(const QModelIndex& index, const QVariant& value, int role) {
+    if (!rows_ || !index.isValid() || index.row() >= rows_->size())
+        return false;
+    HighlightImportRow& row = (*rows_)[index.row()];
+    if (role == Qt::CheckStateRole && index.column() == CitationColumn) {
+        const bool checked = value.value<Qt::CheckState>() == Qt::Checked;
+        if (checked == row.checked)
+            return true;
+        row.checked = checked;
+        checked_ += checked ? 1 : -1;
+        emit dataChanged(index, index, {Qt::CheckStateRole});
+        emit checkedCountChanged(checked_);
+        return true;
+    }
+    if (role == Qt::EditRole && index.column() == SourceColumn) {
+        row.source = value.toString();
+        emit dataChanged(index, index);
+        return true;
+    }
+    return false;
+}
+
+Qt::ItemFlags HighlightRowsModel::flags(const QModelIndex& index) const {
+    Qt::ItemFlags flags = QAbstractTableModel::flags(index);
+    if (index.column() == CitationColumn)
+        flags |= Qt::ItemIsUserCheckable;
+    if (index.column() == SourceColumn)
+        flags |= Qt::ItemIsEditable;
+    return flags;
+}
+
+QVariant HighlightRowsModel::headerData(int section, Qt::Orientation orientation, int role) const {
+    if (role != Qt::DisplayRole)
+        return QVariant();
+    if (orientation == Qt::Vertical)
+        return section + 1;
+    switch (section) {
+    case CitationColumn:
+        return QStringLiteral("인용구");
+    case SourceColumn:
+        return QStringLiteral("출처");
+    case MarkColumn:
+        return QStringLiteral("중복 표시");
+    case DetailsColumn:
+        return QStringLiteral("위치, 메모");
+    }
+    return QVariant();
+}
+
+HighlightImportPreview::HighlightImportPreview(QWidget* parent)
+    : QDialog(parent) {
+    setObjectName(QStringLiteral("frmHighlightImport"));
+    setWindowTitle(QStringLiteral("하이라이트 가져오기"));
+    resize(900, 560);
+
+    auto* layout = new QVBoxLayout(this);
+
+    auto* sourceRow = new QHBoxLayout;
+    auto* sourceLabel = new QLabel(QStringLiteral("출처"), this);
+    edSourceAll = new QLineEdit(this);
+    edSourceAll->setObjectName(QStringLiteral("edSourceAll"));
+    edSourceAll->setMaxLength(60);
+    sourceLabel->setBuddy(edSourceAll);
+    btnApplySource = new QPushButton(QStringLiteral("모두에 적용"), this);
+    btnApplySource->setObjectName(QStringLiteral("btnApplySource"));
+    btnApplySource->setAutoDefault(false);
+    sourceRow->addWidget(sourceLabel);
+    sourceRow->addWidget(edSourceAll, 1);
+    sourceRow->addWidget(btnApplySource);
+    layout->addLayout(sourceRow);
+
+    auto* splitRow = new QHBoxLayout;
+    lbSplit = new QLabel(QStringLiteral("나누기:"), this);
+    rbBlankLines = new QRadioButton(QStringLiteral("빈 줄마다"), this);
+    rbBlankLines->setObjectName(QStringLiteral("rbBlankLines"));
+    rbEveryLine = new QRadioButton(QStringLiteral("줄마다"), this);
+    rbEveryLine->setObjectName(QStringLiteral("rbEveryLine"));
+    rbBlankLines->setChecked(true);
+    splitRow->addWidget(lbSplit);
+    splitRow->addWidget(rbBlankLines);
+    splitRow->addWidget(rbEveryLine);
+    splitRow->addStretch(1);
+    layout->addLayout(splitRow);
+
+    model_ = new HighlightRowsModel(this);
+    gridRows = new QTableView(this);
+    gridRows->setObjectName(QStringLiteral("gridRows"));
+    gridRows->setModel(model_);
+    gridRows->setWordWrap(false);
+    gridRows->setSelectionBehavior(QAbstractItemView::SelectRows);
+    gridRows->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
+                              QAbstractItemView::AnyKeyPressed);
+    gridRows->horizontalHeader()->setSectionResizeMode(HighlightRowsModel::CitationColumn,
+                                                       QHeaderView::Stretch);
+    gridRows->horizontalHeader()->resizeSection(HighlightRowsModel::SourceColumn, 200);
+    gridRows->horizontalHeader()->resizeSection(HighlightRowsModel::MarkColumn, 150);
+    gridRows->horizontalHeader()->resizeSection(HighlightRowsModel::DetailsColumn, 150);
+    gridRows->verticalHeader()->setDefaultSectionSize(gridRows->fontMetrics().height() + 6);
+    layout->addWidget(gridRows, 1);
+
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    btnImport = new QPushButton(ImportCaption(0), this);
+    btnImport->setObjectName(QStringLiteral("btnImport"));
+    QFont bold = btnImport->font();
+    bold.setBold(true);
+    btnImport->setFont(bold);
+    btnImport->setAutoDefault(false);
+    btnCancel = new QPushButton(QStringLiteral("취소"), this);
+    btnCancel->setObjectName(QStringLiteral("btnCancel"));
+    btnCancel->setAutoDefault(false);
+    buttons->addWidget(btnImport);
+    buttons->addWidget(btnCancel);
+    layout->addLayout(buttons);
+
+    showMessage_ = [this](const QString& text) {
+        ShowMessageBox(this, QMessageBox::Information, windowTitle(), text);
+    };
+    connect(model_, &HighlightRowsModel::checkedCountChanged, this, &HighlightImportPreview::showCount);
+    connect(btnApplySource, &QPushButton::clicked, this, &HighlightImportPreview::applySourceToAll);
+    connect(edSourceAll, &QLineEdit::returnPressed, this, &HighlightImportPreview::applySourceToAll);
+    connect(rbEveryLine, &QRadioButton::toggled, this, &HighlightImportPreview::chooseEveryLine);
+    connect(btnImport, &QPushButton::clicked, this, &HighlightImportPreview::importChecked);
+    connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
+}
+
+QString HighlightImportPreview::ImportCaption(qsizetype count) {
+    return QString::number(count) + QStringLiteral("장 가져오기");
+}
+
+void HighlightImportPreview::setExchange(HighlightImportExchange* exchange) {
+    exchange_ = exchange;
+    rows_ = exchange ? exchange->rows : QList<HighlightImportRow>();
+    if (exchange) {
+        exchange->confirmed = false;
+        setWindowTitle(exchange->caption);
+        const bool split = exchange->offersSplit && exchange->resplit;
+        lbSplit->setVisible(split);
+        rbBlankLines->setVisible(split);
+        rbEveryLine->setVisible(split);
+        const QSignalBlocker blocker(rbEveryLine);
+        (exchange->everyLine ? rbEveryLine : rbBlankLines)->setChecked(true);
+    }
+    model_->setRows(&rows_);
+}
+
+void HighlightImportPreview::showCount(qsizetype count) {
+    btnImport->setText(ImportCaption(count));
+}
+
+void HighlightImportPreview::applySourceToAll() {
+    model_->setAllSources(edSourceAll->text().trimmed());
+}
+
+void HighlightImportPreview::chooseEveryLine(bool everyLine) {
+    if (!exchange_ || !exchange_->resplit)
+        return;
+    exchange_->everyLine = everyLine;
+    rows_ = exchange_->resplit(everyLine);
+    // A source typed for all holds for the new rows too.
+    if (!edSourceAll->text().trimmed().isEmpty())
+        for (HighlightImportRow& row : rows_)
+            if (row.source.isEmpty())
+                row.source = edSourceAll->text().trimmed();
+    model_->setRows(&rows_);
+}
+
+void HighlightImportPreview::importChecked() {
+    if (!exchange_)
+        return;
+    // The source typed above, not yet applied, is the source of the rows without one.
+    const QString typed = edSourceAll->text().trimmed();
+    if (!typed.isEmpty())
+        for (HighlightImportRow& row : rows_)
+            if (row.source.trimmed().isEmpty())
+                row.source = typed;
+    bool any = false;
+    for (const HighlightImportRow& row : rows_) {
+        if (!row.checked)
+            continue;
+        any = true;
+        if (row.source.trimmed().isEmpty()) {
+            showMessage_(HighlightImportCommand::SourceMissing);
+            return;
+        }
+    }
+    if (!any) {
+        showMessage_(HighlightImportCommand::NothingChecked);
+        return;
+    }
+    exchange_->rows = rows_;
+    exchange_->confirmed = true;
+    accept();
+}
+
+void ShowHighlightImport(HighlightImportPreview& dialog, HighlightImportExchange& exchange) {
+    dialog.setExchange(&exchange);
+    dialog.exec();
+    dialog.setExchange(nullptr);
+}
+
+} // namespace quotarium

@@ -1,0 +1,271 @@
+#include "app/ProgramPaths.h"
+#include "commands/HighlightImportCommand.h"
+#include "store/CardStore.h"
+#include "support/FakeScreen.h"
+#include "support/StoreFixture.h"
+#include "support/TestDatabase.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTest>
+#include <memory>
+
+using namespace quotarium;
+
+Q_DECLARE_METATYPE(quotarium::HighlightImportCommand::Format)
+
+namespace {
+using Cards = QList<std::pair<QString, QString>>;
+using Format = HighlightImportCommand::Format;
+
+const QByteArray Separator("==========\r\n");
+
+struct Fixture : StoreFixture {
+    FakeScreen screen;
+    ProgramPaths paths;
+    std::unique_ptr<HighlightImportCommand> command;
+    // What the preview was handed, and what it does: untouched, confirmed as it was.
+    QList<HighlightImportRow> shown;
+    std::function<void(HighlightImportExchange&)> choose = [](HighlightImportExchange& e) {
+        e.confirmed = true;
+    };
+
+    explicit Fixture(const Cards& stored = {{u"사랑은 오래 참고, 사랑은 온유하며"_qs, u"성경"_qs}}) {
+        paths = ProgramPaths::fromProgramDir(dir.path());
+        if (open(stored, {u"성경"_qs})) {
+            command = std::make_unique<HighlightImportCommand>(*store, screen, paths);
+            screen.onHighlightImport = [this](HighlightImportExchange& exchange) {
+                shown = exchange.rows;
+                choose(exchange);
+            };
+        }
+    }
+    QString write(const QString& name, const QByteArray& bytes) {
+        const QString path = dir.filePath(name);
+        QDir().mkpath(QFileInfo(path).absolutePath());
+        QFile out(path);
+        if (!out.open(QIODevice::WriteOnly) || out.write(bytes) != bytes.size())
+            return QString();
+        return path;
+    }
+    Cards added() const { return ReadCards(file).mid(1); }
+};
+
+// Each row as "[x] citation|source|mark".
+QStringList Rows(const QList<HighlightImportRow>& rows) {
+    QStringList out;
+    for (const HighlightImportRow& row : rows)
+        out << (row.checked ? u"[x] "_qs : u"[ ] "_qs) + row.citation + u'|' + row.source + u'|' + row.mark;
+    return out;
+}
+
+} // namespace
+
+class TestHighlightImportCommand : public QObject {
+    Q_OBJECT
+
+private slots:
+    // Every importer: its fixture file, the rows the preview gets, the cards stored once confirmed.
+    void importsThroughThePreview_data() {
+        QTest::addColumn<Format>("format");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QStringList>("rows");
+        QTest::addColumn<Cards>("stored");
+        QTest::newRow("Kindle: BOM, CR LF, no author, a note, a re-sized highlight, a stored card")
+            << Format::Kindle << u"My Clippings.txt"_qs
+            << QByteArray(
+                   "\xEF\xBB\xBF"
+                   "책 (저자)\r\n- Your Highlight on Location 10-11 | Added on x\r\n\r\n짧은 구절 하나\r\n") +
+                   Separator +
+                   "책 (저자)\r\n- Your Highlight on Location 10-12 | Added on y\r\n\r\n짧은 구절 하나 "
+                   "그리고 더\r\n" +
+                   Separator + "Walden\r\n- Your Note on Location 5 | Added on z\r\n\r\nmy note\r\n" +
+                   Separator +
+                   "Walden\r\n- Your Highlight on Location 7 | Added on z\r\n\r\n사랑은 오래 참고 사랑은 "
+                   "온유하며\r\n" +
+                   Separator
+            << QStringList{u"[ ] 짧은 구절 하나|책 (저자)|더 긴 하이라이트가 있음"_qs,
+                           u"[x] 짧은 구절 하나 그리고 더|책 (저자)|"_qs, u"[ ] my note|Walden|메모"_qs,
+                           u"[ ] 사랑은 오래 참고 사랑은 온유하며|Walden|이미 있는 카드와 같음"_qs}
+            << Cards{{u"짧은 구절 하나 그리고 더"_qs, u"책 (저자)"_qs}};
+        QTest::newRow("KOReader sidecar: the book's folder names it, a row twice")
+            << Format::KOReader << u"Some Book.sdr/metadata.epub.lua"_qs
+            << QByteArray(
+                   "return { annotations = { { drawer = 'lighten', text = '첫 구절이 여기에', pageno = 3 },"
+                   " { drawer = 'lighten', text = '첫 구절이 여기에!', pageno = 4 } } }")
+            << QStringList{u"[x] 첫 구절이 여기에|Some Book|"_qs,
+                           u"[ ] 첫 구절이 여기에!|Some Book|1행과 같음"_qs}
+            << Cards{{u"첫 구절이 여기에"_qs, u"Some Book"_qs}};
+        QTest::newRow("KOReader JSON")
+            << Format::KOReader << u"export.json"_qs
+            << QByteArray("{\"title\":\"T\",\"author\":\"A\",\"entries\":[{\"text\":\"j\"}]}")
+            << QStringList{u"[x] j|T (A)|"_qs} << Cards{{u"j"_qs, u"T (A)"_qs}};
+        QTest::newRow("KOReader Markdown")
+            << Format::KOReader << u"export.md"_qs << QByteArray("# T\n##### A\n### Page 1 @ d\nm\n")
+            << QStringList{u"[x] m|T (A)|"_qs} << Cards{{u"m"_qs, u"T (A)"_qs}};
+        QTest::newRow("CSV with a quoted line break")
+            << Format::Csv << u"highlights.csv"_qs
+            << QByteArray("Highlight,Book Title,Book Author\r\n\"줄 하나\r\n줄 둘\",책,\r\n")
+            << QStringList{u"[x] 줄 하나\n줄 둘|책|"_qs} << Cards{{u"줄 하나\n줄 둘"_qs, u"책"_qs}};
+    }
+    void importsThroughThePreview() {
+        QFETCH(Format, format);
+        QFETCH(QString, name);
+        QFETCH(QByteArray, bytes);
+        QFETCH(QStringList, rows);
+        QFETCH(Cards, stored);
+        Fixture f;
+        QVERIFY(f.command);
+        const QString path = f.write(name, bytes);
+        QVERIFY(!path.isEmpty());
+        f.screen.onOpenFileName = [&](const QString&, const QString&) { return path; };
+        f.screen.alwaysOnTop = true;
+        switch (format) {
+        case Format::Kindle:
+            f.command->importKindle();
+            break;
+        case Format::KOReader:
+            f.command->importKOReader();
+            break;
+        case Format::Csv:
+            f.command->importCsv();
+            break;
+        }
+        QCOMPARE(Rows(f.shown), rows);
+        QCOMPARE(f.added(), stored);
+        QVERIFY(f.screen.cardPageSelected);
+        QCOMPARE(f.screen.log.first(), u"ontop:off"_qs);
+        QVERIFY(f.screen.log.contains(u"highlightImport"_qs));
+        const QString done = QString::number(stored.size()) + HighlightImportCommand::Stored;
+        QCOMPARE(f.screen.entries(u"message:"_qs), QStringList{done});
+        QCOMPARE(f.screen.entries(u"status:"_qs).last(), done);
+        // Each new source enters the source list once.
+        QStringList sources{u"성경"_qs};
+        for (const auto& [citation, source] : stored)
+            if (!sources.contains(source))
+                sources << source;
+        QCOMPARE(ReadSourceList(f.file), sources);
+    }
+
+    // The rows as the user left them: a source edited, a duplicate ticked after all.
+    void storesTheRowsAsEdited() {
+        Fixture f;
+        QVERIFY(f.command);
+        const QString path =
+            f.write(u"h.csv"_qs, "Highlight,Book Title\na,T\nb,T\n\"사랑은 오래 참고 사랑은 온유하며\",T\n");
+        f.screen.onOpenFileName = [&](const QString&, const QString&) { return path; };
+        f.choose = [](HighlightImportExchange& e) {
+            e.rows[0].source = u"고친 출처"_qs;
+            e.rows[1].checked = false;
+            e.rows[2].checked = true;
+            e.confirmed = true;
+        };
+        f.command->importCsv();
+        QCOMPARE(f.added(),
+                 (Cards{{u"a"_qs, u"고친 출처"_qs}, {u"사랑은 오래 참고 사랑은 온유하며"_qs, u"T"_qs}}));
+    }
+
+    void cancelledPreviewStoresNothing() {
+        Fixture f;
+        QVERIFY(f.command);
+        const QString path = f.write(u"h.csv"_qs, "Highlight\na\n");
+        f.screen.onOpenFileName = [&](const QString&, const QString&) { return path; };
+        f.choose = [](HighlightImportExchange&) {};
+        f.command->importCsv();
+        QCOMPARE(f.shown.size(), 1);
+        QVERIFY(f.added().isEmpty());
+        QVERIFY(f.screen.entries(u"message:"_qs).isEmpty());
+    }
+
+    void unreadableFileShowsTheReason() {
+        Fixture f;
+        QVERIFY(f.command);
+        const QString path = f.write(u"My Clippings.txt"_qs, "just some text\n");
+        f.screen.onOpenFileName = [&](const QString&, const QString&) { return path; };
+        f.command->importKindle();
+        QVERIFY(!f.screen.log.contains(u"highlightImport"_qs));
+        QCOMPARE(f.screen.entries(u"error:"_qs).size(), 1);
+        QVERIFY(f.screen.entries(u"error:"_qs).first().contains(u"My Clippings.txt"_qs));
+        f.screen.onOpenFileName = [&](const QString&, const QString&) {
+            return f.dir.filePath(u"missing"_qs);
+        };
+        f.command->importCsv();
+        QCOMPARE(f.screen.entries(u"error:"_qs).size(), 2);
+        QVERIFY(f.added().isEmpty());
+    }
+
+    void folderImportsEverySidecarUnderIt() {
+        Fixture f;
+        QVERIFY(f.command);
+        f.write(u"books/B.sdr/metadata.pdf.lua"_qs,
+                "return { annotations = { { pos0 = 'x', text = 'b' } } }");
+        f.write(u"books/deeper/A.sdr/metadata.epub.lua"_qs,
+                "return { doc_props = { title = '제목' }, annotations = { { pos0 = 'x', text = 'a' } } }");
+        f.write(u"books/A.sdr/metadata.epub.lua.old"_qs,
+                "return { annotations = { { pos0 = 'x', text = 'old' } } }");
+        f.write(u"books/broken.sdr/metadata.epub.lua"_qs, "return { os.exit() }");
+        f.screen.onFolderName = [&](const QString&) { return f.dir.filePath(u"books"_qs); };
+        f.command->importKOReaderFolder();
+        QCOMPARE(f.screen.log.filter(u"folderDialog:"_qs),
+                 (QStringList{u"folderDialog:"_qs + f.paths.dataDir}));
+        QCOMPARE(Rows(f.shown), (QStringList{u"[x] b|B|"_qs, u"[x] a|제목|"_qs}));
+        QCOMPARE(f.added(), (Cards{{u"b"_qs, u"B"_qs}, {u"a"_qs, u"제목"_qs}}));
+    }
+
+    void folderWithoutSidecars() {
+        Fixture f;
+        QVERIFY(f.command);
+        QVERIFY(QDir(f.dir.path()).mkpath(u"empty"_qs));
+        f.screen.onFolderName = [&](const QString&) { return f.dir.filePath(u"empty"_qs); };
+        f.command->importKOReaderFolder();
+        QCOMPARE(f.screen.entries(u"error:"_qs).size(), 1);
+        QVERIFY(f.screen.entries(u"error:"_qs).first().contains(u"metadata.*.lua"_qs));
+    }
+
+    // The clipboard cut at blank lines, then at every line when the user asks, trailers shown.
+    void pasteMany() {
+        Fixture f;
+        QVERIFY(f.command);
+        f.screen.clipboard =
+            u"첫 구절\n둘째 줄\n출처: 책\n2024.03.05\n\n사랑은 오래 참고, 사랑은 온유하며"_qs;
+        QList<HighlightImportRow> everyLine;
+        f.choose = [&](HighlightImportExchange& e) {
+            QVERIFY(e.offersSplit);
+            QCOMPARE(e.caption, u"클립보드에서 여러 장 붙여넣기"_qs);
+            QCOMPARE(e.rows.first().details, u"뺀 줄: 출처: 책 / 2024.03.05"_qs);
+            everyLine = e.resplit(true);
+            e.rows = e.resplit(false);
+            for (HighlightImportRow& row : e.rows)
+                if (row.source.isEmpty())
+                    row.source = u"모두의 출처"_qs;
+            e.confirmed = true;
+        };
+        f.command->pasteMany();
+        QCOMPARE(Rows(f.shown),
+                 (QStringList{u"[x] 첫 구절\n둘째 줄|책|"_qs,
+                              u"[ ] 사랑은 오래 참고, 사랑은 온유하며||이미 있는 카드와 같음"_qs}));
+        QCOMPARE(Rows(everyLine),
+                 (QStringList{u"[x] 첫 구절||"_qs, u"[x] 둘째 줄|책|"_qs,
+                              u"[ ] 사랑은 오래 참고, 사랑은 온유하며||이미 있는 카드와 같음"_qs}));
+        QCOMPARE(f.added(), (Cards{{u"첫 구절\n둘째 줄"_qs, u"책"_qs}}));
+    }
+
+    // Stored in batches with the count shown, as every long import.
+    void progressWhileStoring() {
+        Fixture f;
+        QVERIFY(f.command);
+        QList<HighlightImportRow> rows;
+        for (int i = 0; i < 5; ++i)
+            rows.append({u"구절 %1"_qs.arg(i), u"S"_qs, QString(), QString(), true});
+        f.command->setMaxBatchCards(2);
+        QVERIFY(f.command->importRows(rows));
+        QCOMPARE(f.added().size(), 5);
+        QCOMPARE(f.screen.progress.first(), (std::pair<qint64, qint64>(2, 5)));
+        QCOMPARE(f.screen.progress.last(), (std::pair<qint64, qint64>(0, 0)));
+        QVERIFY(f.screen.processEventsCalls >= 2);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestHighlightImportCommand)
+#include "test_highlightimportcommand.moc"

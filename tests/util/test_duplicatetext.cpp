@@ -1,0 +1,166 @@
+#include "app/util/DuplicateText.h"
+
+#include <QRandomGenerator>
+#include <QTest>
+#include <map>
+
+using namespace quotarium;
+
+Q_DECLARE_METATYPE(quotarium::DuplicateKind)
+
+class TestDuplicateText : public QObject {
+    Q_OBJECT
+
+private slots:
+    void keys_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("key");
+        QTest::newRow("spaces, line breaks and punctuation out")
+            << QStringLiteral("  사랑은 오래 참고,\n사랑은 온유하며…  ")
+            << QStringLiteral("사랑은오래참고사랑은온유하며");
+        QTest::newRow("quotes and dashes")
+            << QStringLiteral("“Love” — is ‘kind’!") << QStringLiteral("loveiskind");
+        QTest::newRow("case folded, a final sigma too")
+            << QStringLiteral("Love ΟΔΟΣ οδος") << QStringLiteral("loveοδοσοδοσ");
+        QTest::newRow("decomposed Hangul composed")
+            << QString::fromUtf8("\xE1\x84\x89\xE1\x85\xA1\xE1\x84\x85\xE1\x85\xA1\xE1\x86\xBC")
+            << QStringLiteral("사랑");
+        QTest::newRow("decomposed accent composed") << QStringLiteral("Cafe\u0301") << QStringLiteral("café");
+        QTest::newRow("digits stay, symbols go")
+            << QStringLiteral("p. 12 + 3 = 15 ★") << QStringLiteral("p12315");
+        QTest::newRow("a letter outside the BMP stays") << QStringLiteral("𠀀 x") << QStringLiteral("𠀀x");
+    }
+    void keys() {
+        QFETCH(QString, text);
+        QFETCH(QString, key);
+        QCOMPARE(DuplicateKey(text), key);
+    }
+
+    void kinds_data() {
+        QTest::addColumn<QString>("a");
+        QTest::addColumn<QString>("b");
+        QTest::addColumn<DuplicateKind>("kind");
+        QTest::newRow("same text, other spacing and punctuation")
+            << QStringLiteral("사랑은 오래 참고, 사랑은 온유하며")
+            << QStringLiteral("사랑은 오래 참고 사랑은 온유하며.") << DuplicateKind::Exact;
+        QTest::newRow("contained") << QStringLiteral("사랑은 오래 참고 사랑은 온유하며")
+                                   << QStringLiteral(
+                                          "그는 말했다. 사랑은 오래 참고 사랑은 온유하며 시기하지 아니하며")
+                                   << DuplicateKind::Contained;
+        QTest::newRow("too short to count as contained")
+            << QStringLiteral("사랑은") << QStringLiteral("사랑은 오래 참고 사랑은 온유하며")
+            << DuplicateKind::None;
+        // One particle changed: every word but one differs in a word comparison, most bigrams stay.
+        QTest::newRow("a particle changed is similar")
+            << QStringLiteral("우리는 오늘도 책을 읽으며 지난날의 기억을 천천히 떠올린다")
+            << QStringLiteral("우리는 오늘도 책은 읽으며 지난날의 기억을 천천히 떠올린다")
+            << DuplicateKind::Similar;
+        QTest::newRow("another sentence is not")
+            << QStringLiteral("우리는 오늘도 책을 읽으며 지난날의 기억을 천천히 떠올린다")
+            << QStringLiteral("내일은 바다에 가서 파도 소리를 오래도록 들어야겠다") << DuplicateKind::None;
+        QTest::newRow("half the words changed is not")
+            << QStringLiteral("the quick brown fox jumps over the lazy dog")
+            << QStringLiteral("the quick brown cat sleeps under the warm sun") << DuplicateKind::None;
+        QTest::newRow("empty is nothing") << QString() << QString() << DuplicateKind::None;
+    }
+    void kinds() {
+        QFETCH(QString, a);
+        QFETCH(QString, b);
+        QFETCH(DuplicateKind, kind);
+        QCOMPARE(CompareDuplicateKeys(DuplicateKey(a), DuplicateKey(b)), kind);
+        QCOMPARE(CompareDuplicateKeys(DuplicateKey(b), DuplicateKey(a)), kind);
+    }
+
+    // The index finds exactly what comparing every pair finds, over texts made to be alike.
+    void indexFindsWhatEveryPairFinds() {
+        QRandomGenerator random(2026);
+        const QString alphabet = QStringLiteral("가나다라마바사아자차");
+        QStringList indexed;
+        QStringList probes;
+        const auto make = [&](int length) {
+            QString text;
+            for (int i = 0; i < length; ++i)
+                text += alphabet[random.bounded(alphabet.size())];
+            return text;
+        };
+        for (int i = 0; i < 150; ++i) {
+            QString base = make(random.bounded(1, 48));
+            indexed << base;
+            // Variants: the same, cut, extended, one character changed.
+            QString variant = base;
+            switch (random.bounded(4)) {
+            case 0:
+                break;
+            case 1:
+                variant = base.mid(random.bounded(base.size()));
+                break;
+            case 2:
+                variant = make(random.bounded(4)) + base + make(random.bounded(4));
+                break;
+            case 3:
+                variant[random.bounded(base.size())] = alphabet[random.bounded(alphabet.size())];
+                break;
+            }
+            probes << variant << make(random.bounded(1, 24));
+        }
+        const DuplicateIndex index(indexed);
+        std::map<DuplicateKind, int> found;
+        for (const QString& probe : probes) {
+            std::map<qsizetype, DuplicateKind> viaIndex;
+            index.match(probe, [&](qsizetype i, DuplicateKind kind) {
+                QVERIFY(!viaIndex.count(i));
+                viaIndex[i] = kind;
+            });
+            std::map<qsizetype, DuplicateKind> viaPairs;
+            for (qsizetype i = 0; i < indexed.size(); ++i)
+                if (const DuplicateKind kind = CompareDuplicateKeys(probe, indexed[i]);
+                    kind != DuplicateKind::None)
+                    viaPairs[i] = kind;
+            QCOMPARE(viaIndex, viaPairs);
+            for (const auto& [i, kind] : viaPairs)
+                ++found[kind];
+        }
+        QVERIFY(found[DuplicateKind::Exact] > 20);
+        QVERIFY(found[DuplicateKind::Contained] > 20);
+        QVERIFY(found[DuplicateKind::Similar] > 20);
+    }
+
+    // A short text inside a long one shares none of the long one's rarest bigrams, nor enough bigrams to
+    // be similar: it is found all the same.
+    void shortTextInsideALongOne() {
+        const QString inside = QStringLiteral("다라마바사아자차");
+        const DuplicateIndex index({QStringLiteral("갸냐댜랴먀뱌샤") + inside + QStringLiteral("카타파하"),
+                                    QStringLiteral("다라마바"), QStringLiteral("사아자차"),
+                                    QStringLiteral("다라마바 하나"), QStringLiteral("사아자차 둘")});
+        QList<qsizetype> found;
+        index.match(inside, [&](qsizetype i, DuplicateKind kind) {
+            QCOMPARE(kind, DuplicateKind::Contained);
+            found << i;
+        });
+        QCOMPARE(found, QList<qsizetype>{0});
+    }
+
+    void repeats() {
+        const QStringList texts{
+            QStringLiteral("사랑은 오래 참고 사랑은 온유하며"),                   // 0
+            QStringLiteral("전혀 다른 문장이 여기에 있습니다"),                   // 1
+            QStringLiteral("사랑은 오래 참고, 사랑은 온유하며."),                 // 2: exact of 0
+            QStringLiteral("사랑은 오래 참고 사랑은 온유하며 시기하지 아니하며"), // 3: holds 0
+            QStringLiteral("전혀 다른 문장이 여기에 있었습니다"),                 // 4: similar to 1
+        };
+        const std::vector<RepeatMark> marks = MarkRepeats(texts);
+        QCOMPARE(marks.size(), size_t(5));
+        // The shorter of a contained pair is the repeat: 0 and 2 both repeat 3.
+        QCOMPARE(marks[0].of, 3);
+        QCOMPARE(marks[0].kind, DuplicateKind::Contained);
+        QCOMPARE(marks[1].of, -1);
+        QCOMPARE(marks[2].of, 0);
+        QCOMPARE(marks[2].kind, DuplicateKind::Exact);
+        QCOMPARE(marks[3].of, -1);
+        QCOMPARE(marks[4].of, 1);
+        QCOMPARE(marks[4].kind, DuplicateKind::Similar);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestDuplicateText)
+#include "test_duplicatetext.moc"
