@@ -6,6 +6,7 @@
 #include "commands/LongRuns.h"
 #include "commands/Screen.h"
 #include "commands/SourceCommands.h"
+#include "commands/UndoCommands.h"
 #include "import/HighlightCsv.h"
 #include "import/KOReaderHighlights.h"
 #include "import/KindleClippings.h"
@@ -252,6 +253,8 @@ bool HighlightImportCommand::importRows(const QList<HighlightImportRow>& rows) {
     LongRuns::Scope runScope(runs_, LongRuns::Kind::TextImport);
     CardBatchInserter inserter(store_, screen_);
     inserter.setAddSources(true);
+    // The whole import is one step of the history, whichever batches it took.
+    inserter.setHistory(CardHistory::Action::Import);
     inserter.setMaxBatchCards(maxBatchCards_);
     inserter.stopRequested = [&runScope] { return runScope.stopRequested(); };
     inserter.onProgress = [&](qint64 done) {
@@ -276,6 +279,8 @@ bool HighlightImportCommand::importRows(const QList<HighlightImportRow>& rows) {
     screen_.showMessage(text);
     screen_.showStatus(text);
     store_.RefreshLists();
+    if (result.inserted > 0)
+        screen_.offerUndo(UndoCommands::ActionName(CardHistory::Action::Import));
     return true;
 }
 
