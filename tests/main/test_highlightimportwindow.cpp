@@ -93,6 +93,9 @@ private slots:
                                                              {u"사랑은 온유하며"_qs, u"붙여넣은 책"_qs}}));
         QCOMPARE(ReadSourceList(folder.database()), (QStringList{u"A"_qs, u"붙여넣은 책"_qs}));
         QCOMPARE(window.findChild<QLabel*>(u"lbTotalCitation"_qs)->text(), u"5 인용구"_qs);
+        // The whole import is one step of the history.
+        window.action(u"mmUndo"_qs)->trigger();
+        QCOMPARE(ReadCards(folder.database()).size(), 1);
     }
 
     // A Kindle file through the real file dialog and the preview: the shorter version left out.

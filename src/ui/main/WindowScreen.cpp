@@ -1,5 +1,6 @@
 #include "ui/main/WindowScreen.h"
 
+#include "ui/dialogs/HighlightImportPreview.h"
 #include "ui/dialogs/TfrmAutoDestructiveMsg.h"
 #include "ui/dialogs/TfrmChangeSource.h"
 #include "ui/dialogs/TfrmInputOneLine.h"
@@ -223,6 +224,15 @@ void WindowScreen::offerUndo(const QString& what) {
 
 void WindowScreen::runTrash(TrashCommands& trash) {
     ShowTrash(&window_, trash);
+}
+
+void WindowScreen::runHighlightImport(HighlightImportExchange& exchange) {
+    HighlightImportPreview dialog(&window_);
+    ShowHighlightImport(dialog, exchange);
+}
+
+QString WindowScreen::askFolderName(const QString& folder) {
+    return QFileDialog::getExistingDirectory(&window_, QStringLiteral("KOReader 폴더 선택"), folder);
 }
 
 } // namespace quotarium

@@ -52,6 +52,8 @@ public:
     void showProgress(qint64 done, qint64 total) override;
     void offerUndo(const QString& what) override;
     void runTrash(TrashCommands& trash) override;
+    void runHighlightImport(HighlightImportExchange& exchange) override;
+    QString askFolderName(const QString& folder) override;
 
     // Lets the kept dialogs go while the window's lists and store are still there.
     void dropDialogs();
