@@ -450,6 +450,23 @@ void likeFunction(sqlite3_context* context, int argc, sqlite3_value** argv) {
 
 } // namespace
 
+char32_t FoldSearchCharacter(char32_t c) {
+    return CaseFolding::instance().fold(c);
+}
+
+bool FoldSearchText(const unsigned char* text, long long size, std::u32string& out) {
+    const CaseFolding& folding = CaseFolding::instance();
+    const unsigned char* p = text;
+    const unsigned char* const end = text + size;
+    while (p < end) {
+        const char32_t c = readCodePoint(p, end);
+        if (c >= RawByte)
+            return false;
+        out.push_back(folding.fold(c));
+    }
+    return true;
+}
+
 void RegisterSearchFunctions(SqliteConnection& connection) {
     if (!connection.isOpen())
         return;
