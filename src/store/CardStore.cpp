@@ -32,11 +32,14 @@ CardStore::CardStore(const QString& databaseFile, QObject* parent)
     : QObject(parent)
     , databaseFile_(databaseFile)
     , displaySet_(TableView::Rows::InMemory, this)
-    , workingSet_(TableView::Rows::OnDemand, this) {
+    , workingSet_(TableView::Rows::OnDemand, this)
+    , searchIndex_(workingSet_.connection()) {
     // As at start: a card list that comes to hold rows with none selected shows its last card.
     displaySet_.contents().setStartRow(TableView::Start::Last);
     for (TableView* view : {&displaySet_.contents(), &displaySet_.sources()})
         connect(view, &TableView::aboutToRefresh, this, &CardStore::followOutsideChanges);
+    displaySet_.contents().setIndexedSearch(
+        [this](const QString& pattern) { return searchIndex_.find(pattern); });
 }
 
 CardStore::~CardStore() = default;
@@ -74,6 +77,7 @@ std::optional<QString> CardStore::OpenCardStore() {
     }
     dataVersion_ = workingSet_.connection().dataVersion();
     fullReadVersion_ = workingSet_.connection().fileVersion();
+    searchIndex_.startSoon();
     return std::nullopt;
 }
 
@@ -334,6 +338,7 @@ bool CardStore::emptyTable(const char* deleteSql, const char* sequenceSql) {
 }
 
 bool CardStore::EmptyCards() {
+    searchIndex_.beforeEmptyingCards();
     noteAllCards();
     return emptyTable("DELETE FROM contents", "UPDATE sqlite_sequence SET seq = 0 WHERE name = 'contents'");
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "store/SearchIndexKeeper.h"
 #include "store/TdmQuotarium.h"
 
 #include <QObject>
@@ -41,6 +42,7 @@ public:
 
     TdmQuotarium& displaySet() { return displaySet_; }
     TdmQuotarium& workingSet() { return workingSet_; }
+    SearchIndexKeeper& searchIndex() { return searchIndex_; }
     const QString& databaseFile() const { return databaseFile_; }
 
     // Opens the store; on failure returns the one message the user sees before the program ends.
@@ -112,6 +114,8 @@ private:
     QString databaseFile_;
     TdmQuotarium displaySet_;
     TdmQuotarium workingSet_;
+    // Over the workingSet's connection; goes before the sets do.
+    SearchIndexKeeper searchIndex_;
     QString error_;
 };
 

@@ -8,6 +8,7 @@
 #include <charconv>
 #include <cstdint>
 #include <limits>
+#include <sqlite3.h>
 
 namespace quotarium {
 
@@ -57,21 +58,6 @@ const char* const TriggerNames[] = {"search_track_before_insert", "search_track_
                                     "search_track_before_update", "search_track_update",
                                     "search_track_delete"};
 constexpr int TriggerCount = 5;
-
-// The compatibility jamo of the 19 initial consonants, in the order of the syllable block.
-constexpr char32_t Initials[19] = {0x3131, 0x3132, 0x3134, 0x3137, 0x3138, 0x3139, 0x3141,
-                                   0x3142, 0x3143, 0x3145, 0x3146, 0x3147, 0x3148, 0x3149,
-                                   0x314A, 0x314B, 0x314C, 0x314D, 0x314E};
-
-// The initial consonant a character stands for: a syllable's own, or an initial jamo itself.
-char32_t initialOf(char32_t c) {
-    if (c >= 0xAC00 && c <= 0xD7A3)
-        return Initials[(c - 0xAC00) / 588];
-    if (c >= 0x3131 && c <= 0x314E &&
-        std::find(std::begin(Initials), std::end(Initials), c) != std::end(Initials))
-        return c;
-    return 0;
-}
 
 // Characters the tokenizers cannot carry: U+0000 ends their text, U+FFFE and U+FFFF read as U+FFFD.
 bool carried(char32_t c) {
@@ -144,12 +130,12 @@ void collectGrams(const std::u32string& text, std::vector<std::uint64_t>& keys) 
         keys.push_back(gramKey(Unigram, text[i]));
         if (i + 1 < text.size())
             keys.push_back(gramKey(Bigram, text[i], text[i + 1]));
-        const char32_t initial = initialOf(text[i]);
+        const char32_t initial = InitialConsonantOf(text[i]);
         if (!initial)
             continue;
         keys.push_back(gramKey(InitialUnigram, initial));
         if (i + 1 < text.size()) {
-            if (const char32_t next = initialOf(text[i + 1]))
+            if (const char32_t next = InitialConsonantOf(text[i + 1]))
                 keys.push_back(gramKey(InitialBigram, initial, next));
         }
     }
@@ -360,7 +346,9 @@ bool SearchIndex::dropTracking() {
 }
 
 qint64 SearchIndex::waiting(qint64 limit) {
-    qint64 cursor = 0;
+    qint64 cursor = Unbuilt;
+    if (!isInstalled())
+        return oneInt(db_, "SELECT count(*) FROM (SELECT 1 FROM contents LIMIT ?1)", limit).value_or(limit);
     if (!readCursor(db_, cursor))
         return limit;
     qint64 count =
@@ -512,10 +500,17 @@ bool SearchIndex::scanOdd(const QString& likePattern, std::vector<qint64>& out) 
 std::optional<std::vector<qint64>> SearchIndex::find(const QString& likePattern, qint64 catchUpLimit) {
     error_.clear();
     const std::optional<std::u32string> text = IndexedText(likePattern);
-    if (!text || !db_.isOpen() || !isInstalled())
+    if (!text || !db_.isOpen())
+        return std::nullopt;
+    // A pattern the engine's LIKE refuses is refused the same way, by the scan.
+    if (likePattern.size() * 3 > sqlite3_limit(db_.handle(), SQLITE_LIMIT_LIKE_PATTERN_LENGTH, -1) &&
+        likePattern.toUtf8().size() > sqlite3_limit(db_.handle(), SQLITE_LIMIT_LIKE_PATTERN_LENGTH, -1))
         return std::nullopt;
     if (!catchUp(catchUpLimit))
         return std::nullopt;
+
+    if (IsInitialsPattern(likePattern))
+        return findInitials(likePattern, *text, catchUpLimit);
 
     QByteArray match = "\"";
     const char* sql = nullptr;
@@ -551,14 +546,96 @@ std::optional<std::vector<qint64>> SearchIndex::find(const QString& likePattern,
     return std::nullopt;
 }
 
+std::optional<std::vector<qint64>>
+SearchIndex::findInitials(const QString& likePattern, const std::u32string& text, qint64 catchUpLimit) {
+    // The cards that hold every token a match would give them; they are checked against the pattern,
+    // unless the tokens say it all: one initial, or two initials side by side.
+    const auto isInitial = [](char32_t c) {
+        return c >= 0x3131 && c <= 0x314E && InitialConsonantOf(c) == c;
+    };
+    std::vector<std::uint64_t> keys;
+    for (size_t i = 0; i < text.size(); ++i) {
+        const char32_t c = text[i];
+        const char32_t initial = InitialConsonantOf(c);
+        if (initial)
+            keys.push_back(gramKey(InitialUnigram, initial));
+        else
+            keys.push_back(gramKey(Unigram, c));
+        if (i + 1 < text.size()) {
+            const char32_t next = text[i + 1];
+            const char32_t nextInitial = InitialConsonantOf(next);
+            if (initial && nextInitial)
+                keys.push_back(gramKey(InitialBigram, initial, nextInitial));
+            else if (!initial && !nextInitial)
+                keys.push_back(gramKey(Bigram, c, next));
+        }
+    }
+    std::sort(keys.begin(), keys.end());
+    keys.erase(std::unique(keys.begin(), keys.end()), keys.end());
+    QByteArray match;
+    for (std::uint64_t key : keys) {
+        std::string token;
+        appendToken(token, key);
+        if (!match.isEmpty())
+            match += " AND ";
+        match += '"' + QByteArray::fromStdString(token) + '"';
+    }
+    const bool exact = std::all_of(text.begin(), text.end(), isInitial) && text.size() <= 2;
+
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        {
+            SqliteReadTransaction read(db_);
+            if (waiting(1) == 0) {
+                std::vector<qint64> found;
+                SqliteStatement stmt(
+                    db_, exact
+                             ? "SELECT rowid FROM search_grams WHERE search_grams MATCH ?1"
+                             : "SELECT idx FROM contents WHERE idx IN (SELECT rowid FROM search_grams WHERE "
+                               "search_grams MATCH ?1) AND (search_initials(?2, citation) OR "
+                               "search_initials(?2, source))");
+                stmt.bindUtf8(1, match);
+                if (!exact)
+                    stmt.bindText(2, likePattern);
+                SqliteStatement::Step s;
+                while ((s = stmt.step()) == SqliteStatement::Step::Row)
+                    found.push_back(stmt.columnInt64(0));
+                if (s == SqliteStatement::Step::Error) {
+                    error_ = stmt.errorText();
+                    return std::nullopt;
+                }
+                SqliteStatement odd(db_,
+                                    "SELECT idx FROM contents WHERE idx IN (SELECT idx FROM search_odd) AND "
+                                    "(search_initials(?1, citation) OR search_initials(?1, source))");
+                odd.bindText(1, likePattern);
+                while ((s = odd.step()) == SqliteStatement::Step::Row)
+                    found.push_back(odd.columnInt64(0));
+                if (s == SqliteStatement::Step::Error) {
+                    error_ = odd.errorText();
+                    return std::nullopt;
+                }
+                std::sort(found.begin(), found.end());
+                found.erase(std::unique(found.begin(), found.end()), found.end());
+                return found;
+            }
+        }
+        if (!catchUp(catchUpLimit))
+            return std::nullopt;
+    }
+    return std::nullopt;
+}
+
 bool SearchIndex::catchUp(qint64 limit) {
     const qint64 waits = waiting(limit + 1);
     if (waits > limit)
         return false;
-    if (waits == 0)
+    if (waits == 0 && isInstalled())
         return true;
     // A search does not wait for another program's lock: it scans instead.
     db_.setWaitWhenBusy(false);
+    if (!install()) {
+        db_.setWaitWhenBusy(true);
+        return false;
+    }
     Progress progress;
     do
         progress = advance(int(std::max<qint64>(waits, 1)));

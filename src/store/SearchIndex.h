@@ -45,14 +45,15 @@ public:
     // indexed yet, in idx order.
     Progress advance(int batch);
     // Keys that wait: changed keys, plus one for each card not yet indexed when the build is not
-    // through (counted up to `limit`).
+    // through, or every card when the index is not installed (counted up to `limit`).
     qint64 waiting(qint64 limit);
 
-    // The keys, in idx order, of the cards that `citation LIKE p OR source LIKE p` lets through, for a
-    // pattern p = "%" + T + "%" where T holds neither "%" nor "_". Brings the index up to date first
-    // when at most `catchUpLimit` keys wait. Nothing when it cannot answer: another pattern, a text
-    // the index does not carry, too much waiting, or a failure (then `error` says why); the caller
-    // then runs LIKE over the table.
+    // The keys, in idx order, of the cards that `citation LIKE p OR source LIKE p` lets through (or, for a
+    // search by initials, search_initials(p, …)), for a
+    // pattern p = "%" + T + "%" where T holds neither "%" nor "_". Installs the index and brings it up
+    // to date first when at most `catchUpLimit` keys wait. Nothing when it cannot answer: another pattern, a
+    // text the index does not carry, too much waiting, or a failure (then `error` says why); the caller then
+    // runs LIKE over the table.
     std::optional<std::vector<qint64>> find(const QString& likePattern, qint64 catchUpLimit = 5000);
 
     const QString& errorText() const { return error_; }
@@ -63,6 +64,10 @@ public:
 private:
     // Folds the keys that wait when there are at most `limit`; false when there are more, or it failed.
     bool catchUp(qint64 limit);
+    // A search by initials: the cards the grams allow, checked by search_initials where they do not
+    // say it all.
+    std::optional<std::vector<qint64>> findInitials(const QString& likePattern, const std::u32string& text,
+                                                    qint64 catchUpLimit);
     bool query(const char* sql, const QByteArray& match, std::vector<qint64>& out);
     bool scanOdd(const QString& likePattern, std::vector<qint64>& out);
 

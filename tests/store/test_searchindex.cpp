@@ -40,6 +40,14 @@ struct Fixture {
     Keys scan(const QString& pattern) {
         SqliteStatement stmt(
             db, "SELECT idx FROM contents WHERE citation LIKE ?1 OR source LIKE ?1 ORDER BY idx");
+        return keysOf(stmt, pattern);
+    }
+    Keys scanInitials(const QString& pattern) {
+        SqliteStatement stmt(db, "SELECT idx FROM contents WHERE search_initials(?1, citation) OR "
+                                 "search_initials(?1, source) ORDER BY idx");
+        return keysOf(stmt, pattern);
+    }
+    static Keys keysOf(SqliteStatement& stmt, const QString& pattern) {
         stmt.bindText(1, pattern);
         Keys keys;
         while (stmt.step() == SqliteStatement::Step::Row)
@@ -103,6 +111,9 @@ private slots:
     void replacingAndRenumberingRowsIsFollowed();
     void tooManyWaitingKeysLeaveTheSearchToTheScan();
     void emptyingAllCardsDropsTrackingAndStartsAfresh();
+    void initialsFindTheSyllablesTheyBegin_data();
+    void initialsFindTheSyllablesTheyBegin();
+    void randomInitialsGiveTheScansRows();
 };
 
 void TestSearchIndex::edgeTextsGiveTheScansRows_data() {
@@ -307,15 +318,88 @@ void TestSearchIndex::emptyingAllCardsDropsTrackingAndStartsAfresh() {
     f.build();
     QVERIFY(f.index->dropTracking());
     QVERIFY(!f.index->isInstalled());
-    QVERIFY(!f.index->find(u"%사랑%"_qs));
+    // Without triggers the engine empties the table at once, and nothing notes the rows.
     f.outside("DELETE FROM contents");
-    // Nothing noted the deleted rows.
-    QCOMPARE(f.scan(u"%%"_qs).size(), size_t(0));
-    QVERIFY(f.index->install());
     f.outside("INSERT INTO contents (citation, source) VALUES ('사랑', 'C')");
-    f.build();
+    // The next search makes the index again over what the table holds now.
     QCOMPARE(*f.index->find(u"%사랑%"_qs), Keys{3});
+    QVERIFY(f.index->isInstalled());
     QCOMPARE(*f.index->find(u"%A%"_qs), Keys{});
+    f.outside("INSERT INTO contents (citation, source) VALUES ('사랑', 'D')");
+    QCOMPARE(*f.index->find(u"%사랑%"_qs), (Keys{3, 4}));
+}
+
+void TestSearchIndex::initialsFindTheSyllablesTheyBegin_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QList<qint64>>("expected");
+    // 1 사랑, 2 서로, 3 사람, 4 소리 없는, 5 the jamo themselves, 6 syllables apart, 7 Latin, 8 in the source
+    QTest::newRow("two initials") << u"ㅅㄹ"_qs << QList<qint64>{1, 2, 3, 4, 5};
+    QTest::newRow("in the source") << u"ㅅㅍ"_qs << QList<qint64>{8};
+    QTest::newRow("syllable then initial") << u"사ㄹ"_qs << QList<qint64>{1, 3};
+    QTest::newRow("initial then syllable") << u"ㅅ랑"_qs << QList<qint64>{1};
+    QTest::newRow("one initial") << u"ㅇ"_qs << QList<qint64>{4};
+    QTest::newRow("three initials") << u"ㅅㄹ ㅇ"_qs << QList<qint64>{4};
+    QTest::newRow("initials and latin") << u"ㄴA"_qs << QList<qint64>{7};
+    QTest::newRow("latin case and initial") << u"bㄴ"_qs << QList<qint64>{};
+    QTest::newRow("not across a space") << u"ㄱㄴ"_qs << QList<qint64>{};
+    QTest::newRow("a final-only cluster stands for itself") << u"ㄹ ㄳ"_qs << QList<qint64>{5};
+}
+
+void TestSearchIndex::initialsFindTheSyllablesTheyBegin() {
+    QFETCH(QString, text);
+    QFETCH(QList<qint64>, expected);
+    Fixture f({{u"사랑"_qs, u"A"_qs},
+               {u"서로"_qs, u"B"_qs},
+               {u"사람"_qs, u"C"_qs},
+               {u"소리 없는"_qs, u"D"_qs},
+               {u"ㅅㄹ ㄳ"_qs, u"E"_qs},
+               {u"가 나"_qs, u"F"_qs},
+               {u"Bb 나a"_qs, u"G"_qs},
+               {u"-"_qs, u"슬픔"_qs}});
+    f.build();
+    const QString pattern = u'%' + text + u'%';
+    QVERIFY(IsInitialsPattern(pattern));
+    const Keys want(expected.begin(), expected.end());
+    QCOMPARE(f.scanInitials(pattern), want);
+    const std::optional<Keys> found = f.index->find(pattern);
+    QVERIFY(found);
+    QCOMPARE(*found, want);
+    // Whatever LIKE finds is found too.
+    for (qint64 idx : f.scan(pattern))
+        QVERIFY(std::find(found->begin(), found->end(), idx) != found->end());
+}
+
+void TestSearchIndex::randomInitialsGiveTheScansRows() {
+    QRandomGenerator random(17);
+    const QString syllables = u"사랑서로소리가나다라마바아자차"_qs;
+    const QString initials = u"ㅅㄹㄱㄴㄷㅁㅂㅇㅈㅊ"_qs;
+    const auto pick = [&](const QString& from) { return from[random.bounded(int(from.size()))]; };
+    Cards cards;
+    for (int i = 0; i < 300; ++i) {
+        QString text;
+        const int length = random.bounded(0, 20);
+        for (int j = 0; j < length; ++j) {
+            const int kind = random.bounded(10);
+            text += kind < 7 ? pick(syllables) : kind < 8 ? pick(initials) : QChar(u' ');
+        }
+        cards.append({text, random.bounded(4) ? QString() : QString(pick(initials))});
+    }
+    Fixture f(cards);
+    f.build();
+    for (int i = 0; i < 120; ++i) {
+        QString text;
+        const int length = random.bounded(1, 4);
+        for (int j = 0; j < length; ++j)
+            text += random.bounded(3) ? pick(initials) : pick(syllables);
+        const QString pattern = u'%' + text + u'%';
+        if (!IsInitialsPattern(pattern))
+            continue;
+        const std::optional<Keys> found = f.index->find(pattern);
+        QVERIFY(found);
+        const Keys expected = f.scanInitials(pattern);
+        QVERIFY2(*found == expected,
+                 qPrintable(text + u": index "_qs + keysText(*found) + u", scan "_qs + keysText(expected)));
+    }
 }
 
 QTEST_GUILESS_MAIN(TestSearchIndex)
