@@ -4,6 +4,7 @@
 #include "BenchWindow.h"
 #include "layout/PortableLayout.h"
 #include "store/CardStore.h"
+#include "store/SearchFunctions.h"
 #include "store/SqliteDb.h"
 #include "ui/main/DataGrid.h"
 
@@ -120,16 +121,21 @@ void RunSearchBenchmarks(const BenchContext& ctx) {
         std::vector<double> ours;
         std::vector<double> raws;
         qint64 found = 0;
+        qint64 listed = 0;
         for (int i = 0; i < ctx.runs; ++i) {
             SettleEvents();
             window->setSearchText(text);
             ours.push_back(anyPaint.timeToPaint([&] { window->click("sbtnDoSearch"); }));
+            listed = list->model()->rowCount();
             raws.push_back(RawKeysMs(
                 raw, "SELECT idx FROM contents WHERE (citation LIKE ?1 OR source LIKE ?1) ORDER BY idx",
                 QLatin1Char('%') + text + QLatin1Char('%'), &found));
             SettleEvents();
             anyPaint.timeToPaint([&] { window->click("sbtnViewAllContents"); });
         }
+        // The raw LIKE finds only the jamo themselves: the count is the list's.
+        if (IsInitialsPattern(QLatin1Char('%') + text + QLatin1Char('%')))
+            found = listed;
         const QString what = text == quotation ? QStringLiteral("a whole 36-character quotation")
                                                : QStringLiteral("\"%1\"").arg(text);
         ctx.row(QStringLiteral("indexed search %1 (%2 cards) → list painted").arg(what).arg(found),

@@ -548,39 +548,63 @@ std::optional<std::vector<qint64>> SearchIndex::find(const QString& likePattern,
 
 std::optional<std::vector<qint64>>
 SearchIndex::findInitials(const QString& likePattern, const std::u32string& text, qint64 catchUpLimit) {
-    // The cards that hold every token a match would give them; they are checked against the pattern,
-    // unless the tokens say it all: one initial, or two initials side by side.
+    // The cards that hold, for each character and each pair, one of the tokens a match would give
+    // them. A syllable beside an initial jamo asks for any of the pairs of that syllable with a
+    // syllable of that consonant (or the jamo itself). For one character, or one such pair, the
+    // tokens say it all; otherwise the cards found are checked against the pattern.
     const auto isInitial = [](char32_t c) {
         return c >= 0x3131 && c <= 0x314E && InitialConsonantOf(c) == c;
     };
-    std::vector<std::uint64_t> keys;
+    const auto isSyllable = [](char32_t c) { return c >= 0xAC00 && c <= 0xD7A3; };
+    // The first syllable that begins with an initial consonant; its block holds 588.
+    const auto blockOf = [](char32_t initial) {
+        char32_t first = 0xAC00;
+        while (first <= 0xD7A3 && InitialConsonantOf(first) != initial)
+            first += 588;
+        return first;
+    };
+    std::vector<std::vector<std::uint64_t>> groups;
+    bool pairsSayItAll = text.size() == 2;
     for (size_t i = 0; i < text.size(); ++i) {
         const char32_t c = text[i];
-        const char32_t initial = InitialConsonantOf(c);
-        if (initial)
-            keys.push_back(gramKey(InitialUnigram, initial));
-        else
-            keys.push_back(gramKey(Unigram, c));
-        if (i + 1 < text.size()) {
-            const char32_t next = text[i + 1];
-            const char32_t nextInitial = InitialConsonantOf(next);
-            if (initial && nextInitial)
-                keys.push_back(gramKey(InitialBigram, initial, nextInitial));
-            else if (!initial && !nextInitial)
-                keys.push_back(gramKey(Bigram, c, next));
+        groups.push_back({isInitial(c) ? gramKey(InitialUnigram, c) : gramKey(Unigram, c)});
+        if (i + 1 >= text.size())
+            continue;
+        const char32_t next = text[i + 1];
+        std::vector<std::uint64_t> pair;
+        if (isInitial(c) && isInitial(next)) {
+            pair.push_back(gramKey(InitialBigram, c, next));
+        } else if (isSyllable(c) && isInitial(next)) {
+            pair.push_back(gramKey(Bigram, c, next));
+            for (char32_t x = blockOf(next), end = x + 588; x < end; ++x)
+                pair.push_back(gramKey(Bigram, c, x));
+        } else if (isInitial(c) && isSyllable(next)) {
+            pair.push_back(gramKey(Bigram, c, next));
+            for (char32_t x = blockOf(c), end = x + 588; x < end; ++x)
+                pair.push_back(gramKey(Bigram, x, next));
+        } else if (!isInitial(c) && !isInitial(next)) {
+            pair.push_back(gramKey(Bigram, c, next));
+        } else {
+            pairsSayItAll = false;
         }
+        if (!pair.empty())
+            groups.push_back(std::move(pair));
     }
-    std::sort(keys.begin(), keys.end());
-    keys.erase(std::unique(keys.begin(), keys.end()), keys.end());
     QByteArray match;
-    for (std::uint64_t key : keys) {
-        std::string token;
-        appendToken(token, key);
+    for (const std::vector<std::uint64_t>& group : groups) {
         if (!match.isEmpty())
             match += " AND ";
-        match += '"' + QByteArray::fromStdString(token) + '"';
+        match += '(';
+        for (size_t k = 0; k < group.size(); ++k) {
+            std::string token;
+            appendToken(token, group[k]);
+            if (k)
+                match += " OR ";
+            match += '"' + QByteArray::fromStdString(token) + '"';
+        }
+        match += ')';
     }
-    const bool exact = std::all_of(text.begin(), text.end(), isInitial) && text.size() <= 2;
+    const bool exact = text.size() == 1 || pairsSayItAll;
 
     for (int attempt = 0; attempt < 3; ++attempt) {
         {
