@@ -4,6 +4,7 @@
 #include "BenchDatabase.h"
 #include "BenchTiming.h"
 #include "BenchWindow.h"
+#include "store/CardStore.h"
 #include "store/SqliteDb.h"
 #include "ui/main/DataGrid.h"
 #include "ui/main/MainPages.h"
@@ -127,6 +128,9 @@ void RunCommandBenchmarks(const BenchContext& ctx) {
         ctx.note(QStringLiteral("commands: the window did not show its rows"));
         return;
     }
+    // The searches below are answered by the search index once it is complete.
+    while (window->store().searchIndex().isBuilding())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
     DataGrid* list = window->cardList();
     PaintWatch anyPaint(list);
     PaintWatch lastShown(list, [list] { return LastCardShown(list); });

@@ -13,6 +13,8 @@
 #include "ExportBench.h"
 #include "HighlightImportBench.h"
 #include "RebuildBench.h"
+#include "SearchBench.h"
+#include "StartBench.h"
 #include "TextImportBench.h"
 #include "TrashBench.h"
 #include "WindowBench.h"
@@ -31,15 +33,17 @@ int main(int argc, char* argv[]) {
         return MeasureWindowMemory(args[2]);
     if (args.size() == 3 && args[1] == QStringLiteral("--measure-open"))
         return MeasureOpen(args[2]);
+    if (args.size() == 2 && args[1] == QStringLiteral("--measure-minimal"))
+        return MeasureMinimalWindow();
 
     QTextStream out(stdout);
     BenchContext ctx;
     ctx.out = &out;
     ctx.cards = 100000;
     ctx.runs = 5;
-    // --only NAME runs one part (open, commands, memory, rebuild, import, windowimport, export, backup,
-    // trash, kindle) and --folder PATH keeps the folder, for profiling: `quotarium_bench --measure-open
-    // PATH` is then one start.
+    // --only NAME runs one part (open, search, commands, memory, rebuild, import, windowimport, export,
+    // backup, trash, kindle) and --folder PATH keeps the folder, for profiling: `quotarium_bench
+    // --measure-open PATH` is then one start.
     QString only;
     QString folder;
     for (int i = 1; i < args.size(); ++i) {
@@ -72,8 +76,12 @@ int main(int argc, char* argv[]) {
                             "|---|---|---|---|---|"));
 
     const auto part = [&only](const char* name) { return only.isEmpty() || only == QLatin1String(name); };
-    if (part("open"))
+    if (part("open")) {
         RunOpenBenchmark(ctx);
+        RunStartBenchmark(ctx);
+    }
+    if (part("search"))
+        RunSearchBenchmarks(ctx);
     if (part("commands"))
         RunCommandBenchmarks(ctx);
     if (part("memory"))

@@ -33,11 +33,14 @@ CardStore::CardStore(const QString& databaseFile, QObject* parent)
     , databaseFile_(databaseFile)
     , displaySet_(TableView::Rows::InMemory, this)
     , workingSet_(TableView::Rows::OnDemand, this)
-    , history_(workingSet_.connection()) {
+    , history_(workingSet_.connection())
+    , searchIndex_(workingSet_.connection()) {
     // As at start: a card list that comes to hold rows with none selected shows its last card.
     displaySet_.contents().setStartRow(TableView::Start::Last);
     for (TableView* view : {&displaySet_.contents(), &displaySet_.sources()})
         connect(view, &TableView::aboutToRefresh, this, &CardStore::followOutsideChanges);
+    displaySet_.contents().setIndexedSearch(
+        [this](const QString& pattern) { return searchIndex_.find(pattern); });
 }
 
 CardStore::~CardStore() = default;
@@ -82,6 +85,7 @@ std::optional<QString> CardStore::OpenCardStore() {
     }
     dataVersion_ = workingSet_.connection().dataVersion();
     fullReadVersion_ = workingSet_.connection().fileVersion();
+    searchIndex_.startSoon();
     return std::nullopt;
 }
 
@@ -417,6 +421,7 @@ bool CardStore::emptyTable(const char* deleteSql, const char* sequenceSql) {
 }
 
 bool CardStore::EmptyCards() {
+    searchIndex_.beforeEmptyingCards();
     noteAllCards();
     // Into the trash, in one transaction. The key counter stays: the keys of the cards in the trash
     // and in the history are never given to new cards. No VACUUM: the trash keeps the pages in use.

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "store/CardHistory.h"
+#include "store/SearchIndexKeeper.h"
 #include "store/TdmQuotarium.h"
 
 #include <QObject>
@@ -43,6 +44,7 @@ public:
 
     TdmQuotarium& displaySet() { return displaySet_; }
     TdmQuotarium& workingSet() { return workingSet_; }
+    SearchIndexKeeper& searchIndex() { return searchIndex_; }
     const QString& databaseFile() const { return databaseFile_; }
 
     // Opens the store; on failure returns the one message the user sees before the program ends.
@@ -133,6 +135,8 @@ private:
     CardHistory history_;
     // A change is running in its transaction: its statements do not announce themselves one by one.
     bool inChange_ = false;
+    // Over the workingSet's connection; goes before the sets do.
+    SearchIndexKeeper searchIndex_;
     QString error_;
 };
 

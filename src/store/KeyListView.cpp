@@ -19,6 +19,12 @@ void KeyListView::clearRows() {
 
 bool KeyListView::load(std::optional<qint64> keep) {
     forgetNotes();
+    if (filter_ && indexedSearch_) {
+        if (std::optional<std::vector<qint64>> keys = indexedSearch_(*filter_)) {
+            replaceKeys(std::move(*keys), keep);
+            return true;
+        }
+    }
     SqliteStatement stmt(connection_, QStringLiteral("SELECT idx FROM %1%2 ORDER BY idx")
                                           .arg(tableName(), whereClause())
                                           .toUtf8()

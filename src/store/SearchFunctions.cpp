@@ -5,6 +5,7 @@
 #include <QChar>
 #include <QHash>
 #include <QVarLengthArray>
+#include <algorithm>
 #include <array>
 #include <cstring>
 #include <memory>
@@ -448,7 +449,129 @@ void likeFunction(sqlite3_context* context, int argc, sqlite3_value** argv) {
     sqlite3_set_auxdata(context, 0, compiled.release(), deletePattern);
 }
 
+// The 19 initial consonants as compatibility jamo, in the order of the syllable block.
+constexpr char32_t Initials[19] = {0x3131, 0x3132, 0x3134, 0x3137, 0x3138, 0x3139, 0x3141,
+                                   0x3142, 0x3143, 0x3145, 0x3146, 0x3147, 0x3148, 0x3149,
+                                   0x314A, 0x314B, 0x314C, 0x314D, 0x314E};
+
+// One character of a search by initials: an initial jamo stands for a consonant.
+struct InitialsPattern {
+    std::string source;
+    std::vector<char32_t> folded;
+    std::vector<bool> initial;
+};
+
+std::unique_ptr<InitialsPattern> compileInitials(const unsigned char* text, int size) {
+    const CaseFolding& folding = CaseFolding::instance();
+    auto pattern = std::make_unique<InitialsPattern>();
+    pattern->source.assign(reinterpret_cast<const char*>(text), size_t(size));
+    const unsigned char* p = text;
+    const unsigned char* end = text + size;
+    // The pattern is "%" + T + "%".
+    if (p < end && *p == '%')
+        ++p;
+    if (end > p && end[-1] == '%')
+        --end;
+    while (p < end) {
+        const char32_t c = readCodePoint(p, end);
+        const bool initial = c >= 0x3131 && c <= 0x314E && InitialConsonantOf(c) == c;
+        pattern->folded.push_back(initial ? c : folding.fold(c));
+        pattern->initial.push_back(initial);
+    }
+    return pattern;
+}
+
+bool matchesInitials(const InitialsPattern& pattern, const unsigned char* text, int size) {
+    const CaseFolding& folding = CaseFolding::instance();
+    QVarLengthArray<char32_t, 256> chars;
+    const unsigned char* p = text;
+    const unsigned char* const end = text + size;
+    while (p < end)
+        chars.append(folding.fold(readCodePoint(p, end)));
+    const qsizetype length = qsizetype(pattern.folded.size());
+    for (qsizetype from = 0; from + length <= chars.size(); ++from) {
+        qsizetype i = 0;
+        for (; i < length; ++i) {
+            const char32_t c = chars[from + i];
+            const char32_t want = pattern.folded[size_t(i)];
+            if (pattern.initial[size_t(i)] ? InitialConsonantOf(c) != want : c != want)
+                break;
+        }
+        if (i == length)
+            return true;
+    }
+    return false;
+}
+
+void deleteInitialsPattern(void* pattern) {
+    delete static_cast<InitialsPattern*>(pattern);
+}
+
+// search_initials(pattern, text)
+void initialsFunction(sqlite3_context* context, int, sqlite3_value** argv) {
+    const unsigned char* patternText = sqlite3_value_text(argv[0]);
+    const unsigned char* text = sqlite3_value_text(argv[1]);
+    if (!patternText || !text)
+        return; // NULL
+    const int patternSize = sqlite3_value_bytes(argv[0]);
+    const int textSize = sqlite3_value_bytes(argv[1]);
+    const auto* cached = static_cast<const InitialsPattern*>(sqlite3_get_auxdata(context, 0));
+    if (cached && cached->source.size() == size_t(patternSize) &&
+        std::memcmp(cached->source.data(), patternText, size_t(patternSize)) == 0) {
+        sqlite3_result_int(context, matchesInitials(*cached, text, textSize) ? 1 : 0);
+        return;
+    }
+    // Refused where LIKE refuses the same pattern.
+    const int limit = sqlite3_limit(sqlite3_context_db_handle(context), SQLITE_LIMIT_LIKE_PATTERN_LENGTH, -1);
+    if (patternSize > limit) {
+        sqlite3_result_error(context, "LIKE or GLOB pattern too complex", -1);
+        return;
+    }
+    std::unique_ptr<InitialsPattern> compiled = compileInitials(patternText, patternSize);
+    sqlite3_result_int(context, matchesInitials(*compiled, text, textSize) ? 1 : 0);
+    sqlite3_set_auxdata(context, 0, compiled.release(), deleteInitialsPattern);
+}
+
 } // namespace
+
+char32_t InitialConsonantOf(char32_t c) {
+    if (c >= 0xAC00 && c <= 0xD7A3)
+        return Initials[(c - 0xAC00) / 588];
+    if (c >= 0x3131 && c <= 0x314E &&
+        std::find(std::begin(Initials), std::end(Initials), c) != std::end(Initials))
+        return c;
+    return 0;
+}
+
+bool IsInitialsPattern(QStringView likePattern) {
+    if (likePattern.size() < 3 || !likePattern.startsWith(u'%') || !likePattern.endsWith(u'%'))
+        return false;
+    const QStringView inner = likePattern.mid(1, likePattern.size() - 2);
+    if (inner.contains(u'%') || inner.contains(u'_'))
+        return false;
+    for (QChar c : inner) {
+        if (c.unicode() >= 0x3131 && c.unicode() <= 0x314E && InitialConsonantOf(c.unicode()) == c.unicode())
+            return true;
+    }
+    return false;
+}
+
+char32_t FoldSearchCharacter(char32_t c) {
+    return CaseFolding::instance().fold(c);
+}
+
+bool FoldSearchText(const unsigned char* text, long long size, std::u32string& out) {
+    const CaseFolding& folding = CaseFolding::instance();
+    const unsigned char* p = text;
+    const unsigned char* const end = text + size;
+    while (p < end) {
+        const char32_t c = readCodePoint(p, end);
+        if (c >= RawByte)
+            return false;
+        out.push_back(folding.fold(c));
+    }
+    return true;
+}
 
 void RegisterSearchFunctions(SqliteConnection& connection) {
     if (!connection.isOpen())
@@ -458,6 +581,8 @@ void RegisterSearchFunctions(SqliteConnection& connection) {
     const int flags = SQLITE_UTF8 | SQLITE_DETERMINISTIC | SQLITE_INNOCUOUS;
     sqlite3_create_function(connection.handle(), "like", 2, flags, nullptr, likeFunction, nullptr, nullptr);
     sqlite3_create_function(connection.handle(), "like", 3, flags, nullptr, likeFunction, nullptr, nullptr);
+    sqlite3_create_function(connection.handle(), "search_initials", 2, flags, nullptr, initialsFunction,
+                            nullptr, nullptr);
 }
 
 } // namespace quotarium

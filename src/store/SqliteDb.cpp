@@ -167,6 +167,12 @@ void SqliteStatement::bindText(int index, QStringView text) {
                         SQLITE_UTF8);
 }
 
+void SqliteStatement::bindUtf8(int index, QByteArrayView utf8) {
+    if (stmt_)
+        sqlite3_bind_text64(stmt_, index, utf8.empty() ? "" : utf8.data(), sqlite3_uint64(utf8.size()),
+                            SQLITE_TRANSIENT, SQLITE_UTF8);
+}
+
 void SqliteStatement::bindInt64(int index, qint64 value) {
     if (stmt_)
         sqlite3_bind_int64(stmt_, index, value);
@@ -218,6 +224,15 @@ QString SqliteStatement::columnText(int column) const {
     QStringDecoder decoder(QStringDecoder::Utf8,
                            QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
     return decoder.decode(QByteArrayView(data, sqlite3_column_bytes(stmt_, column)));
+}
+
+QByteArrayView SqliteStatement::columnUtf8(int column) const {
+    if (!stmt_)
+        return {};
+    const auto* data = reinterpret_cast<const char*>(sqlite3_column_text(stmt_, column));
+    if (!data)
+        return {};
+    return QByteArrayView(data, sqlite3_column_bytes(stmt_, column));
 }
 
 bool SqliteStatement::columnIsNull(int column) const {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArrayView>
 #include <QString>
 #include <QStringView>
 
@@ -67,6 +68,8 @@ public:
     // Text is bound as UTF-8 converted by Qt; an empty text is '' and never NULL.
     void bindText(int index, QStringView text);
     void bindInt64(int index, qint64 value);
+    // UTF-8 bytes bound as they are.
+    void bindUtf8(int index, QByteArrayView utf8);
     Step step();
     // Runs the statement to its end; false (with the engine's text) when it fails.
     bool run();
@@ -75,6 +78,8 @@ public:
     qint64 columnInt64(int column) const;
     QString columnText(int column) const;
     bool columnIsNull(int column) const;
+    // The column's text as the engine holds it (NULL reads as empty), valid until the next step or reset.
+    QByteArrayView columnUtf8(int column) const;
 
     const QString& errorText() const { return error_; }
     // True when the last failure was the file staying locked by another connection past the timeout.

@@ -1,5 +1,6 @@
 #include "store/TableView.h"
 
+#include "store/SearchFunctions.h"
 #include "store/Statements.h"
 
 #include <QStringList>
@@ -22,8 +23,11 @@ QString TableView::whereClause(const QString& condition) const {
     QStringList parts;
     if (!condition.isEmpty())
         parts << condition;
+    // A search by initials finds what LIKE finds and the syllables the initials stand for.
     if (filter_ && table_ == Table::Contents)
-        parts << QStringLiteral("(citation LIKE ?1 OR source LIKE ?1)");
+        parts << (IsInitialsPattern(*filter_)
+                      ? QStringLiteral("(search_initials(?1, citation) OR search_initials(?1, source))")
+                      : QStringLiteral("(citation LIKE ?1 OR source LIKE ?1)"));
     return parts.isEmpty() ? QString() : QStringLiteral(" WHERE ") + parts.join(QStringLiteral(" AND "));
 }
 

@@ -4,6 +4,7 @@
 
 #include <QObject>
 #include <QString>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -63,6 +64,10 @@ public:
     void setFilter(const QString& likePattern);
     void clearFilter();
     bool isFiltered() const { return filter_.has_value(); }
+    // Answers a filter from an index instead of reading the table: the keys that pass, in idx order,
+    // or nothing when it cannot (the table is then read).
+    using IndexedSearch = std::function<std::optional<std::vector<qint64>>(const QString& likePattern)>;
+    void setIndexedSearch(IndexedSearch search) { indexedSearch_ = std::move(search); }
     const std::optional<QString>& filter() const { return filter_; }
 
     qint64 count() const { return count_; }
@@ -134,6 +139,7 @@ protected:
     qint64 expectedRows_ = 0;
     bool open_ = false;
     std::optional<QString> filter_;
+    IndexedSearch indexedSearch_;
     qint64 count_ = 0;
     std::optional<qint64> current_;
     QString error_;

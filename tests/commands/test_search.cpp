@@ -4,9 +4,11 @@
 #include "store/SqliteDb.h"
 #include "support/FakeScreen.h"
 #include "support/StoreFixture.h"
+#include "support/TestDatabase.h"
 
 #include <QSignalSpy>
 #include <QTest>
+#include <algorithm>
 #include <memory>
 
 using namespace quotarium;
@@ -100,6 +102,10 @@ private slots:
     void likeFollowsRebindingOfThePattern();
     void likeMatchesMalformedBytesByThemselves_data();
     void likeMatchesMalformedBytesByThemselves();
+    void initialsFindTheSyllablesTheyBegin_data();
+    void initialsFindTheSyllablesTheyBegin();
+    void anotherProgramsWritesAreFoundByTheNextSearch();
+    void emptiedCardsAreSearchedAfresh();
 };
 
 void TestSearch::searchFindsQuotationOrSource_data() {
@@ -518,3 +524,62 @@ void TestSearch::likeMatchesMalformedBytesByThemselves() {
 
 QTEST_GUILESS_MAIN(TestSearch)
 #include "test_search.moc"
+
+void TestSearch::initialsFindTheSyllablesTheyBegin_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<Keys>("expected");
+    QTest::newRow("initials") << u"ㅅㄹ"_qs << Keys{1, 2, 10};
+    QTest::newRow("syllable and initial") << u"사ㄹ"_qs << Keys{1, 2};
+    QTest::newRow("in the source") << u"ㅍㅈ"_qs << Keys{2};
+    QTest::newRow("initials and Latin case") << u"ㅅa"_qs << Keys{11};
+    QTest::newRow("no such syllables") << u"ㅋㅋ"_qs << Keys{};
+}
+
+void TestSearch::initialsFindTheSyllablesTheyBegin() {
+    QFETCH(QString, text);
+    QFETCH(Keys, expected);
+    Fixture f(SampleCards + Cards{{u"서로"_qs, u"ㅅㄹ"_qs}, {u"소A"_qs, u"x"_qs}});
+    QVERIFY(f.ok());
+    f.search(text);
+    QCOMPARE(displayed(*f.store), expected);
+    QCOMPARE(f.screen.log, QStringList{u"status:검색 결과입니다."_qs});
+    // A card changed afterwards is judged by the same rule.
+    QVERIFY(f.store->UpdateCard(u"4"_qs, u"새 ㅅ랑 소리아"_qs, u"x"_qs));
+    f.store->RefreshLists();
+    Keys now = expected;
+    if (text == u"ㅅㄹ"_qs) {
+        now << 4;
+        std::sort(now.begin(), now.end());
+    }
+    QCOMPARE(displayed(*f.store), now);
+}
+
+void TestSearch::anotherProgramsWritesAreFoundByTheNextSearch() {
+    Fixture f;
+    QVERIFY(f.ok());
+    f.search(u"사랑"_qs);
+    QCOMPARE(displayed(*f.store), (Keys{1, 2}));
+    QVERIFY(ExecuteOn(f.file, "INSERT INTO contents (citation, source) VALUES ('새 사랑', 'x')"));
+    QVERIFY(ExecuteOn(f.file, "UPDATE contents SET citation = '미움', source = 'y' WHERE idx = 2"));
+    QVERIFY(ExecuteOn(f.file, "DELETE FROM contents WHERE idx = 1"));
+    f.search(u"사랑"_qs);
+    QCOMPARE(displayed(*f.store), Keys{10});
+    f.search(u"미움"_qs);
+    QCOMPARE(displayed(*f.store), Keys{2});
+}
+
+void TestSearch::emptiedCardsAreSearchedAfresh() {
+    Fixture f;
+    QVERIFY(f.ok());
+    f.search(u"사랑"_qs);
+    QVERIFY(f.store->EmptyCards());
+    f.store->ClearFilters();
+    QVERIFY(f.store->InsertCard(u"다시 사랑"_qs, u"x"_qs));
+    f.store->RefreshLists();
+    f.search(u"사랑"_qs);
+    QCOMPARE(displayed(*f.store), Keys{1});
+    // The file keeps following the cards.
+    QVERIFY(ExecuteOn(f.file, "INSERT INTO contents (citation, source) VALUES ('또 사랑', 'x')"));
+    f.search(u"사랑"_qs);
+    QCOMPARE(displayed(*f.store), (Keys{1, 2}));
+}

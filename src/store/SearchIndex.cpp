@@ -1,0 +1,723 @@
+#include "store/SearchIndex.h"
+
+#include "store/SearchFunctions.h"
+#include "store/SqliteDb.h"
+
+#include <QStringEncoder>
+#include <algorithm>
+#include <charconv>
+#include <cstdint>
+#include <limits>
+#include <sqlite3.h>
+
+namespace quotarium {
+
+namespace {
+
+// The build walks the cards in idx order; the cursor is the last key it has indexed. Keys above it
+// are not in the index yet; once the walk is through, the cursor stands at Built.
+constexpr qint64 Unbuilt = std::numeric_limits<qint64>::min();
+constexpr qint64 Built = std::numeric_limits<qint64>::max();
+
+const char* const Tables[] = {
+    "CREATE TABLE IF NOT EXISTS search_state (cursor INTEGER NOT NULL)",
+    // A changed key, with the texts the index holds for it (indexed = 1) or none (indexed = 0): the
+    // first change after the index last followed the key is the one that counts.
+    "CREATE TABLE IF NOT EXISTS search_pending (idx INTEGER PRIMARY KEY, indexed INTEGER NOT NULL, "
+    "citation, source)",
+    "CREATE TABLE IF NOT EXISTS search_odd (idx INTEGER PRIMARY KEY)",
+    "CREATE VIRTUAL TABLE IF NOT EXISTS search_grams USING fts5(grams, content='', detail=none, "
+    "columnsize=0, tokenize='ascii')",
+    "CREATE VIRTUAL TABLE IF NOT EXISTS search_text USING fts5(citation, source, content='', columnsize=0, "
+    "tokenize='trigram case_sensitive 1')",
+};
+constexpr int TableCount = 5;
+
+// Only built-in SQL, and no conflict clause that the writing statement's own could override: another
+// program that writes the cards keeps working and is followed.
+const char* const Triggers[] = {
+    "CREATE TRIGGER search_track_before_insert BEFORE INSERT ON contents BEGIN "
+    "INSERT INTO search_pending (idx, indexed, citation, source) SELECT idx, 1, citation, source FROM "
+    "contents WHERE idx = new.idx AND NOT EXISTS (SELECT 1 FROM search_pending WHERE idx = new.idx); END",
+    "CREATE TRIGGER search_track_insert AFTER INSERT ON contents BEGIN "
+    "INSERT INTO search_pending (idx, indexed) SELECT new.idx, 0 WHERE NOT EXISTS "
+    "(SELECT 1 FROM search_pending WHERE idx = new.idx); END",
+    "CREATE TRIGGER search_track_before_update BEFORE UPDATE ON contents WHEN new.idx IS NOT old.idx BEGIN "
+    "INSERT INTO search_pending (idx, indexed, citation, source) SELECT idx, 1, citation, source FROM "
+    "contents WHERE idx = new.idx AND NOT EXISTS (SELECT 1 FROM search_pending WHERE idx = new.idx); END",
+    "CREATE TRIGGER search_track_update AFTER UPDATE ON contents BEGIN "
+    "INSERT INTO search_pending (idx, indexed, citation, source) SELECT old.idx, 1, old.citation, "
+    "old.source WHERE NOT EXISTS (SELECT 1 FROM search_pending WHERE idx = old.idx); "
+    "INSERT INTO search_pending (idx, indexed) SELECT new.idx, 0 WHERE NOT EXISTS "
+    "(SELECT 1 FROM search_pending WHERE idx = new.idx); END",
+    "CREATE TRIGGER search_track_delete AFTER DELETE ON contents BEGIN "
+    "INSERT INTO search_pending (idx, indexed, citation, source) SELECT old.idx, 1, old.citation, "
+    "old.source WHERE NOT EXISTS (SELECT 1 FROM search_pending WHERE idx = old.idx); END",
+};
+const char* const TriggerNames[] = {"search_track_before_insert", "search_track_insert",
+                                    "search_track_before_update", "search_track_update",
+                                    "search_track_delete"};
+constexpr int TriggerCount = 5;
+
+// Characters the tokenizers cannot carry: U+0000 ends their text, U+FFFE and U+FFFF read as U+FFFD.
+bool carried(char32_t c) {
+    return c != 0 && c != 0xFFFE && c != 0xFFFF;
+}
+
+bool foldColumn(QByteArrayView bytes, std::u32string& out) {
+    out.clear();
+    if (!FoldSearchText(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size(), out))
+        return false;
+    return std::all_of(out.begin(), out.end(), carried);
+}
+
+void appendUtf8(std::string& out, char32_t c) {
+    if (c < 0x80) {
+        out += char(c);
+    } else if (c < 0x800) {
+        out += char(0xC0 | (c >> 6));
+        out += char(0x80 | (c & 0x3F));
+    } else if (c < 0x10000) {
+        out += char(0xE0 | (c >> 12));
+        out += char(0x80 | ((c >> 6) & 0x3F));
+        out += char(0x80 | (c & 0x3F));
+    } else {
+        out += char(0xF0 | (c >> 18));
+        out += char(0x80 | ((c >> 12) & 0x3F));
+        out += char(0x80 | ((c >> 6) & 0x3F));
+        out += char(0x80 | (c & 0x3F));
+    }
+}
+
+std::string utf8Of(const std::u32string& text) {
+    std::string out;
+    out.reserve(text.size() * 3);
+    for (char32_t c : text)
+        appendUtf8(out, c);
+    return out;
+}
+
+// Tokens of the gram table, as numbers: a character, a pair, and the same of initial consonants.
+enum : std::uint64_t { Unigram = 0, Bigram = 1, InitialUnigram = 2, InitialBigram = 3 };
+
+std::uint64_t gramKey(std::uint64_t kind, char32_t a, char32_t b = 0) {
+    return (kind << 62) | (std::uint64_t(a) << 21) | std::uint64_t(b);
+}
+
+void appendHex(std::string& out, char32_t c) {
+    char buffer[8];
+    const auto end = std::to_chars(buffer, buffer + sizeof buffer, std::uint32_t(c), 16).ptr;
+    out.append(buffer, end);
+}
+
+// A token as the ascii tokenizer keeps it: hexadecimal code points, "x" between the two of a pair,
+// "i" before initial consonants.
+void appendToken(std::string& out, std::uint64_t key) {
+    const std::uint64_t kind = key >> 62;
+    const auto a = char32_t((key >> 21) & 0x1FFFFF);
+    const auto b = char32_t(key & 0x1FFFFF);
+    if (kind == InitialUnigram || kind == InitialBigram)
+        out += 'i';
+    appendHex(out, a);
+    if (kind == Bigram || kind == InitialBigram) {
+        out += 'x';
+        appendHex(out, b);
+    }
+}
+
+void collectGrams(const std::u32string& text, std::vector<std::uint64_t>& keys) {
+    for (size_t i = 0; i < text.size(); ++i) {
+        keys.push_back(gramKey(Unigram, text[i]));
+        if (i + 1 < text.size())
+            keys.push_back(gramKey(Bigram, text[i], text[i + 1]));
+        const char32_t initial = InitialConsonantOf(text[i]);
+        if (!initial)
+            continue;
+        keys.push_back(gramKey(InitialUnigram, initial));
+        if (i + 1 < text.size()) {
+            if (const char32_t next = InitialConsonantOf(text[i + 1]))
+                keys.push_back(gramKey(InitialBigram, initial, next));
+        }
+    }
+}
+
+// One card as the index holds it.
+struct IndexedCard {
+    bool odd = false;
+    std::string grams;
+    std::string citation;
+    std::string source;
+};
+
+IndexedCard indexedCard(QByteArrayView citation, QByteArrayView source) {
+    IndexedCard card;
+    std::u32string foldedCitation;
+    std::u32string foldedSource;
+    if (!foldColumn(citation, foldedCitation) || !foldColumn(source, foldedSource)) {
+        card.odd = true;
+        return card;
+    }
+    std::vector<std::uint64_t> keys;
+    keys.reserve((foldedCitation.size() + foldedSource.size()) * 4);
+    collectGrams(foldedCitation, keys);
+    collectGrams(foldedSource, keys);
+    std::sort(keys.begin(), keys.end());
+    keys.erase(std::unique(keys.begin(), keys.end()), keys.end());
+    card.grams.reserve(keys.size() * 8);
+    for (std::uint64_t key : keys) {
+        if (!card.grams.empty())
+            card.grams += ' ';
+        appendToken(card.grams, key);
+    }
+    card.citation = utf8Of(foldedCitation);
+    card.source = utf8Of(foldedSource);
+    return card;
+}
+
+// The statements of one advance.
+class Writer {
+public:
+    explicit Writer(SqliteConnection& db)
+        : addGrams_(db, "INSERT INTO search_grams (rowid, grams) VALUES (?1, ?2)")
+        , addText_(db, "INSERT INTO search_text (rowid, citation, source) VALUES (?1, ?2, ?3)")
+        , addOdd_(db, "INSERT OR REPLACE INTO search_odd (idx) VALUES (?1)")
+        , removeGrams_(db, "INSERT INTO search_grams (search_grams, rowid, grams) VALUES ('delete', ?1, ?2)")
+        , removeText_(db,
+                      "INSERT INTO search_text (search_text, rowid, citation, source) VALUES ('delete', ?1, "
+                      "?2, ?3)")
+        , removeOdd_(db, "DELETE FROM search_odd WHERE idx = ?1")
+        , db_(db) {}
+
+    bool add(qint64 idx, QByteArrayView citation, QByteArrayView source) {
+        const IndexedCard card = indexedCard(citation, source);
+        if (card.odd) {
+            addOdd_.bindInt64(1, idx);
+            return check(addOdd_.run(), addOdd_);
+        }
+        addGrams_.bindInt64(1, idx);
+        addGrams_.bindUtf8(2, card.grams);
+        if (!check(addGrams_.run(), addGrams_))
+            return false;
+        addText_.bindInt64(1, idx);
+        addText_.bindUtf8(2, card.citation);
+        addText_.bindUtf8(3, card.source);
+        return check(addText_.run(), addText_);
+    }
+
+    bool remove(qint64 idx, QByteArrayView citation, QByteArrayView source) {
+        removeOdd_.bindInt64(1, idx);
+        if (!check(removeOdd_.run(), removeOdd_))
+            return false;
+        if (db_.changes() > 0)
+            return true;
+        const IndexedCard card = indexedCard(citation, source);
+        if (card.odd)
+            return true;
+        removeGrams_.bindInt64(1, idx);
+        removeGrams_.bindUtf8(2, card.grams);
+        if (!check(removeGrams_.run(), removeGrams_))
+            return false;
+        removeText_.bindInt64(1, idx);
+        removeText_.bindUtf8(2, card.citation);
+        removeText_.bindUtf8(3, card.source);
+        return check(removeText_.run(), removeText_);
+    }
+
+    const QString& error() const { return error_; }
+
+private:
+    bool check(bool ok, const SqliteStatement& stmt) {
+        if (!ok)
+            error_ = stmt.errorText();
+        return ok;
+    }
+
+    SqliteStatement addGrams_;
+    SqliteStatement addText_;
+    SqliteStatement addOdd_;
+    SqliteStatement removeGrams_;
+    SqliteStatement removeText_;
+    SqliteStatement removeOdd_;
+    SqliteConnection& db_;
+    QString error_;
+};
+
+bool readCursor(SqliteConnection& db, qint64& cursor) {
+    SqliteStatement stmt(db, "SELECT cursor FROM search_state");
+    if (stmt.step() != SqliteStatement::Step::Row)
+        return false;
+    cursor = stmt.columnInt64(0);
+    return true;
+}
+
+std::optional<qint64> oneInt(SqliteConnection& db, const char* sql, qint64 bound1 = 0, qint64 bound2 = 0) {
+    SqliteStatement stmt(db, sql);
+    stmt.bindInt64(1, bound1);
+    stmt.bindInt64(2, bound2);
+    if (stmt.step() != SqliteStatement::Step::Row)
+        return std::nullopt;
+    return stmt.columnInt64(0);
+}
+
+} // namespace
+
+SearchIndex::SearchIndex(SqliteConnection& connection)
+    : db_(connection) {
+}
+
+bool SearchIndex::isInstalled() {
+    SqliteStatement stmt(
+        db_, "SELECT count(*) FROM sqlite_master WHERE name IN ('search_state', 'search_pending', "
+             "'search_odd', 'search_grams', 'search_text', 'search_track_before_insert', "
+             "'search_track_insert', 'search_track_before_update', 'search_track_update', "
+             "'search_track_delete')");
+    if (stmt.step() != SqliteStatement::Step::Row || stmt.columnInt64(0) != TableCount + TriggerCount)
+        return false;
+    qint64 cursor = 0;
+    return readCursor(db_, cursor);
+}
+
+bool SearchIndex::install() {
+    if (isInstalled())
+        return true;
+    SqliteTransaction transaction(db_);
+    if (!transaction.isActive()) {
+        error_ = db_.errorText();
+        return false;
+    }
+    const auto fail = [this] {
+        error_ = db_.errorText();
+        return false;
+    };
+    for (const char* name : TriggerNames) {
+        if (!db_.execute((QByteArray("DROP TRIGGER IF EXISTS ") + name).constData()))
+            return fail();
+    }
+    for (const char* sql : Tables) {
+        if (!db_.execute(sql))
+            return fail();
+    }
+    if (!db_.execute("INSERT INTO search_grams (search_grams) VALUES ('delete-all')") ||
+        !db_.execute("INSERT INTO search_text (search_text) VALUES ('delete-all')") ||
+        !db_.execute("DELETE FROM search_pending") || !db_.execute("DELETE FROM search_odd") ||
+        !db_.execute("DELETE FROM search_state"))
+        return fail();
+    SqliteStatement start(db_, "INSERT INTO search_state (cursor) VALUES (?1)");
+    start.bindInt64(1, Unbuilt);
+    if (!start.run())
+        return fail();
+    for (const char* sql : Triggers) {
+        if (!db_.execute(sql))
+            return fail();
+    }
+    if (!transaction.commit())
+        return fail();
+    return true;
+}
+
+bool SearchIndex::dropTracking() {
+    SqliteTransaction transaction(db_);
+    if (!transaction.isActive()) {
+        error_ = db_.errorText();
+        return false;
+    }
+    for (const char* name : TriggerNames) {
+        if (!db_.execute((QByteArray("DROP TRIGGER IF EXISTS ") + name).constData())) {
+            error_ = db_.errorText();
+            return false;
+        }
+    }
+    // What the index holds goes too, so that it is not copied by the VACUUM that follows the emptying.
+    if (oneInt(db_, "SELECT count(*) FROM sqlite_master WHERE name IN ('search_state', 'search_grams', "
+                    "'search_text')")
+            .value_or(0) == 3) {
+        if (!db_.execute("INSERT INTO search_grams (search_grams) VALUES ('delete-all')") ||
+            !db_.execute("INSERT INTO search_text (search_text) VALUES ('delete-all')") ||
+            !db_.execute("DELETE FROM search_state")) {
+            error_ = db_.errorText();
+            return false;
+        }
+    }
+    if (!transaction.commit()) {
+        error_ = db_.errorText();
+        return false;
+    }
+    return true;
+}
+
+qint64 SearchIndex::waiting(qint64 limit) {
+    qint64 cursor = Unbuilt;
+    if (!isInstalled())
+        return oneInt(db_, "SELECT count(*) FROM (SELECT 1 FROM contents LIMIT ?1)", limit).value_or(limit);
+    if (!readCursor(db_, cursor))
+        return limit;
+    qint64 count =
+        oneInt(db_, "SELECT count(*) FROM (SELECT 1 FROM search_pending LIMIT ?1)", limit).value_or(limit);
+    if (cursor != Built && count < limit)
+        count += oneInt(db_, "SELECT count(*) FROM (SELECT 1 FROM contents WHERE idx > ?2 LIMIT ?1)",
+                        limit - count, cursor)
+                     .value_or(limit);
+    return count;
+}
+
+SearchIndex::Progress SearchIndex::advance(int batch) {
+    Progress progress;
+    const auto fail = [&progress](const QString& text) {
+        progress.ok = false;
+        progress.error = text;
+        return progress;
+    };
+    SqliteTransaction transaction(db_);
+    if (!transaction.isActive())
+        return fail(db_.errorText());
+    qint64 cursor = 0;
+    if (!readCursor(db_, cursor))
+        return fail(QStringLiteral("the search index is not installed"));
+    Writer writer(db_);
+    SqliteStatement readCard(db_, "SELECT citation, source FROM contents WHERE idx = ?1");
+    int done = 0;
+
+    // Changed keys the index already covers: out with the texts it holds, in with the card as it is.
+    {
+        SqliteStatement pending(db_,
+                                "SELECT idx, indexed, citation, source FROM search_pending WHERE idx <= ?1 "
+                                "ORDER BY idx LIMIT ?2");
+        SqliteStatement forget(db_, "DELETE FROM search_pending WHERE idx = ?1");
+        pending.bindInt64(1, cursor);
+        pending.bindInt64(2, batch);
+        SqliteStatement::Step s;
+        while ((s = pending.step()) == SqliteStatement::Step::Row) {
+            const qint64 idx = pending.columnInt64(0);
+            if (pending.columnInt64(1) != 0 &&
+                !writer.remove(idx, pending.columnUtf8(2), pending.columnUtf8(3)))
+                return fail(writer.error());
+            readCard.bindInt64(1, idx);
+            const SqliteStatement::Step r = readCard.step();
+            if (r == SqliteStatement::Step::Error)
+                return fail(readCard.errorText());
+            const bool added = r != SqliteStatement::Step::Row ||
+                               writer.add(idx, readCard.columnUtf8(0), readCard.columnUtf8(1));
+            readCard.reset();
+            if (!added)
+                return fail(writer.error());
+            forget.bindInt64(1, idx);
+            if (!forget.run())
+                return fail(forget.errorText());
+            ++done;
+        }
+        if (s == SqliteStatement::Step::Error)
+            return fail(pending.errorText());
+    }
+
+    // Then the cards the build has not reached.
+    if (cursor != Built && done < batch) {
+        SqliteStatement cards(
+            db_, "SELECT idx, citation, source FROM contents WHERE idx > ?1 ORDER BY idx LIMIT ?2");
+        cards.bindInt64(1, cursor);
+        cards.bindInt64(2, batch - done);
+        qint64 reached = cursor;
+        int read = 0;
+        SqliteStatement::Step s;
+        while ((s = cards.step()) == SqliteStatement::Step::Row) {
+            reached = cards.columnInt64(0);
+            if (!writer.add(reached, cards.columnUtf8(1), cards.columnUtf8(2)))
+                return fail(writer.error());
+            ++read;
+        }
+        if (s == SqliteStatement::Step::Error)
+            return fail(cards.errorText());
+        const qint64 next = read < batch - done ? Built : reached;
+        // Changes to the keys just read are in the texts just indexed.
+        SqliteStatement forget(db_, "DELETE FROM search_pending WHERE idx > ?1 AND idx <= ?2");
+        forget.bindInt64(1, cursor);
+        forget.bindInt64(2, next);
+        SqliteStatement move(db_, "UPDATE search_state SET cursor = ?1");
+        move.bindInt64(1, next);
+        if (!forget.run())
+            return fail(forget.errorText());
+        if (!move.run())
+            return fail(move.errorText());
+        cursor = next;
+    }
+
+    const bool pendingLeft = oneInt(db_, "SELECT EXISTS (SELECT 1 FROM search_pending)").value_or(1) != 0;
+    if (cursor == Built) {
+        progress.fraction = 1;
+    } else {
+        const qint64 low = oneInt(db_, "SELECT min(idx) FROM contents").value_or(0);
+        const qint64 high = oneInt(db_, "SELECT max(idx) FROM contents").value_or(0);
+        progress.fraction = high > low ? double(cursor - low) / double(high - low) : 0;
+    }
+    if (!transaction.commit())
+        return fail(db_.errorText());
+    progress.complete = cursor == Built && !pendingLeft;
+    return progress;
+}
+
+std::optional<std::u32string> SearchIndex::IndexedText(const QString& likePattern) {
+    if (likePattern.size() < 3 || !likePattern.startsWith(u'%') || !likePattern.endsWith(u'%'))
+        return std::nullopt;
+    const QStringView inner = QStringView(likePattern).mid(1, likePattern.size() - 2);
+    if (inner.contains(u'%') || inner.contains(u'_'))
+        return std::nullopt;
+    // Encoded as the pattern is bound, so that it folds to what LIKE compares.
+    QStringEncoder encoder(QStringEncoder::Utf8, QStringEncoder::Flag::Stateless);
+    const QByteArray utf8 = encoder.encode(inner);
+    std::u32string folded;
+    if (!FoldSearchText(reinterpret_cast<const unsigned char*>(utf8.constData()), utf8.size(), folded) ||
+        folded.empty() || !std::all_of(folded.begin(), folded.end(), carried))
+        return std::nullopt;
+    return folded;
+}
+
+bool SearchIndex::query(const char* sql, const QByteArray& match, std::vector<qint64>& out) {
+    SqliteStatement stmt(db_, sql);
+    stmt.bindUtf8(1, match);
+    SqliteStatement::Step s;
+    while ((s = stmt.step()) == SqliteStatement::Step::Row)
+        out.push_back(stmt.columnInt64(0));
+    if (s == SqliteStatement::Step::Error) {
+        error_ = stmt.errorText();
+        return false;
+    }
+    return true;
+}
+
+bool SearchIndex::scanOdd(const QString& likePattern, std::vector<qint64>& out) {
+    SqliteStatement stmt(db_, "SELECT idx FROM contents WHERE idx IN (SELECT idx FROM search_odd) AND "
+                              "(citation LIKE ?1 OR source LIKE ?1)");
+    stmt.bindText(1, likePattern);
+    SqliteStatement::Step s;
+    while ((s = stmt.step()) == SqliteStatement::Step::Row)
+        out.push_back(stmt.columnInt64(0));
+    if (s == SqliteStatement::Step::Error) {
+        error_ = stmt.errorText();
+        return false;
+    }
+    return true;
+}
+
+std::optional<std::vector<qint64>> SearchIndex::find(const QString& likePattern, qint64 catchUpLimit) {
+    error_.clear();
+    const std::optional<std::u32string> text = IndexedText(likePattern);
+    if (!text || !db_.isOpen())
+        return std::nullopt;
+    // A pattern the engine's LIKE refuses is refused the same way, by the scan.
+    if (likePattern.size() * 3 > sqlite3_limit(db_.handle(), SQLITE_LIMIT_LIKE_PATTERN_LENGTH, -1) &&
+        likePattern.toUtf8().size() > sqlite3_limit(db_.handle(), SQLITE_LIMIT_LIKE_PATTERN_LENGTH, -1))
+        return std::nullopt;
+    if (!catchUp(catchUpLimit))
+        return std::nullopt;
+
+    if (IsInitialsPattern(likePattern))
+        return findInitials(likePattern, *text, catchUpLimit);
+
+    QByteArray match = "\"";
+    const char* sql = nullptr;
+    if (text->size() <= 2) {
+        std::string token;
+        appendToken(token, text->size() == 1 ? gramKey(Unigram, (*text)[0])
+                                             : gramKey(Bigram, (*text)[0], (*text)[1]));
+        match += QByteArray::fromStdString(token);
+        sql = "SELECT rowid FROM search_grams WHERE search_grams MATCH ?1";
+    } else {
+        match += QByteArray::fromStdString(utf8Of(*text)).replace('"', "\"\"");
+        sql = "SELECT rowid FROM search_text WHERE search_text MATCH ?1";
+    }
+    match += '"';
+
+    // The reads share one transaction with a last look for changes, so that a write by another
+    // program in between cannot go unseen.
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        {
+            SqliteReadTransaction read(db_);
+            if (waiting(1) == 0) {
+                std::vector<qint64> keys;
+                if (!query(sql, match, keys) || !scanOdd(likePattern, keys))
+                    return std::nullopt;
+                std::sort(keys.begin(), keys.end());
+                keys.erase(std::unique(keys.begin(), keys.end()), keys.end());
+                return keys;
+            }
+        }
+        if (!catchUp(catchUpLimit))
+            return std::nullopt;
+    }
+    return std::nullopt;
+}
+
+std::optional<std::vector<qint64>>
+SearchIndex::findInitials(const QString& likePattern, const std::u32string& text, qint64 catchUpLimit) {
+    // The cards that hold, for each character and each pair, one of the tokens a match would give
+    // them. A syllable beside an initial jamo asks for any of the pairs of that syllable with a
+    // syllable of that consonant (or the jamo itself). For one character, or one such pair, the
+    // tokens say it all; otherwise the cards found are checked against the pattern.
+    const auto isInitial = [](char32_t c) {
+        return c >= 0x3131 && c <= 0x314E && InitialConsonantOf(c) == c;
+    };
+    const auto isSyllable = [](char32_t c) { return c >= 0xAC00 && c <= 0xD7A3; };
+    // The first syllable that begins with an initial consonant; its block holds 588.
+    const auto blockOf = [](char32_t initial) {
+        char32_t first = 0xAC00;
+        while (first <= 0xD7A3 && InitialConsonantOf(first) != initial)
+            first += 588;
+        return first;
+    };
+    const auto tokenOf = [](std::uint64_t key) {
+        std::string token;
+        appendToken(token, key);
+        return token;
+    };
+    // The pairs of the index whose first (or second) character is any syllable of a block: read from
+    // the index's own list of terms, since most of the 588 never occur.
+    db_.execute("CREATE VIRTUAL TABLE IF NOT EXISTS temp.search_grams_terms USING fts5vocab(main, "
+                "'search_grams', 'row')");
+    SqliteStatement terms(db_, "SELECT term FROM temp.search_grams_terms WHERE term >= ?1 AND term <= ?2");
+    // The pair tokens between two tokens that `wanted` keeps.
+    const auto pairsBetween = [&terms](const std::string& from, const std::string& to, const auto& wanted,
+                                       std::vector<std::string>& out) {
+        terms.bindUtf8(1, from);
+        terms.bindUtf8(2, to);
+        SqliteStatement::Step step;
+        while ((step = terms.step()) == SqliteStatement::Step::Row) {
+            const QByteArray term = terms.columnUtf8(0).toByteArray();
+            const qsizetype x = term.indexOf('x');
+            if (x <= 0 || term.startsWith('i'))
+                continue;
+            bool firstOk = false;
+            bool secondOk = false;
+            const uint first = term.left(x).toUInt(&firstOk, 16);
+            const uint second = term.mid(x + 1).toUInt(&secondOk, 16);
+            if (firstOk && secondOk && wanted(char32_t(first), char32_t(second)))
+                out.push_back(term.toStdString());
+        }
+        terms.reset();
+        return step == SqliteStatement::Step::Done;
+    };
+    std::vector<std::vector<std::string>> groups;
+    bool pairsSayItAll = text.size() == 2;
+    bool possible = true;
+    for (size_t i = 0; i < text.size(); ++i) {
+        const char32_t c = text[i];
+        groups.push_back({tokenOf(isInitial(c) ? gramKey(InitialUnigram, c) : gramKey(Unigram, c))});
+        if (i + 1 >= text.size())
+            continue;
+        const char32_t next = text[i + 1];
+        std::vector<std::string> pair;
+        bool read = true;
+        if (isInitial(c) && isInitial(next)) {
+            pair.push_back(tokenOf(gramKey(InitialBigram, c, next)));
+        } else if (isSyllable(c) && isInitial(next)) {
+            pair.push_back(tokenOf(gramKey(Bigram, c, next)));
+            const char32_t first = blockOf(next);
+            read = pairsBetween(
+                tokenOf(gramKey(Bigram, c, first)), tokenOf(gramKey(Bigram, c, first + 587)),
+                [&](char32_t a, char32_t b) {
+                    return a == c && isSyllable(b) && InitialConsonantOf(b) == next;
+                },
+                pair);
+        } else if (isInitial(c) && isSyllable(next)) {
+            pair.push_back(tokenOf(gramKey(Bigram, c, next)));
+            const char32_t first = blockOf(c);
+            read = pairsBetween(
+                tokenOf(gramKey(Unigram, first)) + "x", tokenOf(gramKey(Unigram, first + 587)) + "y",
+                [&](char32_t a, char32_t b) {
+                    return b == next && isSyllable(a) && InitialConsonantOf(a) == c;
+                },
+                pair);
+        } else if (!isInitial(c) && !isInitial(next)) {
+            pair.push_back(tokenOf(gramKey(Bigram, c, next)));
+        } else {
+            pairsSayItAll = false;
+        }
+        if (!read) {
+            error_ = terms.errorText();
+            return std::nullopt;
+        }
+        if (!pair.empty())
+            groups.push_back(std::move(pair));
+    }
+    QByteArray match;
+    for (const std::vector<std::string>& group : groups) {
+        if (group.empty())
+            possible = false;
+        if (!match.isEmpty())
+            match += " AND ";
+        match += '(';
+        for (size_t k = 0; k < group.size(); ++k) {
+            if (k)
+                match += " OR ";
+            match += '"' + QByteArray::fromStdString(group[k]) + '"';
+        }
+        match += ')';
+    }
+    const bool exact = text.size() == 1 || pairsSayItAll;
+
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        {
+            SqliteReadTransaction read(db_);
+            if (waiting(1) == 0) {
+                std::vector<qint64> found;
+                SqliteStatement::Step s = SqliteStatement::Step::Done;
+                // A pair no card holds: only the cards apart can match.
+                if (possible) {
+                    SqliteStatement stmt(
+                        db_,
+                        exact ? "SELECT rowid FROM search_grams WHERE search_grams MATCH ?1"
+                              : "SELECT idx FROM contents WHERE idx IN (SELECT rowid FROM search_grams WHERE "
+                                "search_grams MATCH ?1) AND (search_initials(?2, citation) OR "
+                                "search_initials(?2, source))");
+                    stmt.bindUtf8(1, match);
+                    if (!exact)
+                        stmt.bindText(2, likePattern);
+                    while ((s = stmt.step()) == SqliteStatement::Step::Row)
+                        found.push_back(stmt.columnInt64(0));
+                    if (s == SqliteStatement::Step::Error) {
+                        error_ = stmt.errorText();
+                        return std::nullopt;
+                    }
+                }
+                SqliteStatement odd(db_,
+                                    "SELECT idx FROM contents WHERE idx IN (SELECT idx FROM search_odd) AND "
+                                    "(search_initials(?1, citation) OR search_initials(?1, source))");
+                odd.bindText(1, likePattern);
+                while ((s = odd.step()) == SqliteStatement::Step::Row)
+                    found.push_back(odd.columnInt64(0));
+                if (s == SqliteStatement::Step::Error) {
+                    error_ = odd.errorText();
+                    return std::nullopt;
+                }
+                std::sort(found.begin(), found.end());
+                found.erase(std::unique(found.begin(), found.end()), found.end());
+                return found;
+            }
+        }
+        if (!catchUp(catchUpLimit))
+            return std::nullopt;
+    }
+    return std::nullopt;
+}
+
+bool SearchIndex::catchUp(qint64 limit) {
+    const qint64 waits = waiting(limit + 1);
+    if (waits > limit)
+        return false;
+    if (waits == 0 && isInstalled())
+        return true;
+    // A search does not wait for another program's lock: it scans instead.
+    db_.setWaitWhenBusy(false);
+    if (!install()) {
+        db_.setWaitWhenBusy(true);
+        return false;
+    }
+    Progress progress;
+    do
+        progress = advance(int(std::max<qint64>(waits, 1)));
+    while (progress.ok && !progress.complete);
+    db_.setWaitWhenBusy(true);
+    if (!progress.ok)
+        error_ = progress.error;
+    return progress.ok;
+}
+
+} // namespace quotarium
