@@ -7,12 +7,15 @@
 #include "store/SearchFunctions.h"
 #include "store/SqliteDb.h"
 #include "ui/main/DataGrid.h"
+#include "ui/main/MainPages.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QPushButton>
 #include <QTemporaryDir>
+#include <QToolButton>
 #include <algorithm>
 #include <memory>
 #include <vector>
@@ -125,13 +128,13 @@ void RunSearchBenchmarks(const BenchContext& ctx) {
         for (int i = 0; i < ctx.runs; ++i) {
             SettleEvents();
             window->setSearchText(text);
-            ours.push_back(anyPaint.timeToPaint([&] { window->click("sbtnDoSearch"); }));
+            ours.push_back(anyPaint.timeToPaint([&] { window->pages().searchButton()->click(); }));
             listed = list->model()->rowCount();
             raws.push_back(RawKeysMs(
                 raw, "SELECT idx FROM contents WHERE (citation LIKE ?1 OR source LIKE ?1) ORDER BY idx",
                 QLatin1Char('%') + text + QLatin1Char('%'), &found));
             SettleEvents();
-            anyPaint.timeToPaint([&] { window->click("sbtnViewAllContents"); });
+            anyPaint.timeToPaint([&] { window->pages().showAllCardsButton()->click(); });
         }
         // The raw LIKE finds only the jamo themselves: the count is the list's.
         if (IsInitialsPattern(QLatin1Char('%') + text + QLatin1Char('%')))

@@ -542,7 +542,7 @@ void TestSearch::initialsFindTheSyllablesTheyBegin() {
     QVERIFY(f.ok());
     f.search(text);
     QCOMPARE(displayed(*f.store), expected);
-    QCOMPARE(f.screen.log, QStringList{u"status:검색 결과입니다."_qs});
+    QCOMPARE(f.screen.log, QStringList{u"status:검색 결과입니다. (%1장)"_qs.arg(expected.size())});
     // A card changed afterwards is judged by the same rule.
     QVERIFY(f.store->UpdateCard(u"4"_qs, u"새 ㅅ랑 소리아"_qs, u"x"_qs));
     f.store->RefreshLists();
@@ -577,9 +577,10 @@ void TestSearch::emptiedCardsAreSearchedAfresh() {
     QVERIFY(f.store->InsertCard(u"다시 사랑"_qs, u"x"_qs));
     f.store->RefreshLists();
     f.search(u"사랑"_qs);
-    QCOMPARE(displayed(*f.store), Keys{1});
+    // Emptying keeps the key counter: the emptied cards keep their keys in the trash.
+    QCOMPARE(displayed(*f.store), Keys{10});
     // The file keeps following the cards.
     QVERIFY(ExecuteOn(f.file, "INSERT INTO contents (citation, source) VALUES ('또 사랑', 'x')"));
     f.search(u"사랑"_qs);
-    QCOMPARE(displayed(*f.store), (Keys{1, 2}));
+    QCOMPARE(displayed(*f.store), (Keys{10, 11}));
 }

@@ -55,14 +55,14 @@ void TestSearchIndexWindow::buildShowsInTheStatusBarWhileSearchesGoOn() {
     // Meanwhile the window answers a search by reading the cards.
     auto* list = window->findChild<DataGrid*>(u"DBGridContents"_qs);
     auto* search = window->findChild<QAbstractButton*>(u"sbtnDoSearch"_qs);
-    window->setSearchText(u"사랑"_qs);
+    window->windowScreen().setSearchText(u"사랑"_qs);
     search->click();
     QCOMPARE(list->model()->rowCount(), cards.size() / 4);
 
     QTRY_VERIFY_WITH_TIMEOUT(!window->store().searchIndex().isBuilding(), 120000);
     QVERIFY(!status->isVisible());
     QCOMPARE(shown.last().first, false);
-    window->setSearchText(u"ㅅㄹ"_qs);
+    window->windowScreen().setSearchText(u"ㅅㄹ"_qs);
     search->click();
     QCOMPARE(list->model()->rowCount(), cards.size() / 4);
     QVERIFY(boxes.isEmpty());

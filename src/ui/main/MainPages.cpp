@@ -87,6 +87,10 @@ MainPages::MainPages(QStatusBar* statusBar, QObject* parent)
     statusBar->setSizeGripEnabled(true);
     statusBar->addWidget(statusFirst_);
     statusBar->addWidget(statusSecond_, 1);
+    indexStatus_ = new QLabel;
+    indexStatus_->setObjectName(QStringLiteral("StatusSearchIndex"));
+    indexStatus_->hide();
+    statusBar->addPermanentWidget(indexStatus_);
     // Shows the count so far of a long backup or import.
     progress_ = new QProgressBar;
     progress_->setObjectName(QStringLiteral("ProgressPanel"));
@@ -193,6 +197,11 @@ void MainPages::showCounts(qint64 sources, qint64 cards) {
 void MainPages::showStatus(const QString& text) {
     // The panel is one line high; a quotation's line breaks must not make the status bar grow.
     statusSecond_->setText(OneLine(text));
+}
+
+void MainPages::showIndexStatus(const QString& text) {
+    indexStatus_->setText(text);
+    indexStatus_->setVisible(!text.isEmpty());
 }
 
 void MainPages::showCardPage() {

@@ -54,6 +54,8 @@ public:
     void showCounts(qint64 sources, qint64 cards);
     // The second panel of the status bar, one line high.
     void showStatus(const QString& text);
+    // The search index's work in the background, at the status bar's right end; empty hides it.
+    void showIndexStatus(const QString& text);
     void showCardPage();
     // Shows or hides the source list's page and swaps the two buttons that do it.
     void showSourcesPage(bool shown);
@@ -95,6 +97,7 @@ private:
     DataGrid* sources_ = nullptr;
     QLabel* statusFirst_ = nullptr;
     QLabel* statusSecond_ = nullptr;
+    QLabel* indexStatus_ = nullptr;
     QProgressBar* progress_ = nullptr;
     QTabWidget* PageControlSources = nullptr;
     QTabWidget* PageControlContents = nullptr;

@@ -94,16 +94,7 @@ TfrmQuotariumMain::TfrmQuotariumMain(const QString& programDir, const ScreenMake
     });
     connect(store_.get(), &CardStore::viewFailed, this,
             [this](const QString& text) { screen_->showPlatformError(text); });
-    // While the search index is built in the background, the status bar says so at its right end.
-    auto* indexStatus = new QLabel;
-    indexStatus->setObjectName(QStringLiteral("StatusSearchIndex"));
-    indexStatus->hide();
-    statusBar()->addPermanentWidget(indexStatus);
-    connect(&store_->searchIndex(), &SearchIndexKeeper::statusChanged, indexStatus,
-            [indexStatus](const QString& text) {
-                indexStatus->setText(text);
-                indexStatus->setVisible(!text.isEmpty());
-            });
+    connect(&store_->searchIndex(), &SearchIndexKeeper::statusChanged, pages_, &MainPages::showIndexStatus);
 
     commands_ = std::make_unique<Commands>(*store_, *screen_, settings_, paths_, footerText_);
     dialogs_ = new MainCommands(*this);
