@@ -22,6 +22,8 @@ ReadingPane::ReadingPane(QWidget* parent)
     source_->setWordWrap(true);
     source_->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
     source_->setAccessibleName(QStringLiteral("출처"));
+    // In line with the quotation's text above it.
+    source_->setContentsMargins(6, 2, 6, 4);
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
