@@ -3,10 +3,9 @@
 #include "app/ProgramPaths.h"
 #include "app/util/DuplicateText.h"
 #include "app/util/FileReader.h"
+#include "commands/ImportCommand.h"
 #include "commands/LongRuns.h"
 #include "commands/Screen.h"
-#include "commands/SourceCommands.h"
-#include "commands/UndoCommands.h"
 #include "import/HighlightCsv.h"
 #include "import/KOReaderHighlights.h"
 #include "import/KindleClippings.h"
@@ -249,39 +248,8 @@ bool HighlightImportCommand::importRows(const QList<HighlightImportRow>& rows) {
     for (const HighlightImportRow& row : rows)
         if (row.checked)
             cards.append({row.citation, row.source.trimmed()});
-    const qint64 total = cards.size();
-    LongRuns::Scope runScope(runs_, LongRuns::Kind::TextImport);
-    CardBatchInserter inserter(store_, screen_);
-    inserter.setAddSources(true);
-    // The whole import is one step of the history, whichever batches it took.
-    inserter.setHistory(CardHistory::Action::Import);
-    inserter.setMaxBatchCards(maxBatchCards_);
-    inserter.stopRequested = [&runScope] { return runScope.stopRequested(); };
-    inserter.onProgress = [&](qint64 done) {
-        if (done > 0) {
-            const ImportCard& card = cards.at(done - 1);
-            screen_.showStatus(card.citation + QStringLiteral(" / ") + card.source);
-        }
-        screen_.showProgress(done, total);
-    };
-    inserter.onSourceFailed = [this](qint64) {
-        screen_.showMessage(SourceCommands::AddSourceFailed);
-        screen_.showStatus(SourceCommands::AddSourceFailed);
-    };
-    const CardBatchInserter::Result result = inserter.insert(cards);
-    screen_.showProgress(0, 0);
-    if (result.failed) {
-        screen_.showMessage(CardStore::InsertCardFailed);
-        screen_.showStatus(CardStore::InsertCardFailed);
-        return false;
-    }
-    const QString text = QString::number(result.inserted) + Stored;
-    screen_.showMessage(text);
-    screen_.showStatus(text);
-    store_.RefreshLists();
-    if (result.inserted > 0)
-        screen_.offerUndo(UndoCommands::ActionName(CardHistory::Action::Import));
-    return true;
+    return StoreImportedCards(store_, screen_, runs_, LongRuns::Kind::TextImport, cards, maxBatchCards_,
+                              Stored);
 }
 
 } // namespace quotarium

@@ -38,42 +38,47 @@ bool ImportCommand::importFile(const QString& path) {
         screen_.showPlatformError(errorText);
         return false;
     }
-    const qint64 total = cards.size();
+    return StoreImportedCards(store_, screen_, runs_, importer_.run, cards, maxBatchCards_, Loaded);
+}
 
+bool StoreImportedCards(CardStore& store, Screen& screen, LongRuns* runs, LongRuns::Kind run,
+                        const QList<ImportCard>& cards, qint64 maxBatchCards, const QString& countText) {
+    const qint64 total = cards.size();
     // The run lasts until its count is shown and the lists are refreshed; asked to stop, it stops
     // between two batches and counts the cards stored.
-    LongRuns::Scope runScope(runs_, importer_.run);
-    CardBatchInserter inserter(store_, screen_);
+    LongRuns::Scope runScope(runs, run);
+    CardBatchInserter inserter(store, screen);
     inserter.setAddSources(true);
+    // The whole import is one step of the history, whichever batches it took.
     inserter.setHistory(CardHistory::Action::Import);
-    inserter.setMaxBatchCards(maxBatchCards_);
+    inserter.setMaxBatchCards(maxBatchCards);
     inserter.stopRequested = [&runScope] { return runScope.stopRequested(); };
     // The card last stored and the count so far show while the window handles its events.
     inserter.onProgress = [&](qint64 done) {
         if (done > 0) {
             const ImportCard& card = cards.at(done - 1);
-            screen_.showStatus(card.citation + QStringLiteral(" / ") + card.source);
+            screen.showStatus(card.citation + QStringLiteral(" / ") + card.source);
         }
-        screen_.showProgress(done, total);
+        screen.showProgress(done, total);
     };
-    inserter.onSourceFailed = [this](qint64) {
-        screen_.showMessage(SourceCommands::AddSourceFailed);
-        screen_.showStatus(SourceCommands::AddSourceFailed);
+    inserter.onSourceFailed = [&screen](qint64) {
+        screen.showMessage(SourceCommands::AddSourceFailed);
+        screen.showStatus(SourceCommands::AddSourceFailed);
     };
     const CardBatchInserter::Result result = inserter.insert(cards);
-    screen_.showProgress(0, 0);
+    screen.showProgress(0, 0);
     if (result.failed) {
         // The cards stored so far stay; the lists are not refreshed.
-        screen_.showMessage(CardStore::InsertCardFailed);
-        screen_.showStatus(CardStore::InsertCardFailed);
+        screen.showMessage(CardStore::InsertCardFailed);
+        screen.showStatus(CardStore::InsertCardFailed);
         return false;
     }
-    const QString text = QString::number(result.inserted) + Loaded;
-    screen_.showMessage(text);
-    screen_.showStatus(text);
-    store_.RefreshLists();
+    const QString text = QString::number(result.inserted) + countText;
+    screen.showMessage(text);
+    screen.showStatus(text);
+    store.RefreshLists();
     if (result.inserted > 0)
-        screen_.offerUndo(UndoCommands::ActionName(CardHistory::Action::Import));
+        screen.offerUndo(UndoCommands::ActionName(CardHistory::Action::Import));
     return true;
 }
 

@@ -2,6 +2,7 @@
 
 #include "app/ProgramPaths.h"
 #include "commands/Importers.h"
+#include "commands/LongRuns.h"
 
 #include <QString>
 #include <limits>
@@ -9,7 +10,6 @@
 namespace quotarium {
 
 class CardStore;
-class LongRuns;
 class Screen;
 
 // The command of one row of Importers(): the user picks a file in the data folder and confirms; its
@@ -41,5 +41,12 @@ private:
     LongRuns* runs_ = nullptr;
     qint64 maxBatchCards_ = std::numeric_limits<qint64>::max();
 };
+
+// Stores imported cards with the batched inserter, as one step of the history, in a run of the given
+// kind; the card last stored and the count so far show while it runs, and the closing message and
+// status give the count stored followed by `countText`. False when a card could not be stored (the
+// cards before it stay).
+bool StoreImportedCards(CardStore& store, Screen& screen, LongRuns* runs, LongRuns::Kind run,
+                        const QList<ImportCard>& cards, qint64 maxBatchCards, const QString& countText);
 
 } // namespace quotarium

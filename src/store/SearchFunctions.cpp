@@ -152,24 +152,6 @@ unsigned char leadByte(char32_t c) {
     return static_cast<unsigned char>(0xF0 | (c >> 18));
 }
 
-void appendUtf8(std::string& out, char32_t c) {
-    if (c < 0x80) {
-        out += char(c);
-    } else if (c < 0x800) {
-        out += char(0xC0 | (c >> 6));
-        out += char(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-        out += char(0xE0 | (c >> 12));
-        out += char(0x80 | ((c >> 6) & 0x3F));
-        out += char(0x80 | (c & 0x3F));
-    } else {
-        out += char(0xF0 | (c >> 18));
-        out += char(0x80 | ((c >> 12) & 0x3F));
-        out += char(0x80 | ((c >> 6) & 0x3F));
-        out += char(0x80 | (c & 0x3F));
-    }
-}
-
 constexpr char32_t AnyOne = 0xFFFFFFFF; // "_" in a segment
 
 // A run of the pattern between two "%" signs: a fixed number of code points.
@@ -207,7 +189,7 @@ void finishSegment(Pattern& pattern, Segment& segment) {
             segment.byBytes = false;
             break;
         }
-        appendUtf8(segment.bytes, c);
+        AppendUtf8(segment.bytes, c);
     }
     const char32_t first = segment.folded.front();
     if (first == AnyOne || isRawContinuation(first)) {
@@ -533,6 +515,24 @@ void initialsFunction(sqlite3_context* context, int, sqlite3_value** argv) {
 }
 
 } // namespace
+
+void AppendUtf8(std::string& out, char32_t c) {
+    if (c < 0x80) {
+        out += char(c);
+    } else if (c < 0x800) {
+        out += char(0xC0 | (c >> 6));
+        out += char(0x80 | (c & 0x3F));
+    } else if (c < 0x10000) {
+        out += char(0xE0 | (c >> 12));
+        out += char(0x80 | ((c >> 6) & 0x3F));
+        out += char(0x80 | (c & 0x3F));
+    } else {
+        out += char(0xF0 | (c >> 18));
+        out += char(0x80 | ((c >> 12) & 0x3F));
+        out += char(0x80 | ((c >> 6) & 0x3F));
+        out += char(0x80 | (c & 0x3F));
+    }
+}
 
 char32_t InitialConsonantOf(char32_t c) {
     if (c >= 0xAC00 && c <= 0xD7A3)

@@ -5,6 +5,9 @@
 
 namespace quotarium {
 
+// Appends the UTF-8 bytes of one code point.
+void AppendUtf8(std::string& out, char32_t c);
+
 class SqliteConnection;
 
 // Installs the search's pattern matching on a connection: LIKE (with or without ESCAPE) then ignores

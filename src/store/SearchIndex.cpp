@@ -71,29 +71,11 @@ bool foldColumn(QByteArrayView bytes, std::u32string& out) {
     return std::all_of(out.begin(), out.end(), carried);
 }
 
-void appendUtf8(std::string& out, char32_t c) {
-    if (c < 0x80) {
-        out += char(c);
-    } else if (c < 0x800) {
-        out += char(0xC0 | (c >> 6));
-        out += char(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-        out += char(0xE0 | (c >> 12));
-        out += char(0x80 | ((c >> 6) & 0x3F));
-        out += char(0x80 | (c & 0x3F));
-    } else {
-        out += char(0xF0 | (c >> 18));
-        out += char(0x80 | ((c >> 12) & 0x3F));
-        out += char(0x80 | ((c >> 6) & 0x3F));
-        out += char(0x80 | (c & 0x3F));
-    }
-}
-
 std::string utf8Of(const std::u32string& text) {
     std::string out;
     out.reserve(text.size() * 3);
     for (char32_t c : text)
-        appendUtf8(out, c);
+        AppendUtf8(out, c);
     return out;
 }
 
