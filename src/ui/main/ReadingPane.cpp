@@ -4,6 +4,7 @@
 
 #include <QLabel>
 #include <QPlainTextEdit>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace quotarium {
@@ -29,6 +30,40 @@ ReadingPane::ReadingPane(QWidget* parent)
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(citation_, 1);
     layout->addWidget(source_);
+}
+
+void ReadingPane::follow(TableView& view) {
+    view_ = &view;
+    connect(&view, &TableView::currentChanged, this, &ReadingPane::showLater);
+    connect(&view, &TableView::resetDone, this, &ReadingPane::showLater);
+    connect(&view, &TableView::rowRemoved, this, &ReadingPane::showLater);
+    connect(&view, &TableView::rowChanged, this, [this](int, qint64 idx) {
+        if (view_->currentIdx() == idx)
+            showLater();
+    });
+}
+
+void ReadingPane::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    showLater();
+}
+
+void ReadingPane::showLater() {
+    if (pending_ || !view_)
+        return;
+    pending_ = true;
+    QTimer::singleShot(0, this, &ReadingPane::showCurrent);
+}
+
+void ReadingPane::showCurrent() {
+    pending_ = false;
+    // A hidden pane reads nothing; it reads the card when it is shown again.
+    if (!isVisible())
+        return;
+    if (const std::optional<CardRow> card = view_->readCurrent())
+        showCard(*card);
+    else
+        showNothing();
 }
 
 void ReadingPane::showCard(const CardRow& card) {

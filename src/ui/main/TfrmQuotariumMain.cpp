@@ -35,7 +35,6 @@
 #include <QSplitter>
 #include <QStatusBar>
 #include <QStringDecoder>
-#include <QTimer>
 #include <cstdio>
 #include <utility>
 
@@ -180,14 +179,7 @@ void TfrmQuotariumMain::connectCommands() {
     connect(pages->cardList()->horizontalHeader(), &QHeaderView::sectionResized, this,
             [this](int column, int, int width) { noteColumnDragged(column, width); });
 
-    TableView& shown = store_->displaySet().contents();
-    connect(&shown, &TableView::currentChanged, this, &TfrmQuotariumMain::followSelectedCard);
-    connect(&shown, &TableView::resetDone, this, &TfrmQuotariumMain::followSelectedCard);
-    connect(&shown, &TableView::rowRemoved, this, &TfrmQuotariumMain::followSelectedCard);
-    connect(&shown, &TableView::rowChanged, this, [this, &shown](int, qint64 idx) {
-        if (shown.currentIdx() == idx)
-            followSelectedCard();
-    });
+    pages->readingPane()->follow(store_->displaySet().contents());
 
     SourceCommands& sources = commands_->sources();
     connect(pages->sourceList(), &DataGrid::escapePressed, this, [&sources] { sources.showAllSources(); });
@@ -247,29 +239,9 @@ bool TfrmQuotariumMain::FormActivate() {
     return true;
 }
 
-void TfrmQuotariumMain::followSelectedCard() {
-    if (readingPending_)
-        return;
-    readingPending_ = true;
-    QTimer::singleShot(0, this, &TfrmQuotariumMain::showSelectedCard);
-}
-
-void TfrmQuotariumMain::showSelectedCard() {
-    readingPending_ = false;
-    ReadingPane* pane = pages_->readingPane();
-    if (!pane->isVisibleTo(this))
-        return;
-    if (const std::optional<CardRow> card = store_->displaySet().contents().readCurrent())
-        pane->showCard(*card);
-    else
-        pane->showNothing();
-}
-
 void TfrmQuotariumMain::applyReadingPaneMark() {
     const bool shown = !action(QStringLiteral("mmHideReadingPane"))->isChecked();
     pages_->showReadingPane(shown);
-    if (shown)
-        showSelectedCard();
 }
 
 void TfrmQuotariumMain::noteColumnDragged(int column, int width) {

@@ -84,9 +84,6 @@ protected:
 private:
     void connectCommands();
     void loadFooter();
-    // The reading pane follows the selected card, once per turn of the event loop.
-    void followSelectedCard();
-    void showSelectedCard();
     // The card list's columns as the user dragged them.
     void noteColumnDragged(int column, int width);
     void saveWindowLayout();
@@ -98,7 +95,6 @@ private:
     WindowLayout layout_;
     CardColumnWidths cardColumns_;
     bool sizingColumns_ = false;
-    bool readingPending_ = false;
     // The backup at exit (when the settings ask for it), written once for both exit paths; false when
     // it failed and the program stays open.
     bool prepareExit();

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QByteArrayView>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// How the search index folds the cards' texts and writes their tokens; shared by the index's writing
+// and its searches.
+namespace quotarium::search_tokens {
+
+// Characters the tokenizers cannot carry: U+0000 ends their text, U+FFFE and U+FFFF read as U+FFFD.
+bool carried(char32_t c);
+// A column's text folded as the search's LIKE folds it; false when it holds a character the
+// tokenizers cannot carry or bytes that are not UTF-8.
+bool foldColumn(QByteArrayView bytes, std::u32string& out);
+std::string utf8Of(const std::u32string& text);
+
+// Tokens of the gram table, as numbers: a character, a pair, and the same of initial consonants.
+enum : std::uint64_t { Unigram = 0, Bigram = 1, InitialUnigram = 2, InitialBigram = 3 };
+std::uint64_t gramKey(std::uint64_t kind, char32_t a, char32_t b = 0);
+// A token as the ascii tokenizer keeps it: hexadecimal code points, "x" between the two of a pair,
+// "i" before initial consonants.
+void appendToken(std::string& out, std::uint64_t key);
+void collectGrams(const std::u32string& text, std::vector<std::uint64_t>& keys);
+
+// One card as the index holds it.
+struct IndexedCard {
+    bool odd = false;
+    std::string grams;
+    std::string citation;
+    std::string source;
+};
+IndexedCard indexedCard(QByteArrayView citation, QByteArrayView source);
+
+} // namespace quotarium::search_tokens
