@@ -106,6 +106,7 @@ private slots:
     void initialsFindTheSyllablesTheyBegin();
     void anotherProgramsWritesAreFoundByTheNextSearch();
     void emptiedCardsAreSearchedAfresh();
+    void undoneEmptyingAndDeleteAreFoundAgain();
 };
 
 void TestSearch::searchFindsQuotationOrSource_data() {
@@ -566,6 +567,32 @@ void TestSearch::anotherProgramsWritesAreFoundByTheNextSearch() {
     QCOMPARE(displayed(*f.store), Keys{10});
     f.search(u"미움"_qs);
     QCOMPARE(displayed(*f.store), Keys{2});
+}
+
+void TestSearch::undoneEmptyingAndDeleteAreFoundAgain() {
+    // Cards that come back from the trash are found as before they went.
+    Fixture f;
+    QVERIFY(f.ok());
+    f.search(u"사랑"_qs);
+    const Keys before = displayed(*f.store);
+    QVERIFY(!before.isEmpty());
+    QVERIFY(f.store->DeleteCard(QString::number(before.first())));
+    f.store->RefreshLists();
+    f.search(u"사랑"_qs);
+    QCOMPARE(displayed(*f.store), before.mid(1));
+    QVERIFY(f.store->Undo());
+    f.store->RefreshLists();
+    f.search(u"사랑"_qs);
+    QCOMPARE(displayed(*f.store), before);
+
+    QVERIFY(f.store->EmptyCards());
+    f.store->ClearFilters();
+    f.search(u"사랑"_qs);
+    QCOMPARE(displayed(*f.store), Keys{});
+    QVERIFY(f.store->Undo());
+    f.store->RefreshLists();
+    f.search(u"사랑"_qs);
+    QCOMPARE(displayed(*f.store), before);
 }
 
 void TestSearch::emptiedCardsAreSearchedAfresh() {
