@@ -16,8 +16,9 @@ class TrashCommands;
 struct HighlightImportExchange;
 struct TextImportExchange;
 
-// What the commands need of the window system. The main window implements it with real widgets;
-// tests implement it with a scripted fake. Commands never touch widgets directly.
+// What the commands need of the window system. The main window's screen (ui/main/WindowScreen)
+// implements it with real widgets; tests implement it with a scripted fake. Commands never touch
+// widgets directly.
 class Screen : public EventPump {
 public:
     enum class Icon { Question, Information };
