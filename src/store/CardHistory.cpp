@@ -211,38 +211,13 @@ bool CardHistory::swapKept(qint64 step) {
            exec("UPDATE card_history_cards SET step = ?1 WHERE step = -?1", {step});
 }
 
-bool CardHistory::undo() {
+bool CardHistory::inTransaction(const std::function<bool()>& work) {
     SqliteTransaction transaction(db_);
     if (!transaction.isActive()) {
         error_ = db_.errorText();
         return false;
     }
-    const std::optional<Step> step = undoStep();
-    if (!step)
-        return false;
-    const std::optional<Ranges> ranges = rangesOf(step->step);
-    if (!ranges)
-        return false;
-    const qint64 s = step->step;
-    // Cards the step added are kept for its redo.
-    if (ranges->added &&
-        (!exec("INSERT OR REPLACE INTO card_history_cards(step, idx, citation, source) SELECT ?1, idx, "
-               "citation, source FROM contents WHERE idx BETWEEN ?2 AND ?3",
-               {s, ranges->added->first, ranges->added->second}) ||
-         !exec("DELETE FROM contents WHERE idx BETWEEN ?1 AND ?2",
-               {ranges->added->first, ranges->added->second})))
-        return false;
-    // Cards it moved to the trash come back with their keys, unless they have left the trash since.
-    if (ranges->removed &&
-        (!exec("INSERT INTO contents(idx, citation, source) SELECT idx, citation, source FROM card_trash "
-               "WHERE idx BETWEEN ?1 AND ?2 AND step = ?3",
-               {ranges->removed->first, ranges->removed->second, s}) ||
-         !exec("DELETE FROM card_trash WHERE idx BETWEEN ?1 AND ?2 AND step = ?3",
-               {ranges->removed->first, ranges->removed->second, s})))
-        return false;
-    if (changesInPlace(step->action) && !swapKept(s))
-        return false;
-    if (!exec("UPDATE card_history SET done = 0 WHERE step = ?1", {s}))
+    if (!work())
         return false;
     if (!transaction.commit()) {
         error_ = db_.errorText();
@@ -251,41 +226,67 @@ bool CardHistory::undo() {
     return true;
 }
 
+bool CardHistory::undo() {
+    return inTransaction([&] {
+        const std::optional<Step> step = undoStep();
+        if (!step)
+            return false;
+        const std::optional<Ranges> ranges = rangesOf(step->step);
+        if (!ranges)
+            return false;
+        const qint64 s = step->step;
+        // Cards the step added are kept for its redo.
+        if (ranges->added &&
+            (!exec("INSERT OR REPLACE INTO card_history_cards(step, idx, citation, source) SELECT ?1, idx, "
+                   "citation, source FROM contents WHERE idx BETWEEN ?2 AND ?3",
+                   {s, ranges->added->first, ranges->added->second}) ||
+             !exec("DELETE FROM contents WHERE idx BETWEEN ?1 AND ?2",
+                   {ranges->added->first, ranges->added->second})))
+            return false;
+        // Cards it moved to the trash come back with their keys, unless they have left the trash since.
+        if (ranges->removed &&
+            (!exec("INSERT INTO contents(idx, citation, source) SELECT idx, citation, source FROM card_trash "
+                   "WHERE idx BETWEEN ?1 AND ?2 AND step = ?3",
+                   {ranges->removed->first, ranges->removed->second, s}) ||
+             !exec("DELETE FROM card_trash WHERE idx BETWEEN ?1 AND ?2 AND step = ?3",
+                   {ranges->removed->first, ranges->removed->second, s})))
+            return false;
+        if (changesInPlace(step->action) && !swapKept(s))
+            return false;
+        if (!exec("UPDATE card_history SET done = 0 WHERE step = ?1", {s}))
+            return false;
+        return true;
+    });
+}
+
 bool CardHistory::redo() {
-    SqliteTransaction transaction(db_);
-    if (!transaction.isActive()) {
-        error_ = db_.errorText();
-        return false;
-    }
-    const std::optional<Step> step = redoStep();
-    if (!step)
-        return false;
-    const std::optional<Ranges> ranges = rangesOf(step->step);
-    if (!ranges)
-        return false;
-    const qint64 s = step->step;
-    if (ranges->removed &&
-        (!exec("INSERT OR REPLACE INTO card_trash(idx, citation, source, deleted_at, step) SELECT idx, "
-               "citation, source, ?1, ?2 FROM contents WHERE idx BETWEEN ?3 AND ?4",
-               {now(), s, ranges->removed->first, ranges->removed->second}) ||
-         !exec("DELETE FROM contents WHERE idx BETWEEN ?1 AND ?2",
-               {ranges->removed->first, ranges->removed->second})))
-        return false;
-    if (ranges->added &&
-        (!exec("INSERT INTO contents(idx, citation, source) SELECT idx, citation, source FROM "
-               "card_history_cards WHERE step = ?1",
-               {s}) ||
-         !exec("DELETE FROM card_history_cards WHERE step = ?1", {s})))
-        return false;
-    if (changesInPlace(step->action) && !swapKept(s))
-        return false;
-    if (!exec("UPDATE card_history SET done = 1 WHERE step = ?1", {s}))
-        return false;
-    if (!transaction.commit()) {
-        error_ = db_.errorText();
-        return false;
-    }
-    return true;
+    return inTransaction([&] {
+        const std::optional<Step> step = redoStep();
+        if (!step)
+            return false;
+        const std::optional<Ranges> ranges = rangesOf(step->step);
+        if (!ranges)
+            return false;
+        const qint64 s = step->step;
+        if (ranges->removed &&
+            (!exec("INSERT OR REPLACE INTO card_trash(idx, citation, source, deleted_at, step) SELECT idx, "
+                   "citation, source, ?1, ?2 FROM contents WHERE idx BETWEEN ?3 AND ?4",
+                   {now(), s, ranges->removed->first, ranges->removed->second}) ||
+             !exec("DELETE FROM contents WHERE idx BETWEEN ?1 AND ?2",
+                   {ranges->removed->first, ranges->removed->second})))
+            return false;
+        if (ranges->added &&
+            (!exec("INSERT INTO contents(idx, citation, source) SELECT idx, citation, source FROM "
+                   "card_history_cards WHERE step = ?1",
+                   {s}) ||
+             !exec("DELETE FROM card_history_cards WHERE step = ?1", {s})))
+            return false;
+        if (changesInPlace(step->action) && !swapKept(s))
+            return false;
+        if (!exec("UPDATE card_history SET done = 1 WHERE step = ?1", {s}))
+            return false;
+        return true;
+    });
 }
 
 QList<CardHistory::TrashedCard> CardHistory::trash(const QString& text, qint64 limit) {
@@ -311,40 +312,27 @@ qint64 CardHistory::trashCount() {
 }
 
 bool CardHistory::restoreFromTrash(const QList<qint64>& keys) {
-    SqliteTransaction transaction(db_);
-    if (!transaction.isActive()) {
-        error_ = db_.errorText();
-        return false;
-    }
-    for (const qint64 key : keys) {
-        if (!exec("INSERT INTO contents(idx, citation, source) SELECT idx, citation, source FROM card_trash "
-                  "WHERE idx = ?1",
-                  {key}) ||
-            !exec("DELETE FROM card_trash WHERE idx = ?1", {key}))
-            return false;
-    }
-    if (!transaction.commit()) {
-        error_ = db_.errorText();
-        return false;
-    }
-    return true;
+    return inTransaction([&] {
+        for (const qint64 key : keys) {
+            if (!exec("INSERT INTO contents(idx, citation, source) SELECT idx, citation, source FROM "
+                      "card_trash "
+                      "WHERE idx = ?1",
+                      {key}) ||
+                !exec("DELETE FROM card_trash WHERE idx = ?1", {key}))
+                return false;
+        }
+        return true;
+    });
 }
 
 bool CardHistory::deleteFromTrash(const QList<qint64>& keys) {
-    SqliteTransaction transaction(db_);
-    if (!transaction.isActive()) {
-        error_ = db_.errorText();
-        return false;
-    }
-    for (const qint64 key : keys) {
-        if (!exec("DELETE FROM card_trash WHERE idx = ?1", {key}))
-            return false;
-    }
-    if (!transaction.commit()) {
-        error_ = db_.errorText();
-        return false;
-    }
-    return true;
+    return inTransaction([&] {
+        for (const qint64 key : keys) {
+            if (!exec("DELETE FROM card_trash WHERE idx = ?1", {key}))
+                return false;
+        }
+        return true;
+    });
 }
 
 bool CardHistory::emptyTrash() {

@@ -99,6 +99,8 @@ private:
     bool exec(const char* sql, std::initializer_list<qint64> values, QStringView text = {});
     bool dropSteps(const char* whichSql, std::initializer_list<qint64> values);
     bool swapKept(qint64 step);
+    // Runs `work` in a transaction of its own, committed when it succeeds.
+    bool inTransaction(const std::function<bool()>& work);
     std::optional<Step> findStep(const char* sql);
     struct Ranges {
         std::optional<std::pair<qint64, qint64>> added;
