@@ -28,7 +28,7 @@ bool SqliteConnection::open(const QString& databaseFile) {
     const QByteArray path = databaseFile.toUtf8();
     sqlite3* db = nullptr;
     const int rc =
-        sqlite3_open_v2(path.constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+        sqlite3_open_v2(path.constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
     if (rc != SQLITE_OK) {
         error_ = engineText(db);
         sqlite3_close(db);
