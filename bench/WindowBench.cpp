@@ -256,6 +256,30 @@ int MeasureWindowMemory(const QString& folder) {
     return 0;
 }
 
+int MeasureSearches(const QString& folder) {
+    std::unique_ptr<BenchWindow> window;
+    if (openWindow(folder, window) < 0)
+        return 1;
+    while (window->store().searchIndex().isBuilding())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    PaintWatch anyPaint(window->cardList());
+    QTextStream out(stdout);
+    for (const QString& text :
+         {QStringLiteral("사랑"), QStringLiteral("love"), QStringLiteral("랑"), QStringLiteral("ㅅㄹ")}) {
+        for (int i = 0; i < 3; ++i) {
+            SettleEvents();
+            window->setSearchText(text);
+            const double search = anyPaint.timeToPaint([&] { window->pages().searchButton()->click(); });
+            SettleEvents();
+            const double all = anyPaint.timeToPaint([&] { window->pages().showAllCardsButton()->click(); });
+            out << text
+                << QStringLiteral(": search %1 ms, show all %2 ms").arg(search, 0, 'f', 1).arg(all, 0, 'f', 1)
+                << Qt::endl;
+        }
+    }
+    return 0;
+}
+
 void RunMemoryBenchmark(const BenchContext& ctx) {
     QProcess program;
     program.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--measure-window"), ctx.folder});

@@ -16,3 +16,6 @@ void RunMemoryBenchmark(const BenchContext& ctx);
 // The bodies of the processes of their own; they return the exit code.
 int MeasureWindowMemory(const QString& folder);
 int MeasureOpen(const QString& folder);
+// Searches that list most cards, each followed by all cards shown again, over a folder whose search
+// index is complete (for profiling); prints each time.
+int MeasureSearches(const QString& folder);

@@ -33,6 +33,8 @@ int main(int argc, char* argv[]) {
         return MeasureWindowMemory(args[2]);
     if (args.size() == 3 && args[1] == QStringLiteral("--measure-open"))
         return MeasureOpen(args[2]);
+    if (args.size() == 3 && args[1] == QStringLiteral("--measure-searches"))
+        return MeasureSearches(args[2]);
     if (args.size() == 2 && args[1] == QStringLiteral("--measure-minimal"))
         return MeasureMinimalWindow();
 

@@ -78,6 +78,9 @@ public:
     // row among them.
     virtual int rowCount() const { return 0; }
     virtual qint64 idxAt(int row) const;
+    // The key of a listed row is known (read now if it was not yet); false when the list cannot tell
+    // it at this moment (it is being read again).
+    virtual bool rowAtHand(int row) { return row >= 0 && row < rowCount(); }
     virtual int currentRow() const { return -1; }
     // Selecting a row by the user; -1 leaves no current row.
     virtual void setCurrentRow(int row);

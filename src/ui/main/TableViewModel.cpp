@@ -58,7 +58,7 @@ int TableViewModel::columnCount(const QModelIndex& parent) const {
 }
 
 const CardRow* TableViewModel::rowAt(int row) const {
-    if (row < 0 || row >= view_.rowCount())
+    if (!view_.rowAtHand(row))
         return nullptr;
     const qint64 idx = view_.idxAt(row);
     if (CardRow* cached = cache_.object(idx))
@@ -78,6 +78,8 @@ QVariant TableViewModel::data(const QModelIndex& index, int role) const {
     if (role != Qt::DisplayRole && role != Qt::ToolTipRole && role != Qt::AccessibleTextRole)
         return {};
     const Field field = columns_[index.column()].field;
+    if (!view_.rowAtHand(index.row()))
+        return {};
     if (field == Field::Idx)
         return QString::number(view_.idxAt(index.row()));
     const CardRow* row = rowAt(index.row());
