@@ -41,8 +41,9 @@ public:
     // count of another view).
     void expectRows(qint64 rows) { expectedRows_ = rows; }
 
-    // Reads the rows at once; the first row becomes current. False when the table
-    // cannot be read.
+    // Reads the rows (a long key list that starts on its last row reads its ends
+    // first and the rest after it shows); the first row becomes current. False
+    // when the table cannot be read.
     bool open();
     void close();
     bool isOpen() const { return open_; }
