@@ -6,7 +6,6 @@
 #include <QSet>
 #include <algorithm>
 #include <cmath>
-#include <unordered_map>
 
 namespace quotarium {
 
@@ -148,11 +147,12 @@ SimilarCardSearch SimilarCards::find(const QString& citation, qint64 exceptIdx) 
 
     // The look-ups, rarest first, each card scored by the rarity of the characters it holds and
     // marked with which of them it holds (one bit per look-up).
-    struct Hits {
-        double score = 0;
-        quint64 held = 0;
+    struct Hit {
+        qint64 key;
+        int bit;
     };
-    std::unordered_map<qint64, Hits> hits;
+    std::vector<Hit> hits;
+    std::vector<double> weights;
     QHash<char32_t, int> bitOf;
     quint64 looked = 0;
     for (char32_t c : rarest) {
@@ -173,16 +173,12 @@ SimilarCardSearch SimilarCards::find(const QString& citation, qint64 exceptIdx) 
         bitOf.insert(c, bit);
         looked |= quint64(1) << bit;
         result.keysRead += qint64(keys->size());
-        const double weight =
-            std::log(2.0 + double(cardEstimate_) / double(std::max<size_t>(keys->size(), 1)));
-        for (qint64 k : *keys) {
-            if (k == exceptIdx)
-                continue;
-            Hits& card = hits[k];
-            card.score += weight;
-            card.held |= quint64(1) << bit;
-        }
+        weights.push_back(std::log(2.0 + double(cardEstimate_) / double(std::max<size_t>(keys->size(), 1))));
+        for (qint64 k : *keys)
+            if (k != exceptIdx)
+                hits.push_back({k, bit});
     }
+    std::sort(hits.begin(), hits.end(), [](const Hit& a, const Hit& b) { return a.key < b.key; });
 
     // A card that lacks a looked-up character lacks every bigram of the quotation that holds it, and
     // holds no stretch of the quotation across it: too many such bigrams and no long enough stretch
@@ -234,9 +230,17 @@ SimilarCardSearch SimilarCards::find(const QString& citation, qint64 exceptIdx) 
     };
 
     std::vector<std::pair<double, qint64>> ranked;
-    for (const auto& [k, card] : hits)
-        if (worthComparing(looked & ~card.held))
-            ranked.emplace_back(-card.score, k);
+    for (size_t h = 0; h < hits.size();) {
+        const qint64 k = hits[h].key;
+        double score = 0;
+        quint64 held = 0;
+        for (; h < hits.size() && hits[h].key == k; ++h) {
+            score += weights[size_t(hits[h].bit)];
+            held |= quint64(1) << hits[h].bit;
+        }
+        if (worthComparing(looked & ~held))
+            ranked.emplace_back(-score, k);
+    }
     if (ranked.size() > size_t(limits_.maxCompared)) {
         result.complete = false;
         std::partial_sort(ranked.begin(), ranked.begin() + limits_.maxCompared, ranked.end());

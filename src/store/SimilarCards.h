@@ -50,7 +50,7 @@ public:
     struct Limits {
         // Keys the look-ups may give in all; look-ups stop once they have given more, and none is made
         // that the sample says would go past it.
-        qint64 maxKeysRead = 150000;
+        qint64 maxKeysRead = 60000;
         // Cards read and compared, those named by most look-ups first.
         int maxCompared = 200;
     };

@@ -321,6 +321,8 @@ void TfrmAddModifyCitation::showEvent(QShowEvent* event) {
 void TfrmAddModifyCitation::hideEvent(QHideEvent* event) {
     if (!event->spontaneous()) {
         qApp->removeEventFilter(this);
+        // The exchange record and its check go with the closed dialog.
+        ui.TimerSimilarCard->stop();
         // A dialog closed by key while the pointer rested on the hatched area must not reopen
         // translucent.
         setTranslucent(false);
