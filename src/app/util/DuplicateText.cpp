@@ -113,7 +113,14 @@ DuplicateIndex::DuplicateIndex(const QStringList& keys)
     ids.reserve(size_t(keys_.size()) * 32);
     rankStart_.reserve(size_t(keys_.size()) + 1);
     rankStart_.push_back(0);
-    std::vector<std::pair<qsizetype, Bigram>> counted; // by number: how many keys have it, the bigram
+    // By number: how many keys have the bigram, the bigram, and the last key that had it (a bigram
+    // twice in one key counts once).
+    struct Counted {
+        qsizetype keys;
+        Bigram gram;
+        qsizetype lastKey;
+    };
+    std::vector<Counted> counted;
     const auto makeSlots = [this](size_t slotCount) {
         slots_.assign(slotCount, Slot());
         slotMask_ = quint32(slotCount - 1);
@@ -123,10 +130,12 @@ DuplicateIndex::DuplicateIndex(const QStringList& keys)
     while (slotCount < size_t(keys_.size()) * 4)
         slotCount *= 2;
     makeSlots(slotCount);
-    std::vector<Bigram> grams;
-    for (const QString& key : std::as_const(keys_)) {
-        BigramsInto(key, grams);
-        for (Bigram gram : grams) {
+    for (qsizetype k = 0; k < keys_.size(); ++k) {
+        const QString& key = keys_[k];
+        const qsizetype pairs = key.size() == 1 ? 1 : key.size() - 1;
+        for (qsizetype u = 0; u < pairs; ++u) {
+            const Bigram gram = key.size() == 1 ? Bigram(key[0].unicode()) << 16
+                                                : (Bigram(key[u].unicode()) << 16) | key[u + 1].unicode();
             size_t slot = slotOf(gram);
             if (slots_[slot].bigram == 0) {
                 if (counted.size() * 2 >= slots_.size()) {
@@ -139,10 +148,13 @@ DuplicateIndex::DuplicateIndex(const QStringList& keys)
                     slot = slotOf(gram);
                 }
                 slots_[slot] = {gram, Rank(counted.size())};
-                counted.emplace_back(0, gram);
+                counted.push_back({0, gram, -1});
             }
             const Rank id = slots_[slot].rank;
-            ++counted[id].first;
+            if (counted[id].lastKey == k)
+                continue;
+            counted[id].lastKey = k;
+            ++counted[id].keys;
             ids.push_back(id);
         }
         rankStart_.push_back(ids.size());
@@ -150,7 +162,10 @@ DuplicateIndex::DuplicateIndex(const QStringList& keys)
     // The numbers become ranks: rarest first, ties by the bigram's value.
     std::vector<Rank> byRank(counted.size());
     std::iota(byRank.begin(), byRank.end(), Rank(0));
-    std::sort(byRank.begin(), byRank.end(), [&counted](Rank a, Rank b) { return counted[a] < counted[b]; });
+    std::sort(byRank.begin(), byRank.end(), [&counted](Rank a, Rank b) {
+        return counted[a].keys != counted[b].keys ? counted[a].keys < counted[b].keys
+                                                  : counted[a].gram < counted[b].gram;
+    });
     std::vector<Rank> rankOfId(counted.size());
     for (size_t r = 0; r < byRank.size(); ++r)
         rankOfId[byRank[r]] = Rank(r);
