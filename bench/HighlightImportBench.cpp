@@ -1,10 +1,13 @@
 #include "HighlightImportBench.h"
 
+#include "BenchContext.h"
 #include "BenchTiming.h"
 #include "QuietScreen.h"
 #include "app/ProgramPaths.h"
 #include "commands/HighlightImportCommand.h"
+#include "commands/SimilarCardHint.h"
 #include "store/CardStore.h"
+#include "store/SearchIndex.h"
 #include "store/SqliteDb.h"
 
 #include <QDir>
@@ -157,4 +160,107 @@ void RunKindleImportBenchmark(int runs, QTextStream& out) {
                .arg(readMs, 0, 'f', 1)
                .arg(previewMs, 0, 'f', 1)
                .arg(raw, 0, 'f', 1);
+}
+
+namespace {
+
+// Quotations of 8 to 30 words of one to four syllables drawn from 2,000 Hangul syllables, the rarer
+// ones less often, with a Latin word now and then.
+QString VariedQuotation(quint32& seed) {
+    const auto next = [&seed] {
+        seed = seed * 1664525u + 1013904223u;
+        return seed >> 8;
+    };
+    QString text;
+    const int words = 8 + int(next() % 23);
+    for (int w = 0; w < words; ++w) {
+        if (w)
+            text += QLatin1Char(' ');
+        if (next() % 11 == 0) {
+            text += QStringLiteral("love");
+            continue;
+        }
+        const int length = 1 + int(next() % 4);
+        for (int s = 0; s < length; ++s) {
+            // The product of two draws: low numbers, the common syllables, come up most.
+            const quint32 rank = (next() % 2000) * (next() % 2000) / 2000;
+            text += QChar(char16_t(0xAC00 + rank * 5));
+        }
+    }
+    return text + QLatin1Char('.');
+}
+
+} // namespace
+
+void RunSimilarCardHintBenchmark(const BenchContext& ctx) {
+    const QString file = ctx.folder + QStringLiteral("/data/similar.db");
+    QElapsedTimer built;
+    built.start();
+    createEmptyDatabase(file);
+    QStringList typedBack;
+    {
+        SqliteConnection db;
+        db.open(file);
+        SqliteTransaction tx(db);
+        SqliteStatement insert(db, "INSERT INTO contents(citation, source) VALUES(?1, ?2)");
+        quint32 seed = 77;
+        for (int i = 0; i < ctx.cards; ++i) {
+            const QString citation = VariedQuotation(seed);
+            if (i == ctx.cards / 3 || i == ctx.cards / 2)
+                typedBack << citation;
+            insert.bindText(1, citation);
+            insert.bindText(2, QStringLiteral("출처 %1").arg(i % 1000));
+            insert.run();
+        }
+        tx.commit();
+        SearchIndex index(db);
+        index.install();
+        SearchIndex::Progress progress;
+        do
+            progress = index.advance(20000);
+        while (progress.ok && !progress.complete);
+    }
+    ctx.note(QStringLiteral("(similar card hint: %1 varied cards and their search index built in %2 s)")
+                 .arg(ctx.cards)
+                 .arg(double(built.elapsed()) / 1000, 0, 'f', 1));
+
+    CardStore store(file);
+    store.OpenCardStore();
+    store.ClearFilters();
+    SimilarCardHint hint(store);
+    EditorExchange exchange;
+    hint.attach(exchange, -1);
+    // A card typed again with other spacing and punctuation, a card with a word changed, a new text.
+    QString respaced = typedBack.value(0);
+    respaced.replace(QLatin1Char(' '), QStringLiteral(", "));
+    QString changed = typedBack.value(1);
+    changed.replace(changed.indexOf(QLatin1Char(' ')) + 1, 1, QStringLiteral("책"));
+    quint32 seed = 4242;
+    const QStringList typed{respaced, changed, VariedQuotation(seed)};
+    const QStringList names{QStringLiteral("a card again, other spacing"),
+                            QStringLiteral("a card with one syllable changed"), QStringLiteral("a new text")};
+
+    double rawMs = medianMs(ctx.runs, [&] {
+        SqliteConnection db;
+        db.open(file);
+        SqliteStatement all(db, "SELECT citation FROM contents");
+        qint64 length = 0;
+        while (all.step() == SqliteStatement::Step::Row)
+            length += all.columnUtf8(0).size();
+        Q_UNUSED(length);
+    });
+    for (qsizetype t = 0; t < typed.size(); ++t) {
+        QString shown;
+        const double ms = medianMs(ctx.runs, [&] { shown = exchange.similarCards(typed[t]); });
+        const SimilarCardSearch search = hint.finder().find(typed[t]);
+        ctx.row(QStringLiteral("similar card hint, %1 → hint decided (%2; %3 look-ups, %4 keys, %5 cards "
+                               "compared%6)")
+                    .arg(names[t],
+                         shown.isEmpty() ? QStringLiteral("no hint") : shown.section(QLatin1Char(' '), 3, 3))
+                    .arg(search.lookUps)
+                    .arg(search.keysRead)
+                    .arg(search.compared)
+                    .arg(search.complete ? QString() : QStringLiteral(", stopped at a limit")),
+                ms, QStringLiteral("reading every quotation once"), rawMs);
+    }
 }

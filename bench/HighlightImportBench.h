@@ -2,8 +2,17 @@
 
 #include <QTextStream>
 
+struct BenchContext;
+
 // Times the import of a Kindle "My Clippings.txt" of 100,000 entries into an empty card database
 // through the highlight import command, as the user waits for it: reading the file, marking the
 // duplicates for the preview (among the entries and against the stored cards) and storing the ticked
 // cards, beside raw SQLite inserting the same rows in one transaction.
 void RunKindleImportBenchmark(int runs, QTextStream& out);
+
+// Times the card editor's hint of a similar card at the size of the context (--cards), on a database of
+// its own in the context's folder whose quotations vary as real ones do (the context's database repeats
+// a few words): the search index is built first, then typed quotations (a card again with other
+// spacing, a card with a word changed, a text no card holds) are each decided as the editor asks,
+// beside reading every quotation once, the scan that the hint avoids.
+void RunSimilarCardHintBenchmark(const BenchContext& ctx);

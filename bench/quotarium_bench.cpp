@@ -44,7 +44,7 @@ int main(int argc, char* argv[]) {
     ctx.cards = 100000;
     ctx.runs = 5;
     // --only NAME runs one part (open, search, commands, memory, rebuild, import, windowimport, export,
-    // backup, trash, kindle) and --folder PATH keeps the folder, for profiling: `quotarium_bench
+    // backup, trash, kindle, hint) and --folder PATH keeps the folder, for profiling: `quotarium_bench
     // --measure-open PATH` is then one start.
     QString only;
     QString folder;
@@ -102,5 +102,7 @@ int main(int argc, char* argv[]) {
         RunTrashBenchmarks(ctx);
     if (part("kindle"))
         RunKindleImportBenchmark(ctx.runs, out);
+    if (part("hint"))
+        RunSimilarCardHintBenchmark(ctx);
     return 0;
 }

@@ -9,6 +9,7 @@
 #include "commands/RestoreCommand.h"
 #include "commands/Screen.h"
 #include "commands/SearchCommands.h"
+#include "commands/SimilarCardHint.h"
 #include "commands/SourceCommands.h"
 #include "commands/StoreCommands.h"
 #include "commands/TextImportCommand.h"
@@ -40,7 +41,8 @@ Commands::Commands(CardStore& store, Screen& screen, const SettingsRecord& setti
     , undo_(std::make_unique<UndoCommands>(store, screen))
     , trash_(std::make_unique<TrashCommands>(store, screen))
     , restore_(std::make_unique<RestoreCommand>(store, screen, *backups_, paths))
-    , highlightImport_(std::make_unique<HighlightImportCommand>(store, screen, paths)) {
+    , highlightImport_(std::make_unique<HighlightImportCommand>(store, screen, paths))
+    , similarCardHint_(std::make_unique<SimilarCardHint>(store)) {
     sources_->setRuns(&runs_);
     textImport_->setRuns(&runs_);
     oldData_->setRuns(&runs_);

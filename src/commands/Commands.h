@@ -14,6 +14,7 @@ class CardImageCommand;
 class CardStore;
 class ExportCommands;
 class HighlightImportCommand;
+class SimilarCardHint;
 class OldDataImport;
 class Screen;
 class SearchCommands;
@@ -51,6 +52,8 @@ public:
     TrashCommands& trash() { return *trash_; }
     RestoreCommand& restore() { return *restore_; }
     HighlightImportCommand& highlightImport() { return *highlightImport_; }
+    // The card editor's hint of a stored card that the quotation being typed repeats.
+    SimilarCardHint& similarCardHint() { return *similarCardHint_; }
 
     // The one command object of a kind, for tables that name a command by its member function.
     template <typename Part> Part& part();
@@ -84,6 +87,7 @@ private:
     std::unique_ptr<TrashCommands> trash_;
     std::unique_ptr<RestoreCommand> restore_;
     std::unique_ptr<HighlightImportCommand> highlightImport_;
+    std::unique_ptr<SimilarCardHint> similarCardHint_;
 };
 
 template <> inline Commands& Commands::part<Commands>() {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <functional>
 
 namespace quotarium {
 
@@ -17,6 +18,9 @@ struct EditorExchange {
     // Add mode starts with an empty quotation; set when a card that could not be stored is handed
     // back, so the editor shows the quotation the user typed.
     bool givenBack = false;
+    // The hint shown under the quotation while the user types: the stored card the text repeats, or
+    // empty. Unset, the editor shows none.
+    std::function<QString(const QString& citation)> similarCards;
 };
 
 // Values handed to the one-line input dialog and read back after it closes.

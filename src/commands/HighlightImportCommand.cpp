@@ -6,6 +6,7 @@
 #include "commands/ImportCommand.h"
 #include "commands/LongRuns.h"
 #include "commands/Screen.h"
+#include "commands/SimilarCardHint.h"
 #include "import/HighlightCsv.h"
 #include "import/KOReaderHighlights.h"
 #include "import/KindleClippings.h"
@@ -45,20 +46,6 @@ QString Filter(HighlightImportCommand::Format format) {
         return QStringLiteral("KOReader 메타데이터, JSON, Markdown|*.lua;*.json;*.md");
     case HighlightImportCommand::Format::Csv:
         return QStringLiteral("하이라이트 CSV|*.csv");
-    }
-    return QString();
-}
-
-QString KindText(DuplicateKind kind) {
-    switch (kind) {
-    case DuplicateKind::Exact:
-        return QStringLiteral("같음");
-    case DuplicateKind::Contained:
-        return QStringLiteral("겹침");
-    case DuplicateKind::Similar:
-        return QStringLiteral("비슷함");
-    case DuplicateKind::None:
-        break;
     }
     return QString();
 }
@@ -146,10 +133,11 @@ bool HighlightImportCommand::previewRows(const QList<HighlightEntry>& entries,
         row.citation = entry.citation;
         row.source = entry.source;
         if (stored[size_t(i)].kind != DuplicateKind::None)
-            row.mark = QStringLiteral("이미 있는 카드와 ") + KindText(stored[size_t(i)].kind);
+            row.mark =
+                QStringLiteral("이미 있는 카드와 ") + SimilarCardHint::KindText(stored[size_t(i)].kind);
         else if (repeats[size_t(i)].kind != DuplicateKind::None)
             row.mark = QString::number(repeats[size_t(i)].of + 1) + QStringLiteral("행과 ") +
-                       KindText(repeats[size_t(i)].kind);
+                       SimilarCardHint::KindText(repeats[size_t(i)].kind);
         else if (entry.superseded)
             row.mark = QStringLiteral("더 긴 하이라이트가 있음");
         else if (entry.kind == HighlightEntry::Kind::Note)

@@ -140,6 +140,83 @@ private slots:
         QCOMPARE(found, QList<qsizetype>{0});
     }
 
+    // Marking the repeats of a list through the index gives what comparing every pair gives: of each
+    // text, the strongest way it repeats another (the shorter of a contained pair, else the later of
+    // two), of equals the lowest other.
+    void repeatsMatchEveryPair_data() {
+        QTest::addColumn<quint32>("seed");
+        QTest::addColumn<QString>("alphabet");
+        QTest::newRow("ten syllables") << 1u << QStringLiteral("가나다라마바사아자차");
+        QTest::newRow("four letters") << 2u << QStringLiteral("abAB");
+        QTest::newRow("syllables, letters, punctuation")
+            << 3u << QStringLiteral("사랑은 오래참고,. love IS 𝔸");
+    }
+    void repeatsMatchEveryPair() {
+        QFETCH(quint32, seed);
+        QFETCH(QString, alphabet);
+        QRandomGenerator random(seed);
+        const auto make = [&](int length) {
+            QString text;
+            while (text.size() < length) {
+                const int at = int(random.bounded(alphabet.size()));
+                // A character outside the basic plane stays whole.
+                text += alphabet[at].isSurrogate()
+                            ? alphabet.mid(alphabet[at].isHighSurrogate() ? at : at - 1, 2)
+                            : QString(alphabet[at]);
+            }
+            return text;
+        };
+        QStringList texts;
+        for (int i = 0; i < 300; ++i) {
+            if (texts.isEmpty() || random.bounded(2) == 0) {
+                texts << make(int(random.bounded(1, 70)));
+                continue;
+            }
+            QString text = texts[int(random.bounded(texts.size()))];
+            switch (random.bounded(4)) {
+            case 0:
+                break;
+            case 1:
+                text = text.mid(int(random.bounded(text.size())));
+                break;
+            case 2:
+                text = make(int(random.bounded(4))) + text + make(int(random.bounded(4)));
+                break;
+            case 3:
+                text.insert(int(random.bounded(text.size() + 1)), make(1));
+                break;
+            }
+            texts << text;
+        }
+        std::vector<RepeatMark> pairs(size_t(texts.size()));
+        for (qsizetype i = 0; i < texts.size(); ++i) {
+            for (qsizetype j = i + 1; j < texts.size(); ++j) {
+                const QString a = DuplicateKey(texts[i]);
+                const QString b = DuplicateKey(texts[j]);
+                const DuplicateKind kind = CompareDuplicateKeys(a, b);
+                if (kind == DuplicateKind::None)
+                    continue;
+                qsizetype repeat = j;
+                if (kind == DuplicateKind::Contained && a.size() != b.size())
+                    repeat = a.size() < b.size() ? i : j;
+                const qsizetype original = repeat == i ? j : i;
+                RepeatMark& mark = pairs[size_t(repeat)];
+                if (kind > mark.kind || (kind == mark.kind && original < mark.of))
+                    mark = {original, kind};
+            }
+        }
+        const std::vector<RepeatMark> marks = MarkRepeats(texts);
+        std::map<DuplicateKind, int> kinds;
+        for (size_t i = 0; i < pairs.size(); ++i) {
+            QCOMPARE(marks[i].of, pairs[i].of);
+            QCOMPARE(marks[i].kind, pairs[i].kind);
+            ++kinds[pairs[i].kind];
+        }
+        QVERIFY(kinds[DuplicateKind::Exact] > 10);
+        QVERIFY(kinds[DuplicateKind::Contained] > 10);
+        QVERIFY(kinds[DuplicateKind::Similar] > 10);
+    }
+
     void repeats() {
         const QStringList texts{
             QStringLiteral("사랑은 오래 참고 사랑은 온유하며"),                   // 0

@@ -200,6 +200,24 @@ void TfrmAddModifyCitation::buildControls() {
     ui.TimerPaste = new QTimer(this);
     ui.TimerPaste->setObjectName(u"TimerPaste"_s);
 
+    ui.lbSimilarCard = named(new QLabel(this), u"lbSimilarCard"_s);
+    // Card texts come from the user: never read as markup.
+    ui.lbSimilarCard->setTextFormat(Qt::PlainText);
+    ui.lbSimilarCard->setWordWrap(true);
+    ui.lbSimilarCard->setMinimumHeight(2 * ui.lbSimilarCard->fontMetrics().lineSpacing());
+    ui.lbSimilarCard->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    showSimilarCardColour();
+    ui.TimerSimilarCard = new QTimer(this);
+    ui.TimerSimilarCard->setObjectName(u"TimerSimilarCard"_s);
+    ui.TimerSimilarCard->setSingleShot(true);
+    ui.TimerSimilarCard->setInterval(SimilarCardPauseMs);
+    connect(ui.TimerSimilarCard, &QTimer::timeout, this, &TfrmAddModifyCitation::showSimilarCard);
+    // Each change waits for the next pause, so typing never waits for the look-up.
+    connect(ui.memoCitation, &QPlainTextEdit::textChanged, this, [this] {
+        if (m_exchange && m_exchange->similarCards && isVisible())
+            ui.TimerSimilarCard->start();
+    });
+
     connect(ui.edSource, &QLineEdit::returnPressed, this, [this] { ui.memoCitation->setFocus(); });
     connect(ui.sbtnFont, &QToolButton::clicked, this, &TfrmAddModifyCitation::sbtnFontClick);
     connect(ui.UpDownFontsize, &UpDownArrows::positionChanged, this,
@@ -277,6 +295,7 @@ void TfrmAddModifyCitation::buildLayout() {
     page->addLayout(fontRow);
     page->addLayout(symbolRow);
     page->addWidget(ui.memoCitation, 1);
+    page->addWidget(ui.lbSimilarCard);
     page->addWidget(separatorLine(this, u"Bevel1"_s));
     page->addLayout(bottomRow);
 }
@@ -302,6 +321,8 @@ void TfrmAddModifyCitation::showEvent(QShowEvent* event) {
 void TfrmAddModifyCitation::hideEvent(QHideEvent* event) {
     if (!event->spontaneous()) {
         qApp->removeEventFilter(this);
+        // The exchange record and its check go with the closed dialog.
+        ui.TimerSimilarCard->stop();
         // A dialog closed by key while the pointer rested on the hatched area must not reopen
         // translucent.
         setTranslucent(false);
@@ -311,6 +332,8 @@ void TfrmAddModifyCitation::hideEvent(QHideEvent* event) {
 
 void TfrmAddModifyCitation::FormActivate() {
     runStopPasteTimerHook();
+    ui.TimerSimilarCard->stop();
+    ui.lbSimilarCard->clear();
 
     if (m_exchange && m_exchange->mode == EditorExchange::Add) {
         setWindowTitle(u"새 인용 카드"_s);
@@ -346,8 +369,30 @@ void TfrmAddModifyCitation::FormActivate() {
     }
     ckbBoldClick();
 
+    // A quotation handed over (modify mode, a card given back) gets its hint after the same pause.
+    if (m_exchange && m_exchange->similarCards && !ui.memoCitation->text().isEmpty())
+        ui.TimerSimilarCard->start();
+
     if (applyAutoPasteHook)
         applyAutoPasteHook();
+}
+
+void TfrmAddModifyCitation::showSimilarCard() {
+    if (!m_exchange || !m_exchange->similarCards)
+        return;
+    const QString citation = ui.memoCitation->text();
+    ui.lbSimilarCard->setText(TrimControl(citation).isEmpty() ? QString()
+                                                              : m_exchange->similarCards(citation));
+}
+
+void TfrmAddModifyCitation::showSimilarCardColour() {
+    // A warm colour that reads on the dialog's background, light or dark.
+    QPalette palette = ui.lbSimilarCard->palette();
+    const QColor colour =
+        ReadableOn(QColor(0xB3, 0x4D, 0x00), this->palette().color(QPalette::Active, QPalette::Window));
+    palette.setColor(QPalette::Active, QPalette::WindowText, colour);
+    palette.setColor(QPalette::Inactive, QPalette::WindowText, colour);
+    ui.lbSimilarCard->setPalette(palette);
 }
 
 void TfrmAddModifyCitation::btnAddModifyClick() {
@@ -499,8 +544,11 @@ void TfrmAddModifyCitation::showColours() {
 
 void TfrmAddModifyCitation::changeEvent(QEvent* event) {
     // A theme changed while the program runs: the swatches follow it.
-    if (event->type() == QEvent::PaletteChange && ui.SpeedButton22)
+    if (event->type() == QEvent::PaletteChange && ui.SpeedButton22) {
         showColours();
+        if (ui.lbSimilarCard)
+            showSimilarCardColour();
+    }
     QDialog::changeEvent(event);
 }
 

@@ -57,7 +57,14 @@ public:
         QPushButton* btnAddModify = nullptr;
         QPushButton* btnCancel = nullptr;
         QTimer* TimerPaste = nullptr;
+        // Under the quotation: the stored card that the typed quotation repeats, asked for once the
+        // typing pauses.
+        QLabel* lbSimilarCard = nullptr;
+        QTimer* TimerSimilarCard = nullptr;
     };
+
+    // How long typing must pause before the editor asks for a similar card.
+    static constexpr int SimilarCardPauseMs = 300;
 
     explicit TfrmAddModifyCitation(QWidget* parent = nullptr);
     ~TfrmAddModifyCitation() override;
@@ -108,6 +115,9 @@ private:
     void showColours();
     void setTranslucent(bool translucent);
     void runStopPasteTimerHook();
+    // Asks the exchange's check about the quotation as it stands and shows its answer.
+    void showSimilarCard();
+    void showSimilarCardColour();
 
     Controls ui;
     EditorExchange* m_exchange = nullptr;

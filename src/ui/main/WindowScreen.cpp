@@ -1,5 +1,7 @@
 #include "ui/main/WindowScreen.h"
 
+#include "commands/Commands.h"
+#include "commands/SimilarCardHint.h"
 #include "ui/dialogs/HighlightImportPreview.h"
 #include "ui/dialogs/TfrmAutoDestructiveMsg.h"
 #include "ui/dialogs/TfrmChangeSource.h"
@@ -136,6 +138,8 @@ void WindowScreen::runCardEditor(EditorExchange& exchange) {
                 editor_->dictation().dropPhrasesForNextCard();
         });
     }
+    if (!exchange.similarCards)
+        window_.commands().similarCardHint().prepare(exchange);
     ShowCardEditor(*editor_, exchange);
 }
 
