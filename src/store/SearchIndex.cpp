@@ -147,6 +147,35 @@ std::optional<qint64> oneInt(SqliteConnection& db, const char* sql, qint64 bound
     return stmt.columnInt64(0);
 }
 
+// A text of at least LongText characters is looked up by SpreadTrigrams of its trigrams, spread
+// over it from its first to its last: a phrase of all of them reads the lists of every trigram, and
+// in texts of common words each list holds most cards. LIKE then checks the few cards that hold those
+// trigrams; when more than MostCandidates do, the phrase answers after all.
+constexpr size_t LongText = 11;
+constexpr size_t SpreadTrigrams = 6;
+constexpr size_t MostCandidates = 10000;
+
+QByteArray quotedPhrase(const std::u32string& text) {
+    return '"' + QByteArray::fromStdString(utf8Of(text)).replace('"', "\"\"") + '"';
+}
+
+QByteArray spreadTrigrams(const std::u32string& text) {
+    const size_t count = text.size() - 2;
+    std::vector<std::u32string> picked;
+    for (size_t i = 0; i < SpreadTrigrams; ++i) {
+        std::u32string trigram = text.substr((count - 1) * i / (SpreadTrigrams - 1), 3);
+        if (std::find(picked.begin(), picked.end(), trigram) == picked.end())
+            picked.push_back(std::move(trigram));
+    }
+    QByteArray match;
+    for (const std::u32string& trigram : picked) {
+        if (!match.isEmpty())
+            match += " AND ";
+        match += quotedPhrase(trigram);
+    }
+    return match;
+}
+
 } // namespace
 
 SearchIndex::SearchIndex(SqliteConnection& connection)
@@ -249,15 +278,22 @@ qint64 SearchIndex::waiting(qint64 limit) {
 }
 
 SearchIndex::Progress SearchIndex::advance(int batch) {
+    SqliteTransaction transaction(db_);
+    if (!transaction.isActive())
+        return Progress{false, false, 0, db_.errorText()};
+    Progress progress = advanceWithin(batch);
+    if (progress.ok && !transaction.commit())
+        return Progress{false, false, 0, db_.errorText()};
+    return progress;
+}
+
+SearchIndex::Progress SearchIndex::advanceWithin(int batch) {
     Progress progress;
     const auto fail = [&progress](const QString& text) {
         progress.ok = false;
         progress.error = text;
         return progress;
     };
-    SqliteTransaction transaction(db_);
-    if (!transaction.isActive())
-        return fail(db_.errorText());
     qint64 cursor = 0;
     if (!readCursor(db_, cursor))
         return fail(QStringLiteral("the search index is not installed"));
@@ -336,8 +372,6 @@ SearchIndex::Progress SearchIndex::advance(int batch) {
         const qint64 high = oneInt(db_, "SELECT max(idx) FROM contents").value_or(0);
         progress.fraction = high > low ? double(cursor - low) / double(high - low) : 0;
     }
-    if (!transaction.commit())
-        return fail(db_.errorText());
     progress.complete = cursor == Built && !pendingLeft;
     return progress;
 }
@@ -371,6 +405,42 @@ bool SearchIndex::query(const char* sql, const QByteArray& match, std::vector<qi
     return true;
 }
 
+bool SearchIndex::findSpread(const std::u32string& text, const QString& likePattern, std::vector<qint64>& out,
+                             bool& answered) {
+    answered = false;
+    std::vector<qint64> candidates;
+    {
+        SqliteStatement stmt(db_, "SELECT rowid FROM search_text WHERE search_text MATCH ?1");
+        stmt.bindUtf8(1, spreadTrigrams(text));
+        SqliteStatement::Step s;
+        while ((s = stmt.step()) == SqliteStatement::Step::Row) {
+            candidates.push_back(stmt.columnInt64(0));
+            if (candidates.size() > MostCandidates)
+                return true;
+        }
+        if (s == SqliteStatement::Step::Error) {
+            error_ = stmt.errorText();
+            return false;
+        }
+    }
+    SqliteStatement check(db_,
+                          "SELECT 1 FROM contents WHERE idx = ?1 AND (citation LIKE ?2 OR source LIKE ?2)");
+    for (qint64 idx : candidates) {
+        check.bindInt64(1, idx);
+        check.bindText(2, likePattern);
+        const SqliteStatement::Step s = check.step();
+        if (s == SqliteStatement::Step::Error) {
+            error_ = check.errorText();
+            return false;
+        }
+        if (s == SqliteStatement::Step::Row)
+            out.push_back(idx);
+        check.reset();
+    }
+    answered = true;
+    return true;
+}
+
 bool SearchIndex::scanOdd(const QString& likePattern, std::vector<qint64>& out) {
     SqliteStatement stmt(db_, "SELECT idx FROM contents WHERE idx IN (SELECT idx FROM search_odd) AND "
                               "(citation LIKE ?1 OR source LIKE ?1)");
@@ -400,19 +470,18 @@ std::optional<std::vector<qint64>> SearchIndex::find(const QString& likePattern,
     if (IsInitialsPattern(likePattern))
         return findInitials(likePattern, *text, catchUpLimit);
 
-    QByteArray match = "\"";
+    QByteArray match;
     const char* sql = nullptr;
     if (text->size() <= 2) {
         std::string token;
         appendToken(token, text->size() == 1 ? gramKey(Unigram, (*text)[0])
                                              : gramKey(Bigram, (*text)[0], (*text)[1]));
-        match += QByteArray::fromStdString(token);
+        match = '"' + QByteArray::fromStdString(token) + '"';
         sql = "SELECT rowid FROM search_grams WHERE search_grams MATCH ?1";
     } else {
-        match += QByteArray::fromStdString(utf8Of(*text)).replace('"', "\"\"");
+        match = quotedPhrase(*text);
         sql = "SELECT rowid FROM search_text WHERE search_text MATCH ?1";
     }
-    match += '"';
 
     // The reads share one transaction with a last look for changes, so that a write by another
     // program in between cannot go unseen.
@@ -421,7 +490,10 @@ std::optional<std::vector<qint64>> SearchIndex::find(const QString& likePattern,
             SqliteReadTransaction read(db_);
             if (waiting(1) == 0) {
                 std::vector<qint64> keys;
-                if (!query(sql, match, keys) || !scanOdd(likePattern, keys))
+                bool answered = false;
+                if (text->size() >= LongText && !findSpread(*text, likePattern, keys, answered))
+                    return std::nullopt;
+                if ((!answered && !query(sql, match, keys)) || !scanOdd(likePattern, keys))
                     return std::nullopt;
                 std::sort(keys.begin(), keys.end());
                 keys.erase(std::unique(keys.begin(), keys.end()), keys.end());
