@@ -147,33 +147,17 @@ std::optional<qint64> oneInt(SqliteConnection& db, const char* sql, qint64 bound
     return stmt.columnInt64(0);
 }
 
-// A text of at least LongText characters is looked up by SpreadTrigrams of its trigrams, spread
-// over it from its first to its last: a phrase of all of them reads the lists of every trigram, and
-// in texts of common words each list holds most cards. LIKE then checks the few cards that hold those
-// trigrams; when more than MostCandidates do, the phrase answers after all.
+// A text of at least LongText characters is looked up by its RarestTrigrams rarest trigrams: a phrase
+// of all of them reads the list of every trigram, and in texts of common words each list holds most
+// cards. How rare a trigram is comes from its first Probe cards: how far apart they lie. LIKE then
+// checks the cards that hold all of the rarest; when more than MostCandidates do, the phrase answers.
 constexpr size_t LongText = 11;
-constexpr size_t SpreadTrigrams = 6;
-constexpr size_t MostCandidates = 10000;
+constexpr size_t RarestTrigrams = 4;
+constexpr qint64 Probe = 1000;
+constexpr size_t MostCandidates = 20000;
 
 QByteArray quotedPhrase(const std::u32string& text) {
     return '"' + QByteArray::fromStdString(utf8Of(text)).replace('"', "\"\"") + '"';
-}
-
-QByteArray spreadTrigrams(const std::u32string& text) {
-    const size_t count = text.size() - 2;
-    std::vector<std::u32string> picked;
-    for (size_t i = 0; i < SpreadTrigrams; ++i) {
-        std::u32string trigram = text.substr((count - 1) * i / (SpreadTrigrams - 1), 3);
-        if (std::find(picked.begin(), picked.end(), trigram) == picked.end())
-            picked.push_back(std::move(trigram));
-    }
-    QByteArray match;
-    for (const std::u32string& trigram : picked) {
-        if (!match.isEmpty())
-            match += " AND ";
-        match += quotedPhrase(trigram);
-    }
-    return match;
 }
 
 } // namespace
@@ -408,10 +392,49 @@ bool SearchIndex::query(const char* sql, const QByteArray& match, std::vector<qi
 bool SearchIndex::findSpread(const std::u32string& text, const QString& likePattern, std::vector<qint64>& out,
                              bool& answered) {
     answered = false;
+    // Each distinct trigram with how rare it looks: fewer than Probe cards, or Probe cards far apart.
+    struct Trigram {
+        QByteArray phrase;
+        qint64 found = 0;
+        qint64 spread = 0;
+    };
+    std::vector<Trigram> trigrams;
+    SqliteStatement probe(db_, "SELECT count(*), max(rowid) - min(rowid) FROM (SELECT rowid FROM search_text "
+                               "WHERE search_text MATCH ?1 LIMIT ?2)");
+    for (size_t i = 0; i + 3 <= text.size(); ++i) {
+        QByteArray phrase = quotedPhrase(text.substr(i, 3));
+        if (std::any_of(trigrams.begin(), trigrams.end(),
+                        [&](const Trigram& t) { return t.phrase == phrase; }))
+            continue;
+        probe.bindUtf8(1, phrase);
+        probe.bindInt64(2, Probe);
+        if (probe.step() != SqliteStatement::Step::Row) {
+            error_ = probe.errorText();
+            return false;
+        }
+        trigrams.push_back({std::move(phrase), probe.columnInt64(0), probe.columnInt64(1)});
+        probe.reset();
+        // A trigram no card holds: no card holds the text.
+        if (trigrams.back().found == 0) {
+            answered = true;
+            return true;
+        }
+    }
+    std::sort(trigrams.begin(), trigrams.end(), [](const Trigram& a, const Trigram& b) {
+        if ((a.found < Probe) != (b.found < Probe))
+            return a.found < Probe;
+        return a.found < Probe ? a.found < b.found : a.spread > b.spread;
+    });
+    QByteArray match;
+    for (size_t i = 0; i < std::min(RarestTrigrams, trigrams.size()); ++i) {
+        if (!match.isEmpty())
+            match += " AND ";
+        match += trigrams[i].phrase;
+    }
     std::vector<qint64> candidates;
     {
         SqliteStatement stmt(db_, "SELECT rowid FROM search_text WHERE search_text MATCH ?1");
-        stmt.bindUtf8(1, spreadTrigrams(text));
+        stmt.bindUtf8(1, match);
         SqliteStatement::Step s;
         while ((s = stmt.step()) == SqliteStatement::Step::Row) {
             candidates.push_back(stmt.columnInt64(0));
