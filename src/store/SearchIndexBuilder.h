@@ -34,8 +34,8 @@ public:
     };
 
     // At most this long one transaction gathers cards, and at most this many.
-    static constexpr int TransactionMs = 700;
-    static constexpr int TransactionCards = 60000;
+    static constexpr int TransactionMs = 1000;
+    static constexpr int TransactionCards = 30000;
     // How long the worker waits for the program's thread to answer before it commits anyway.
     static constexpr int AnswerMs = 200;
 
