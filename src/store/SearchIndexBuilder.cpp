@@ -4,6 +4,7 @@
 #include "store/SqliteDb.h"
 
 #include <QElapsedTimer>
+#include <algorithm>
 #include <chrono>
 #include <sqlite3.h>
 
@@ -16,8 +17,17 @@ constexpr int ChunkCards = 500;
 // The worker's page cache: a transaction's pages stay in it until the commit, so that it does not
 // take the file's exclusive lock (which would stop the program's reads) before it commits.
 constexpr const char* CacheSize = "PRAGMA cache_size = -32768";
-// After a commit that the program's thread asked for, the worker gives it this long to take the lock.
+// The full-text tables gather this many bytes of tokens in memory before they write a segment: fewer,
+// larger segments to merge than with the default of 1 MB, which has a build write its segments again
+// and again as they merge. Kept in the tables' configuration; engines that do not know it pass it by.
+constexpr const char* const HashSizes[] = {
+    "INSERT INTO search_grams (search_grams, rank) VALUES ('hashsize', 8388608)",
+    "INSERT INTO search_text (search_text, rank) VALUES ('hashsize', 8388608)",
+};
+// When the program's thread waits to write, the worker lets go of the lock for it this long; its
+// transactions are then shorter, down to ShortestMs, until one commits.
 constexpr auto GiveWayMs = std::chrono::milliseconds(20);
+constexpr int ShortestMs = 100;
 
 // Waits for another connection's lock like the program's own busy timeout, unless told to stop.
 int waitUnlessStopped(void* stop, int count) {
@@ -98,7 +108,34 @@ void SearchIndexBuilder::run() {
         finish(false, stop_.load() ? QString() : db.errorText());
         return;
     }
+    bool configured = false;
+    int budgetCards = transactionCards_;
+    int budgetMs = TransactionMs;
     for (;;) {
+        if (wantsLock_.load()) {
+            // The program waits to write. A commit now would read to the store as another program's
+            // write, so the transaction goes instead, and the next ones are shorter.
+            lockEpoch_.fetch_add(1);
+            db.execute("ROLLBACK");
+            budgetCards = std::max(budgetCards / 2, ChunkCards);
+            budgetMs = std::max(budgetMs / 2, ShortestMs);
+            std::this_thread::sleep_for(GiveWayMs);
+            wantsLock_.store(false);
+            if (!begin(db, version)) {
+                finish(false, stop_.load() ? QString() : db.errorText());
+                return;
+            }
+            configured = false;
+        }
+        if (!configured) {
+            for (const char* sql : HashSizes) {
+                if (!db.execute(sql)) {
+                    finish(false, db.errorText());
+                    return;
+                }
+            }
+            configured = true;
+        }
         QElapsedTimer took;
         took.start();
         SearchIndex::Progress progress;
@@ -107,19 +144,23 @@ void SearchIndexBuilder::run() {
             progress = index.advanceWithin(ChunkCards);
             cards += ChunkCards;
         } while (progress.ok && !progress.complete && !stop_.load() && !wantsLock_.load() &&
-                 took.elapsed() < TransactionMs && cards < transactionCards_);
+                 took.elapsed() < budgetMs && cards < budgetCards);
         if (!progress.ok || stop_.load()) {
             finish(false, progress.error);
             return;
         }
-        bool asked = false;
-        if (!wantsLock_.load()) {
-            handlers_.readyToCommit(++request_);
-            asked = waitForAnswer(request_);
-        }
-        if (stop_.load()) {
-            finish(false, QString());
-            return;
+        if (wantsLock_.load())
+            continue;
+        // The worker holds the write lock: the program's thread notes its data version, then it commits.
+        handlers_.readyToCommit(++request_);
+        if (!waitForAnswer(request_)) {
+            if (stop_.load()) {
+                finish(false, QString());
+                return;
+            }
+            // Unanswered (the program's thread is busy): the lock goes to whoever waits for it.
+            wantsLock_.store(true);
+            continue;
         }
         lockEpoch_.fetch_add(1);
         if (!db.execute("COMMIT")) {
@@ -127,12 +168,11 @@ void SearchIndexBuilder::run() {
             finish(false, error);
             return;
         }
-        if (wantsLock_.exchange(false))
-            std::this_thread::sleep_for(GiveWayMs);
+        // The lock again at once, and whether anyone committed in between.
         const qint64 committedAt = version;
         const bool again = begin(db, version);
-        handlers_.committed(++request_, asked && again && version == committedAt, lockEpoch_.load(),
-                            progress.fraction, progress.complete);
+        handlers_.committed(++request_, again && version == committedAt, lockEpoch_.load(), progress.fraction,
+                            progress.complete);
         if (progress.complete) {
             // The program's thread notes its data version while the worker still holds the lock.
             if (again)
@@ -144,6 +184,8 @@ void SearchIndexBuilder::run() {
             finish(false, stop_.load() ? QString() : db.errorText());
             return;
         }
+        budgetCards = transactionCards_;
+        budgetMs = TransactionMs;
     }
 }
 

@@ -18,7 +18,8 @@ namespace quotarium {
 // data version, the worker commits and at once takes the write lock again, and tells whether anyone
 // committed in between (its own data version moved). While it holds the lock again, the program's
 // thread notes the data version after: when nobody else committed, the step from the one to the other
-// was the index alone.
+// was the index alone. The worker commits only when asked; when the program's thread waits for the
+// lock to write, the worker rolls its transaction back instead.
 class SearchIndexBuilder {
 public:
     struct Handlers {
@@ -36,8 +37,8 @@ public:
     // At most this long one transaction gathers cards, and at most this many.
     static constexpr int TransactionMs = 1000;
     static constexpr int TransactionCards = 30000;
-    // How long the worker waits for the program's thread to answer before it commits anyway.
-    static constexpr int AnswerMs = 200;
+    // How long the worker waits for the program's thread to answer before it rolls back.
+    static constexpr int AnswerMs = 1000;
 
     SearchIndexBuilder(QString file, Handlers handlers, int transactionCards = TransactionCards);
     ~SearchIndexBuilder();
@@ -49,7 +50,7 @@ public:
     void stop();
     // The program's thread answers readyToCommit or committed.
     void answer(int request);
-    // Set by the program's thread when it waits for the file's lock: the worker commits early.
+    // Set by the program's thread when it waits for the file's lock: the worker lets go of it.
     void wantLock() { wantsLock_.store(true); }
     // Changes whenever the worker lets go of the write lock.
     int lockEpoch() const { return lockEpoch_.load(); }

@@ -7,6 +7,8 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <atomic>
+#include <thread>
 
 using namespace quotarium;
 
@@ -115,15 +117,20 @@ void TestSearchIndexKeeper::anotherProgramsWriteDuringTheBuildIsNotTakenForTheIn
     SearchIndexKeeper keeper(db);
     keeper.setTransactionCards(500);
     FollowedVersion version(keeper, db);
-    bool wrote = false;
+    // The other program writes from a thread of its own while the window's thread goes on.
+    std::thread other;
+    std::atomic<bool> wrote = false;
     connect(&keeper, &SearchIndexKeeper::indexWritten, &keeper, [&] {
-        if (wrote)
-            return;
-        wrote = true;
-        QVERIFY(ExecuteOn(file, "INSERT INTO contents (citation, source) VALUES ('zebra crossing', 'Z')"));
+        if (!other.joinable())
+            other = std::thread([&] {
+                wrote =
+                    ExecuteOn(file, "INSERT INTO contents (citation, source) VALUES ('zebra crossing', 'Z')");
+            });
     });
     keeper.startIfMuchWaits();
     QTRY_VERIFY_WITH_TIMEOUT(!keeper.isBuilding(), 60000);
+    QVERIFY(other.joinable());
+    other.join();
     QVERIFY(wrote);
     // The store sees the other program's write as one, and the index has the card.
     QVERIFY(db.dataVersion() != version.seen);
