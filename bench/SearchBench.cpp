@@ -94,8 +94,9 @@ void RunSearchBenchmarks(const BenchContext& ctx) {
     firstPaint.wait();
     const double shownMs = double(built.nsecsElapsed()) / 1e6;
     SearchIndexKeeper& index = window->store().searchIndex();
+    // Waits as the window's event loop does, without taking a core from the build.
     while (index.isBuilding())
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
     const double buildMs = double(built.nsecsElapsed()) / 1e6;
     ctx.value(QStringLiteral("first start on a file without the search index: rows painted / index built "
                              "in the background"),

@@ -41,6 +41,14 @@ CardStore::CardStore(const QString& databaseFile, QObject* parent)
         connect(view, &TableView::aboutToRefresh, this, &CardStore::followOutsideChanges);
     displaySet_.contents().setIndexedSearch(
         [this](const QString& pattern) { return searchIndex_.find(pattern); });
+    // The index's own commits in the background are not another program's writes.
+    connect(&searchIndex_, &SearchIndexKeeper::indexWritten, this,
+            [this](qint64 before, qint64 after, unsigned fileBefore, unsigned fileAfter) {
+                if (dataVersion_ == before)
+                    dataVersion_ = after;
+                if (fullReadVersion_ == fileBefore)
+                    fullReadVersion_ = fileAfter;
+            });
 }
 
 CardStore::~CardStore() = default;

@@ -147,6 +147,19 @@ std::optional<qint64> oneInt(SqliteConnection& db, const char* sql, qint64 bound
     return stmt.columnInt64(0);
 }
 
+// A text of at least LongText characters is looked up by its RarestTrigrams rarest trigrams: a phrase
+// of all of them reads the list of every trigram, and in texts of common words each list holds most
+// cards. How rare a trigram is comes from its first Probe cards: how far apart they lie. LIKE then
+// checks the cards that hold all of the rarest; when more than MostCandidates do, the phrase answers.
+constexpr size_t LongText = 11;
+constexpr size_t RarestTrigrams = 4;
+constexpr qint64 Probe = 1000;
+constexpr size_t MostCandidates = 20000;
+
+QByteArray quotedPhrase(const std::u32string& text) {
+    return '"' + QByteArray::fromStdString(utf8Of(text)).replace('"', "\"\"") + '"';
+}
+
 } // namespace
 
 SearchIndex::SearchIndex(SqliteConnection& connection)
@@ -249,15 +262,22 @@ qint64 SearchIndex::waiting(qint64 limit) {
 }
 
 SearchIndex::Progress SearchIndex::advance(int batch) {
+    SqliteTransaction transaction(db_);
+    if (!transaction.isActive())
+        return Progress{false, false, 0, db_.errorText()};
+    Progress progress = advanceWithin(batch);
+    if (progress.ok && !transaction.commit())
+        return Progress{false, false, 0, db_.errorText()};
+    return progress;
+}
+
+SearchIndex::Progress SearchIndex::advanceWithin(int batch) {
     Progress progress;
     const auto fail = [&progress](const QString& text) {
         progress.ok = false;
         progress.error = text;
         return progress;
     };
-    SqliteTransaction transaction(db_);
-    if (!transaction.isActive())
-        return fail(db_.errorText());
     qint64 cursor = 0;
     if (!readCursor(db_, cursor))
         return fail(QStringLiteral("the search index is not installed"));
@@ -336,8 +356,6 @@ SearchIndex::Progress SearchIndex::advance(int batch) {
         const qint64 high = oneInt(db_, "SELECT max(idx) FROM contents").value_or(0);
         progress.fraction = high > low ? double(cursor - low) / double(high - low) : 0;
     }
-    if (!transaction.commit())
-        return fail(db_.errorText());
     progress.complete = cursor == Built && !pendingLeft;
     return progress;
 }
@@ -371,6 +389,81 @@ bool SearchIndex::query(const char* sql, const QByteArray& match, std::vector<qi
     return true;
 }
 
+bool SearchIndex::findSpread(const std::u32string& text, const QString& likePattern, std::vector<qint64>& out,
+                             bool& answered) {
+    answered = false;
+    // Each distinct trigram with how rare it looks: fewer than Probe cards, or Probe cards far apart.
+    struct Trigram {
+        QByteArray phrase;
+        qint64 found = 0;
+        qint64 spread = 0;
+    };
+    std::vector<Trigram> trigrams;
+    SqliteStatement probe(db_, "SELECT count(*), max(rowid) - min(rowid) FROM (SELECT rowid FROM search_text "
+                               "WHERE search_text MATCH ?1 LIMIT ?2)");
+    for (size_t i = 0; i + 3 <= text.size(); ++i) {
+        QByteArray phrase = quotedPhrase(text.substr(i, 3));
+        if (std::any_of(trigrams.begin(), trigrams.end(),
+                        [&](const Trigram& t) { return t.phrase == phrase; }))
+            continue;
+        probe.bindUtf8(1, phrase);
+        probe.bindInt64(2, Probe);
+        if (probe.step() != SqliteStatement::Step::Row) {
+            error_ = probe.errorText();
+            return false;
+        }
+        trigrams.push_back({std::move(phrase), probe.columnInt64(0), probe.columnInt64(1)});
+        probe.reset();
+        // A trigram no card holds: no card holds the text.
+        if (trigrams.back().found == 0) {
+            answered = true;
+            return true;
+        }
+    }
+    std::sort(trigrams.begin(), trigrams.end(), [](const Trigram& a, const Trigram& b) {
+        if ((a.found < Probe) != (b.found < Probe))
+            return a.found < Probe;
+        return a.found < Probe ? a.found < b.found : a.spread > b.spread;
+    });
+    QByteArray match;
+    for (size_t i = 0; i < std::min(RarestTrigrams, trigrams.size()); ++i) {
+        if (!match.isEmpty())
+            match += " AND ";
+        match += trigrams[i].phrase;
+    }
+    std::vector<qint64> candidates;
+    {
+        SqliteStatement stmt(db_, "SELECT rowid FROM search_text WHERE search_text MATCH ?1");
+        stmt.bindUtf8(1, match);
+        SqliteStatement::Step s;
+        while ((s = stmt.step()) == SqliteStatement::Step::Row) {
+            candidates.push_back(stmt.columnInt64(0));
+            if (candidates.size() > MostCandidates)
+                return true;
+        }
+        if (s == SqliteStatement::Step::Error) {
+            error_ = stmt.errorText();
+            return false;
+        }
+    }
+    SqliteStatement check(db_,
+                          "SELECT 1 FROM contents WHERE idx = ?1 AND (citation LIKE ?2 OR source LIKE ?2)");
+    for (qint64 idx : candidates) {
+        check.bindInt64(1, idx);
+        check.bindText(2, likePattern);
+        const SqliteStatement::Step s = check.step();
+        if (s == SqliteStatement::Step::Error) {
+            error_ = check.errorText();
+            return false;
+        }
+        if (s == SqliteStatement::Step::Row)
+            out.push_back(idx);
+        check.reset();
+    }
+    answered = true;
+    return true;
+}
+
 bool SearchIndex::scanOdd(const QString& likePattern, std::vector<qint64>& out) {
     SqliteStatement stmt(db_, "SELECT idx FROM contents WHERE idx IN (SELECT idx FROM search_odd) AND "
                               "(citation LIKE ?1 OR source LIKE ?1)");
@@ -400,19 +493,18 @@ std::optional<std::vector<qint64>> SearchIndex::find(const QString& likePattern,
     if (IsInitialsPattern(likePattern))
         return findInitials(likePattern, *text, catchUpLimit);
 
-    QByteArray match = "\"";
+    QByteArray match;
     const char* sql = nullptr;
     if (text->size() <= 2) {
         std::string token;
         appendToken(token, text->size() == 1 ? gramKey(Unigram, (*text)[0])
                                              : gramKey(Bigram, (*text)[0], (*text)[1]));
-        match += QByteArray::fromStdString(token);
+        match = '"' + QByteArray::fromStdString(token) + '"';
         sql = "SELECT rowid FROM search_grams WHERE search_grams MATCH ?1";
     } else {
-        match += QByteArray::fromStdString(utf8Of(*text)).replace('"', "\"\"");
+        match = quotedPhrase(*text);
         sql = "SELECT rowid FROM search_text WHERE search_text MATCH ?1";
     }
-    match += '"';
 
     // The reads share one transaction with a last look for changes, so that a write by another
     // program in between cannot go unseen.
@@ -421,7 +513,10 @@ std::optional<std::vector<qint64>> SearchIndex::find(const QString& likePattern,
             SqliteReadTransaction read(db_);
             if (waiting(1) == 0) {
                 std::vector<qint64> keys;
-                if (!query(sql, match, keys) || !scanOdd(likePattern, keys))
+                bool answered = false;
+                if (text->size() >= LongText && !findSpread(*text, likePattern, keys, answered))
+                    return std::nullopt;
+                if ((!answered && !query(sql, match, keys)) || !scanOdd(likePattern, keys))
                     return std::nullopt;
                 std::sort(keys.begin(), keys.end());
                 keys.erase(std::unique(keys.begin(), keys.end()), keys.end());

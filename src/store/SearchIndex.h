@@ -44,6 +44,8 @@ public:
     // Indexes up to about `batch` keys in one transaction: changed keys first, then the cards not
     // indexed yet, in idx order.
     Progress advance(int batch);
+    // The same within a write transaction the caller holds (and commits).
+    Progress advanceWithin(int batch);
     // Keys that wait: changed keys, plus one for each card not yet indexed when the build is not
     // through, or every card when the index is not installed (counted up to `limit`).
     qint64 waiting(qint64 limit);
@@ -69,6 +71,10 @@ private:
     std::optional<std::vector<qint64>> findInitials(const QString& likePattern, const std::u32string& text,
                                                     qint64 catchUpLimit);
     bool query(const char* sql, const QByteArray& match, std::vector<qint64>& out);
+    // A long text: the cards a few of its trigrams allow, checked by LIKE; `answered` stays false when
+    // too many are allowed.
+    bool findSpread(const std::u32string& text, const QString& likePattern, std::vector<qint64>& out,
+                    bool& answered);
     bool scanOdd(const QString& likePattern, std::vector<qint64>& out);
 
     SqliteConnection& db_;

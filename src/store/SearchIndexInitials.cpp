@@ -59,12 +59,44 @@ SearchIndex::findInitials(const QString& likePattern, const std::u32string& text
         terms.reset();
         return step == SqliteStatement::Step::Done;
     };
+    // The single characters of the index between two tokens that `wanted` keeps.
+    const auto unigramsBetween = [&terms](const std::string& from, const std::string& to, const auto& wanted,
+                                          std::vector<std::string>& out) {
+        terms.bindUtf8(1, from);
+        terms.bindUtf8(2, to);
+        SqliteStatement::Step step;
+        while ((step = terms.step()) == SqliteStatement::Step::Row) {
+            const QByteArray term = terms.columnUtf8(0).toByteArray();
+            if (term.contains('x') || term.startsWith('i'))
+                continue;
+            bool ok = false;
+            const uint c = term.toUInt(&ok, 16);
+            if (ok && wanted(char32_t(c)))
+                out.push_back(term.toStdString());
+        }
+        terms.reset();
+        return step == SqliteStatement::Step::Done;
+    };
     std::vector<std::vector<std::string>> groups;
     bool pairsSayItAll = text.size() == 2;
     bool possible = true;
     for (size_t i = 0; i < text.size(); ++i) {
         const char32_t c = text[i];
-        groups.push_back({tokenOf(isInitial(c) ? gramKey(InitialUnigram, c) : gramKey(Unigram, c))});
+        if (!isInitial(c)) {
+            groups.push_back({tokenOf(gramKey(Unigram, c))});
+        } else if (text.size() == 1) {
+            // A lone initial: the jamo itself, or any syllable it begins that the index holds.
+            std::vector<std::string> alone{tokenOf(gramKey(Unigram, c))};
+            const char32_t first = blockOf(c);
+            if (!unigramsBetween(
+                    tokenOf(gramKey(Unigram, first)), tokenOf(gramKey(Unigram, first + 587)),
+                    [&](char32_t a) { return isSyllable(a) && InitialConsonantOf(a) == c; }, alone)) {
+                error_ = terms.errorText();
+                return std::nullopt;
+            }
+            groups.push_back(std::move(alone));
+        }
+        // An initial beside other characters is in the pairs' tokens.
         if (i + 1 >= text.size())
             continue;
         const char32_t next = text[i + 1];

@@ -5,20 +5,22 @@
 #include <QObject>
 #include <QString>
 #include <QTimer>
+#include <memory>
 #include <optional>
 #include <vector>
 
 namespace quotarium {
 
 class SqliteConnection;
+class SearchIndexBuilder;
 
 // The store's search index: answers a search from it when it is in step, brings it up to date on
 // the spot when few keys wait, and otherwise lets the search read the table while the index catches
 // up in the background, with a word in the status bar.
 //
-// The background work runs on the workingSet's own connection, in short steps between the window's
-// events: a connection of its own would look to the store like another program writing, and every
-// refresh would read all lists again.
+// The background work runs in a thread on a connection of its own (SearchIndexBuilder), in large
+// transactions. Its commits would look to the store like another program's writes; indexWritten
+// tells the store which changes of its data version were the index's alone.
 class SearchIndexKeeper : public QObject {
     Q_OBJECT
 public:
@@ -26,14 +28,14 @@ public:
     static constexpr qint64 CatchUpLimit = 2000;
     // The background work waits this long after the store opened, so that the first rows come first.
     static constexpr int StartDelayMs = 300;
-    // About how long one step of the background work keeps the window busy.
-    static constexpr int StepMs = 40;
-    // A step that failed is tried again after RetryMs, at most MaxFailures times in a row.
+    // A background build that failed is tried again after RetryMs, at most MaxFailures times in a row.
     static constexpr int RetryMs = 250;
     static constexpr int MaxFailures = 20;
     static const QString BuildingStatus;
 
     explicit SearchIndexKeeper(SqliteConnection& connection, QObject* parent = nullptr);
+    // The background build commits after at most this many cards (for tests: many commits).
+    void setTransactionCards(int cards) { transactionCards_ = cards; }
     ~SearchIndexKeeper() override;
 
     // The keys that `citation LIKE p OR source LIKE p` lets through (or the search by initials), or
@@ -46,23 +48,38 @@ public:
     // All cards are about to be deleted at once.
     void beforeEmptyingCards();
     // The background work runs or is about to start.
-    bool isBuilding() const { return building_ || startLater_.isActive(); }
+    bool isBuilding() const { return building_ || startLater_.isActive() || retryLater_.isActive(); }
 
 signals:
     // A text for the status bar while the index is being built; empty when it is done.
     void statusChanged(const QString& text);
+    // The background build committed, and nothing else wrote to the file: the connection's data
+    // version went from `before` to `after`, and its file version from `fileBefore` to `fileAfter`,
+    // for the index alone.
+    void indexWritten(qint64 before, qint64 after, unsigned fileBefore, unsigned fileAfter);
 
 private:
     void start();
     void stop();
-    void step();
+    void builderFinished(bool ok);
+    void answerReady(int request);
+    void noteCommitted(int request, bool bracketed, int holding, double fraction, bool complete);
+    void showPercent(double fraction);
+    void waitForLockAndTellBuilder(bool tell);
+    static int waitForLock(void* keeper, int count);
 
     SqliteConnection& connection_;
     SearchIndex index_;
     QTimer startLater_;
-    QTimer stepTimer_;
+    QTimer retryLater_;
+    QTimer watch_;
+    std::unique_ptr<SearchIndexBuilder> builder_;
+    QString buildingFile_;
+    int generation_ = 0;
+    int transactionCards_;
+    qint64 before_ = -1;
+    unsigned fileBefore_ = 0;
     bool building_ = false;
-    int batch_ = 500;
     int shownPercent_ = -1;
     int failures_ = 0;
 };

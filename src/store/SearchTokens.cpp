@@ -42,47 +42,105 @@ void appendToken(std::string& out, std::uint64_t key) {
     const std::uint64_t kind = key >> 62;
     const auto a = char32_t((key >> 21) & 0x1FFFFF);
     const auto b = char32_t(key & 0x1FFFFF);
-    if (kind == InitialUnigram || kind == InitialBigram)
+    if (kind == InitialBigram)
         out += 'i';
     appendHex(out, a);
-    if (kind == Bigram || kind == InitialBigram) {
+    if (kind != Unigram) {
         out += 'x';
         appendHex(out, b);
     }
 }
 
 void collectGrams(const std::u32string& text, std::vector<std::uint64_t>& keys) {
+    // A lone initial consonant is found by the syllables it begins (and the jamo itself), which
+    // the unigrams hold; pairs of initials have tokens of their own.
     for (size_t i = 0; i < text.size(); ++i) {
         keys.push_back(gramKey(Unigram, text[i]));
-        if (i + 1 < text.size())
-            keys.push_back(gramKey(Bigram, text[i], text[i + 1]));
-        const char32_t initial = InitialConsonantOf(text[i]);
-        if (!initial)
+        if (i + 1 >= text.size())
             continue;
-        keys.push_back(gramKey(InitialUnigram, initial));
-        if (i + 1 < text.size()) {
+        keys.push_back(gramKey(Bigram, text[i], text[i + 1]));
+        if (const char32_t initial = InitialConsonantOf(text[i])) {
             if (const char32_t next = InitialConsonantOf(text[i + 1]))
                 keys.push_back(gramKey(InitialBigram, initial, next));
         }
     }
 }
 
+namespace {
+
+// The distinct keys of a card, in no particular order: a small open-addressing set, cleared by a
+// new generation instead of a fill.
+class KeySet {
+public:
+    void clear() {
+        if (++generation_ == 0) {
+            std::fill(stamps_.begin(), stamps_.end(), 0);
+            generation_ = 1;
+        }
+        size_ = 0;
+    }
+    bool insert(std::uint64_t key) {
+        if ((size_ + 1) * 2 > slots_.size())
+            grow();
+        return place(key);
+    }
+
+private:
+    bool place(std::uint64_t key) {
+        const size_t mask = slots_.size() - 1;
+        size_t at = size_t((key * 0x9E3779B97F4A7C15ull) >> 32) & mask;
+        while (stamps_[at] == generation_) {
+            if (slots_[at] == key)
+                return false;
+            at = (at + 1) & mask;
+        }
+        stamps_[at] = generation_;
+        slots_[at] = key;
+        ++size_;
+        return true;
+    }
+    void grow() {
+        std::vector<std::uint64_t> keys;
+        keys.reserve(size_);
+        for (size_t i = 0; i < slots_.size(); ++i) {
+            if (stamps_[i] == generation_)
+                keys.push_back(slots_[i]);
+        }
+        const size_t size = std::max<size_t>(slots_.size() * 2, 1024);
+        slots_.assign(size, 0);
+        stamps_.assign(size, 0);
+        generation_ = 1;
+        size_ = 0;
+        for (std::uint64_t key : keys)
+            place(key);
+    }
+
+    std::vector<std::uint64_t> slots_;
+    std::vector<std::uint32_t> stamps_;
+    std::uint32_t generation_ = 1;
+    size_t size_ = 0;
+};
+
+} // namespace
+
 IndexedCard indexedCard(QByteArrayView citation, QByteArrayView source) {
     IndexedCard card;
-    std::u32string foldedCitation;
-    std::u32string foldedSource;
+    thread_local std::u32string foldedCitation;
+    thread_local std::u32string foldedSource;
     if (!foldColumn(citation, foldedCitation) || !foldColumn(source, foldedSource)) {
         card.odd = true;
         return card;
     }
-    std::vector<std::uint64_t> keys;
-    keys.reserve((foldedCitation.size() + foldedSource.size()) * 4);
+    thread_local std::vector<std::uint64_t> keys;
+    thread_local KeySet distinct;
+    keys.clear();
     collectGrams(foldedCitation, keys);
     collectGrams(foldedSource, keys);
-    std::sort(keys.begin(), keys.end());
-    keys.erase(std::unique(keys.begin(), keys.end()), keys.end());
+    distinct.clear();
     card.grams.reserve(keys.size() * 8);
     for (std::uint64_t key : keys) {
+        if (!distinct.insert(key))
+            continue;
         if (!card.grams.empty())
             card.grams += ' ';
         appendToken(card.grams, key);

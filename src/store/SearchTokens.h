@@ -16,8 +16,9 @@ bool carried(char32_t c);
 bool foldColumn(QByteArrayView bytes, std::u32string& out);
 std::string utf8Of(const std::u32string& text);
 
-// Tokens of the gram table, as numbers: a character, a pair, and the same of initial consonants.
-enum : std::uint64_t { Unigram = 0, Bigram = 1, InitialUnigram = 2, InitialBigram = 3 };
+// Tokens of the gram table, as numbers: a character, a pair, and a pair of initial consonants. (Files
+// indexed by earlier versions also hold initial consonants alone, kind 2; nothing looks them up.)
+enum : std::uint64_t { Unigram = 0, Bigram = 1, InitialBigram = 3 };
 std::uint64_t gramKey(std::uint64_t kind, char32_t a, char32_t b = 0);
 // A token as the ascii tokenizer keeps it: hexadecimal code points, "x" between the two of a pair,
 // "i" before initial consonants.

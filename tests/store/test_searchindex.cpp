@@ -114,6 +114,9 @@ private slots:
     void initialsFindTheSyllablesTheyBegin_data();
     void initialsFindTheSyllablesTheyBegin();
     void randomInitialsGiveTheScansRows();
+    void longTextsGiveTheScansRows();
+    void aLongTextOfVeryManyCardsGivesTheScansRows();
+    void aBuildInterruptedHalfwayLeavesAnIndexThatAnswersRight();
 };
 
 void TestSearchIndex::edgeTextsGiveTheScansRows_data() {
@@ -400,6 +403,80 @@ void TestSearchIndex::randomInitialsGiveTheScansRows() {
         QVERIFY2(*found == expected,
                  qPrintable(text + u": index "_qs + keysText(*found) + u", scan "_qs + keysText(expected)));
     }
+}
+
+void TestSearchIndex::longTextsGiveTheScansRows() {
+    // Cards of a few common words in many orders: every trigram of a long text is in many cards,
+    // and many cards hold all of them without the text.
+    QRandomGenerator random(36);
+    const QStringList words{u"시간이"_qs,  u"오래"_qs,   u"자랑하지"_qs, u"남는다"_qs,
+                            u"Moment."_qs, u"사랑은"_qs, u"ΛΌΓΟΣ"_qs,    u"ſtraße"_qs};
+    Cards cards;
+    for (int i = 0; i < 400; ++i) {
+        QStringList picked;
+        for (int j = random.bounded(4, 12); j > 0; --j)
+            picked << words[random.bounded(int(words.size()))];
+        cards.append({picked.join(u' '), random.bounded(3) ? u"출처"_qs : picked.mid(0, 3).join(u' ')});
+    }
+    Fixture f(cards);
+    f.build();
+    for (int i = 0; i < 120; ++i) {
+        const auto& card = cards[random.bounded(int(cards.size()))];
+        const QString& text = random.bounded(4) ? card.first : card.second;
+        if (text.size() < 11)
+            continue;
+        const int length = random.bounded(11, int(text.size()) + 1);
+        QString pattern = text.mid(random.bounded(int(text.size()) - length + 1), length);
+        if (i % 3 == 0)
+            pattern = pattern.toUpper();
+        // Words swapped: the same trigrams, most of them, in another order.
+        if (i % 4 == 1) {
+            QStringList parts = pattern.split(u' ');
+            std::reverse(parts.begin(), parts.end());
+            pattern = parts.join(u' ');
+        }
+        compareWithScan(f, pattern);
+        if (QTest::currentTestFailed())
+            return;
+    }
+    compareWithScan(f, u"남는다 남는다 남는다 남는다 남는다"_qs);
+    compareWithScan(f, u"시간이 오래 zebra"_qs);
+}
+
+void TestSearchIndex::aLongTextOfVeryManyCardsGivesTheScansRows() {
+    Cards cards;
+    for (int i = 0; i < 20500; ++i)
+        cards.append({i % 41 ? u"사랑은 오래 참고 사랑은 온유하며"_qs : u"사랑은 오래 참지 않고"_qs,
+                      u"고린도전서"_qs});
+    Fixture f(cards);
+    SearchIndex::Progress progress;
+    do
+        progress = f.index->advance(50000);
+    while (progress.ok && !progress.complete);
+    QVERIFY(progress.ok);
+    compareWithScan(f, u"사랑은 오래 참고 사랑은"_qs);
+    compareWithScan(f, u"사랑은 오래 참지 않고"_qs);
+}
+
+void TestSearchIndex::aBuildInterruptedHalfwayLeavesAnIndexThatAnswersRight() {
+    Cards cards;
+    for (int i = 1; i <= 60; ++i)
+        cards.append({u"카드 "_qs + QString::number(i), u"출처"_qs});
+    Fixture f(cards);
+    QVERIFY(f.index->advance(20).ok);
+    {
+        // A worker's transaction that never commits: its connection closes in the middle of it.
+        SqliteConnection worker;
+        QVERIFY(worker.open(f.file));
+        QVERIFY(worker.execute("BEGIN IMMEDIATE"));
+        SearchIndex builder(worker);
+        QVERIFY(builder.advanceWithin(30).ok);
+    }
+    QCOMPARE(f.index->waiting(100), 40);
+    f.outside("UPDATE contents SET citation = '바뀐 카드' WHERE idx IN (3, 33)");
+    f.build();
+    for (const QString& text : {u"카드 3"_qs, u"바뀐 카드"_qs, u"카드"_qs, u"드 4"_qs})
+        compareWithScan(f, text);
 }
 
 QTEST_GUILESS_MAIN(TestSearchIndex)

@@ -1,4 +1,5 @@
 #include "store/SearchFunctions.h"
+#include "store/SearchIndex.h"
 #include "store/SearchIndexKeeper.h"
 #include "store/SqliteDb.h"
 #include "support/TestDatabase.h"
@@ -6,11 +7,35 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <atomic>
+#include <thread>
 
 using namespace quotarium;
 
 namespace {
 using Keys = std::vector<qint64>;
+
+// A file of `count` cards, a third of them in English.
+QList<std::pair<QString, QString>> manyCards(int count) {
+    QList<std::pair<QString, QString>> cards;
+    for (int i = 0; i < count; ++i)
+        cards.append(
+            {i % 3 ? u"사랑은 오래 참고"_qs : u"Love is patient"_qs, u"출처 "_qs + QString::number(i % 7)});
+    return cards;
+}
+
+// The data version the store would hold: it takes the index's own commits as its own.
+struct FollowedVersion {
+    qint64 seen;
+    FollowedVersion(SearchIndexKeeper& keeper, SqliteConnection& db)
+        : seen(db.dataVersion()) {
+        QObject::connect(&keeper, &SearchIndexKeeper::indexWritten, &keeper,
+                         [this](qint64 before, qint64 after, unsigned, unsigned) {
+                             if (seen == before)
+                                 seen = after;
+                         });
+    }
+};
 
 Keys scan(SqliteConnection& db, const QString& pattern) {
     SqliteStatement stmt(db,
@@ -28,22 +53,23 @@ class TestSearchIndexKeeper : public QObject {
 private slots:
     void aLargeFileIsIndexedInTheBackgroundWhileSearchesScan();
     void aSmallFileIsIndexedByTheFirstSearch();
+    void anotherProgramsWriteDuringTheBuildIsNotTakenForTheIndexs();
+    void aBuildStoppedHalfwayIsTakenUpAgain();
 };
 
 void TestSearchIndexKeeper::aLargeFileIsIndexedInTheBackgroundWhileSearchesScan() {
     QTemporaryDir dir;
     const QString file = dir.filePath(QStringLiteral("quotarium.db"));
-    QList<std::pair<QString, QString>> cards;
-    for (int i = 0; i < int(SearchIndexKeeper::CatchUpLimit) * 2; ++i)
-        cards.append(
-            {i % 3 ? u"사랑은 오래 참고"_qs : u"Love is patient"_qs, u"출처 "_qs + QString::number(i % 7)});
+    const auto cards = manyCards(int(SearchIndexKeeper::CatchUpLimit) * 2);
     QVERIFY(CreateTestDatabase(file, cards));
     SqliteConnection db;
     QVERIFY(db.open(file));
     RegisterSearchFunctions(db);
     SearchIndexKeeper keeper(db);
+    keeper.setTransactionCards(500);
     QSignalSpy status(&keeper, &SearchIndexKeeper::statusChanged);
-    const qint64 version = db.dataVersion();
+    QSignalSpy written(&keeper, &SearchIndexKeeper::indexWritten);
+    FollowedVersion version(keeper, db);
 
     keeper.startIfMuchWaits();
     QVERIFY(keeper.isBuilding());
@@ -54,8 +80,10 @@ void TestSearchIndexKeeper::aLargeFileIsIndexedInTheBackgroundWhileSearchesScan(
     QTRY_VERIFY_WITH_TIMEOUT(!keeper.isBuilding(), 60000);
     QCOMPARE(status.last().first().toString(), QString());
     QVERIFY(status.size() > 2);
-    // Built through the connection itself: to it, nobody else wrote.
-    QCOMPARE(db.dataVersion(), version);
+    // Built on a connection of its own in many commits, each of them known as the index's: to the
+    // store, nobody else wrote.
+    QVERIFY(written.size() > 2);
+    QCOMPARE(db.dataVersion(), version.seen);
 
     const std::optional<Keys> keys = keeper.find(u"%LOVE%"_qs);
     QVERIFY(keys);
@@ -77,6 +105,68 @@ void TestSearchIndexKeeper::aSmallFileIsIndexedByTheFirstSearch() {
     QCOMPARE(*keeper.find(u"%사랑%"_qs), Keys{1});
     // Wildcards inside the text are left to the table.
     QVERIFY(!keeper.find(u"%사_%"_qs));
+}
+
+void TestSearchIndexKeeper::anotherProgramsWriteDuringTheBuildIsNotTakenForTheIndexs() {
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("quotarium.db"));
+    QVERIFY(CreateTestDatabase(file, manyCards(int(SearchIndexKeeper::CatchUpLimit) * 2)));
+    SqliteConnection db;
+    QVERIFY(db.open(file));
+    RegisterSearchFunctions(db);
+    SearchIndexKeeper keeper(db);
+    keeper.setTransactionCards(500);
+    FollowedVersion version(keeper, db);
+    // The other program writes from a thread of its own while the window's thread goes on.
+    std::thread other;
+    std::atomic<bool> wrote = false;
+    connect(&keeper, &SearchIndexKeeper::indexWritten, &keeper, [&] {
+        if (!other.joinable())
+            other = std::thread([&] {
+                wrote =
+                    ExecuteOn(file, "INSERT INTO contents (citation, source) VALUES ('zebra crossing', 'Z')");
+            });
+    });
+    keeper.startIfMuchWaits();
+    QTRY_VERIFY_WITH_TIMEOUT(!keeper.isBuilding(), 60000);
+    QVERIFY(other.joinable());
+    other.join();
+    QVERIFY(wrote);
+    // The store sees the other program's write as one, and the index has the card.
+    QVERIFY(db.dataVersion() != version.seen);
+    QCOMPARE(*keeper.find(u"%ZEBRA%"_qs), scan(db, u"%ZEBRA%"_qs));
+    QCOMPARE(keeper.find(u"%ZEBRA%"_qs)->size(), size_t(1));
+}
+
+void TestSearchIndexKeeper::aBuildStoppedHalfwayIsTakenUpAgain() {
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("quotarium.db"));
+    const auto cards = manyCards(int(SearchIndexKeeper::CatchUpLimit) * 3);
+    QVERIFY(CreateTestDatabase(file, cards));
+    {
+        SqliteConnection db;
+        QVERIFY(db.open(file));
+        SearchIndexKeeper keeper(db);
+        keeper.setTransactionCards(500);
+        QSignalSpy written(&keeper, &SearchIndexKeeper::indexWritten);
+        keeper.startIfMuchWaits();
+        QTRY_VERIFY_WITH_TIMEOUT(!written.isEmpty(), 60000);
+        QVERIFY(keeper.isBuilding());
+        // The keeper goes with the file's connection while its worker is in the middle of a transaction.
+    }
+    SqliteConnection db;
+    QVERIFY(db.open(file));
+    RegisterSearchFunctions(db);
+    SearchIndex index(db);
+    QVERIFY(index.isInstalled());
+    const qint64 waiting = index.waiting(cards.size() + 1);
+    QVERIFY(waiting > 0 && waiting < cards.size());
+    SearchIndexKeeper keeper(db);
+    keeper.startIfMuchWaits();
+    QTRY_VERIFY_WITH_TIMEOUT(!keeper.isBuilding(), 60000);
+    QCOMPARE(index.waiting(10), 0);
+    for (const QString& pattern : {u"%LOVE%"_qs, u"%출처 3%"_qs, u"%오래 참%"_qs})
+        QCOMPARE(*keeper.find(pattern), scan(db, pattern));
 }
 
 QTEST_GUILESS_MAIN(TestSearchIndexKeeper)
