@@ -518,7 +518,9 @@ std::optional<std::vector<qint64>> SearchIndex::find(const QString& likePattern,
                     return std::nullopt;
                 if ((!answered && !query(sql, match, keys)) || !scanOdd(likePattern, keys))
                     return std::nullopt;
-                std::sort(keys.begin(), keys.end());
+                // The index answers in key order; only the cards kept apart come after it.
+                if (!std::is_sorted(keys.begin(), keys.end()))
+                    std::sort(keys.begin(), keys.end());
                 keys.erase(std::unique(keys.begin(), keys.end()), keys.end());
                 return keys;
             }

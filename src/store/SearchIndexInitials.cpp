@@ -184,7 +184,9 @@ SearchIndex::findInitials(const QString& likePattern, const std::u32string& text
                     error_ = odd.errorText();
                     return std::nullopt;
                 }
-                std::sort(found.begin(), found.end());
+                // The index answers in key order; only the cards kept apart come after it.
+                if (!std::is_sorted(found.begin(), found.end()))
+                    std::sort(found.begin(), found.end());
                 found.erase(std::unique(found.begin(), found.end()), found.end());
                 return found;
             }
