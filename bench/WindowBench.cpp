@@ -129,8 +129,9 @@ void RunCommandBenchmarks(const BenchContext& ctx) {
         return;
     }
     // The searches below are answered by the search index once it is complete.
+    // Waits as the window's event loop does, without taking a core from the build.
     while (window->store().searchIndex().isBuilding())
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
     DataGrid* list = window->cardList();
     PaintWatch anyPaint(list);
     PaintWatch lastShown(list, [list] { return LastCardShown(list); });
@@ -260,8 +261,9 @@ int MeasureSearches(const QString& folder) {
     std::unique_ptr<BenchWindow> window;
     if (openWindow(folder, window) < 0)
         return 1;
+    // Waits as the window's event loop does, without taking a core from the build.
     while (window->store().searchIndex().isBuilding())
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
     PaintWatch anyPaint(window->cardList());
     QTextStream out(stdout);
     for (const QString& text :
