@@ -55,10 +55,7 @@ bool KeyListView::load(std::optional<qint64> keep) {
     std::vector<qint64> keys;
     // A list grown step by step would touch twice the memory of a million keys.
     keys.reserve(size_t(std::max<qint64>(expectedRows_, qint64(keys_.size()))) + 16);
-    SqliteStatement::Step s;
-    while ((s = stmt.step()) == SqliteStatement::Step::Row)
-        keys.push_back(stmt.columnInt64(0));
-    if (s == SqliteStatement::Step::Error) {
+    if (!stmt.appendInt64s(keys)) {
         error_ = stmt.errorText();
         pendingAll_ = true;
         return false;
@@ -92,11 +89,7 @@ bool KeyListView::loadEnds() {
                                                  .toUtf8()
                                                  .constData());
             end.bindInt64(1, EndRows);
-            std::vector<qint64>& keys = last ? tail : head;
-            SqliteStatement::Step s;
-            while ((s = end.step()) == SqliteStatement::Step::Row)
-                keys.push_back(end.columnInt64(0));
-            if (s == SqliteStatement::Step::Error) {
+            if (!end.appendInt64s(last ? tail : head)) {
                 error_ = end.errorText();
                 return false;
             }
@@ -170,15 +163,13 @@ bool KeyListView::readRest(qint64 limit) {
     stmt.bindInt64(2, tail_.front());
     stmt.bindInt64(3, wanted);
     const size_t before = keys_.size();
-    SqliteStatement::Step s;
-    while ((s = stmt.step()) == SqliteStatement::Step::Row)
-        keys_.push_back(stmt.columnInt64(0));
+    const bool read = stmt.appendInt64s(keys_);
     stmt.reset();
     const qint64 got = qint64(keys_.size() - before);
     // The rows of the list stand for the keys the file held when it was counted: another count now
     // (a write by another program, or a command not yet followed) means the list is read again.
-    if (s == SqliteStatement::Step::Error || got > unread || (got < wanted && got != unread)) {
-        if (s == SqliteStatement::Step::Error)
+    if (!read || got > unread || (got < wanted && got != unread)) {
+        if (!read)
             error_ = stmt.errorText();
         keys_.resize(before);
         restBroken_ = true;

@@ -379,10 +379,7 @@ std::optional<std::u32string> SearchIndex::IndexedText(const QString& likePatter
 bool SearchIndex::query(const char* sql, const QByteArray& match, std::vector<qint64>& out) {
     SqliteStatement stmt(db_, sql);
     stmt.bindUtf8(1, match);
-    SqliteStatement::Step s;
-    while ((s = stmt.step()) == SqliteStatement::Step::Row)
-        out.push_back(stmt.columnInt64(0));
-    if (s == SqliteStatement::Step::Error) {
+    if (!stmt.appendInt64s(out)) {
         error_ = stmt.errorText();
         return false;
     }
@@ -468,10 +465,7 @@ bool SearchIndex::scanOdd(const QString& likePattern, std::vector<qint64>& out) 
     SqliteStatement stmt(db_, "SELECT idx FROM contents WHERE idx IN (SELECT idx FROM search_odd) AND "
                               "(citation LIKE ?1 OR source LIKE ?1)");
     stmt.bindText(1, likePattern);
-    SqliteStatement::Step s;
-    while ((s = stmt.step()) == SqliteStatement::Step::Row)
-        out.push_back(stmt.columnInt64(0));
-    if (s == SqliteStatement::Step::Error) {
+    if (!stmt.appendInt64s(out)) {
         error_ = stmt.errorText();
         return false;
     }

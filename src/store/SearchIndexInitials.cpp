@@ -38,44 +38,48 @@ SearchIndex::findInitials(const QString& likePattern, const std::u32string& text
     db_.execute("CREATE VIRTUAL TABLE IF NOT EXISTS temp.search_grams_terms USING fts5vocab(main, "
                 "'search_grams', 'row')");
     SqliteStatement terms(db_, "SELECT term FROM temp.search_grams_terms WHERE term >= ?1 AND term <= ?2");
-    // The pair tokens between two tokens that `wanted` keeps.
-    const auto pairsBetween = [&terms](const std::string& from, const std::string& to, const auto& wanted,
+    // The terms between two tokens (initials' own tokens aside) that `keep` keeps.
+    const auto termsBetween = [&terms](const std::string& from, const std::string& to, const auto& keep,
                                        std::vector<std::string>& out) {
         terms.bindUtf8(1, from);
         terms.bindUtf8(2, to);
         SqliteStatement::Step step;
         while ((step = terms.step()) == SqliteStatement::Step::Row) {
             const QByteArray term = terms.columnUtf8(0).toByteArray();
-            const qsizetype x = term.indexOf('x');
-            if (x <= 0 || term.startsWith('i'))
-                continue;
-            bool firstOk = false;
-            bool secondOk = false;
-            const uint first = term.left(x).toUInt(&firstOk, 16);
-            const uint second = term.mid(x + 1).toUInt(&secondOk, 16);
-            if (firstOk && secondOk && wanted(char32_t(first), char32_t(second)))
+            if (!term.startsWith('i') && keep(term))
                 out.push_back(term.toStdString());
         }
         terms.reset();
         return step == SqliteStatement::Step::Done;
     };
+    // The pair tokens between two tokens that `wanted` keeps.
+    const auto pairsBetween = [&termsBetween](const std::string& from, const std::string& to,
+                                              const auto& wanted, std::vector<std::string>& out) {
+        return termsBetween(
+            from, to,
+            [&wanted](const QByteArray& term) {
+                const qsizetype x = term.indexOf('x');
+                if (x <= 0)
+                    return false;
+                bool firstOk = false;
+                bool secondOk = false;
+                const uint first = term.left(x).toUInt(&firstOk, 16);
+                const uint second = term.mid(x + 1).toUInt(&secondOk, 16);
+                return firstOk && secondOk && wanted(char32_t(first), char32_t(second));
+            },
+            out);
+    };
     // The single characters of the index between two tokens that `wanted` keeps.
-    const auto unigramsBetween = [&terms](const std::string& from, const std::string& to, const auto& wanted,
-                                          std::vector<std::string>& out) {
-        terms.bindUtf8(1, from);
-        terms.bindUtf8(2, to);
-        SqliteStatement::Step step;
-        while ((step = terms.step()) == SqliteStatement::Step::Row) {
-            const QByteArray term = terms.columnUtf8(0).toByteArray();
-            if (term.contains('x') || term.startsWith('i'))
-                continue;
-            bool ok = false;
-            const uint c = term.toUInt(&ok, 16);
-            if (ok && wanted(char32_t(c)))
-                out.push_back(term.toStdString());
-        }
-        terms.reset();
-        return step == SqliteStatement::Step::Done;
+    const auto unigramsBetween = [&termsBetween](const std::string& from, const std::string& to,
+                                                 const auto& wanted, std::vector<std::string>& out) {
+        return termsBetween(
+            from, to,
+            [&wanted](const QByteArray& term) {
+                bool ok = false;
+                const uint c = term.contains('x') ? 0 : term.toUInt(&ok, 16);
+                return ok && wanted(char32_t(c));
+            },
+            out);
     };
     std::vector<std::vector<std::string>> groups;
     bool pairsSayItAll = text.size() == 2;
@@ -155,7 +159,6 @@ SearchIndex::findInitials(const QString& likePattern, const std::u32string& text
             SqliteReadTransaction read(db_);
             if (waiting(1) == 0) {
                 std::vector<qint64> found;
-                SqliteStatement::Step s = SqliteStatement::Step::Done;
                 // A pair no card holds: only the cards apart can match.
                 if (possible) {
                     SqliteStatement stmt(
@@ -167,9 +170,7 @@ SearchIndex::findInitials(const QString& likePattern, const std::u32string& text
                     stmt.bindUtf8(1, match);
                     if (!exact)
                         stmt.bindText(2, likePattern);
-                    while ((s = stmt.step()) == SqliteStatement::Step::Row)
-                        found.push_back(stmt.columnInt64(0));
-                    if (s == SqliteStatement::Step::Error) {
+                    if (!stmt.appendInt64s(found)) {
                         error_ = stmt.errorText();
                         return std::nullopt;
                     }
@@ -178,9 +179,7 @@ SearchIndex::findInitials(const QString& likePattern, const std::u32string& text
                                     "SELECT idx FROM contents WHERE idx IN (SELECT idx FROM search_odd) AND "
                                     "(search_initials(?1, citation) OR search_initials(?1, source))");
                 odd.bindText(1, likePattern);
-                while ((s = odd.step()) == SqliteStatement::Step::Row)
-                    found.push_back(odd.columnInt64(0));
-                if (s == SqliteStatement::Step::Error) {
+                if (!odd.appendInt64s(found)) {
                     error_ = odd.errorText();
                     return std::nullopt;
                 }

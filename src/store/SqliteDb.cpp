@@ -27,8 +27,8 @@ bool SqliteConnection::open(const QString& databaseFile) {
     fileName_ = databaseFile;
     const QByteArray path = databaseFile.toUtf8();
     sqlite3* db = nullptr;
-    const int rc =
-        sqlite3_open_v2(path.constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
+    const int rc = sqlite3_open_v2(path.constData(), &db,
+                                   SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
     if (rc != SQLITE_OK) {
         error_ = engineText(db);
         sqlite3_close(db);
@@ -201,6 +201,13 @@ bool SqliteStatement::run() {
     const bool ok = s == Step::Done;
     reset();
     return ok;
+}
+
+bool SqliteStatement::appendInt64s(std::vector<qint64>& out) {
+    Step s;
+    while ((s = step()) == Step::Row)
+        out.push_back(columnInt64(0));
+    return s == Step::Done;
 }
 
 void SqliteStatement::reset() {

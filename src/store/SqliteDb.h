@@ -3,6 +3,7 @@
 #include <QByteArrayView>
 #include <QString>
 #include <QStringView>
+#include <vector>
 
 struct sqlite3;
 struct sqlite3_stmt;
@@ -73,6 +74,9 @@ public:
     Step step();
     // Runs the statement to its end; false (with the engine's text) when it fails.
     bool run();
+    // Steps to the end, appending the first column of each row to `out`; false (with the engine's
+    // text) when it fails.
+    bool appendInt64s(std::vector<qint64>& out);
     void reset();
 
     qint64 columnInt64(int column) const;
