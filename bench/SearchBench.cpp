@@ -1,6 +1,7 @@
 #include "SearchBench.h"
 
 #include "BenchContext.h"
+#include "BenchTiming.h"
 #include "BenchWindow.h"
 #include "layout/PortableLayout.h"
 #include "store/CardStore.h"
@@ -24,13 +25,11 @@ using namespace quotarium;
 
 namespace {
 
-double median(std::vector<double> values) {
-    if (values.empty())
-        return 0;
+// The median of paint times; a time marked negative (no paint came in time) counts as its size.
+double medianOfPaints(std::vector<double> values) {
     for (double& v : values)
         v = std::abs(v);
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
+    return median(std::move(values));
 }
 
 // The bytes of the tables whose names begin with `prefix` (the index's shadow tables among them).
@@ -143,7 +142,7 @@ void RunSearchBenchmarks(const BenchContext& ctx) {
         const QString what = text == quotation ? QStringLiteral("a whole 36-character quotation")
                                                : QStringLiteral("\"%1\"").arg(text);
         ctx.row(QStringLiteral("indexed search %1 (%2 cards) → list painted").arg(what).arg(found),
-                median(ours), QStringLiteral("LIKE over both columns"), median(raws));
+                medianOfPaints(ours), QStringLiteral("LIKE over both columns"), median(raws));
         if (std::any_of(ours.begin(), ours.end(), [](double ms) { return ms < 0; }))
             ctx.note(QStringLiteral("  (search %1: the list was not painted within ten seconds)").arg(what));
     }

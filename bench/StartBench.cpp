@@ -1,6 +1,7 @@
 #include "StartBench.h"
 
 #include "BenchContext.h"
+#include "BenchTiming.h"
 #include "BenchWindow.h"
 
 #include <QCoreApplication>
@@ -12,13 +13,6 @@
 #include <vector>
 
 namespace {
-
-double median(std::vector<double> values) {
-    if (values.empty())
-        return 0;
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
-}
 
 // From starting the process to its first line on standard output, which it writes once painted.
 double startToPaint(const QStringList& arguments) {

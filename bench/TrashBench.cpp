@@ -1,6 +1,7 @@
 #include "TrashBench.h"
 
 #include "BenchContext.h"
+#include "BenchTiming.h"
 #include "BenchWindow.h"
 #include "layout/PortableLayout.h"
 #include "store/SqliteDb.h"
@@ -18,13 +19,6 @@
 using namespace quotarium;
 
 namespace {
-
-double median(std::vector<double> times) {
-    if (times.empty())
-        return -1;
-    std::sort(times.begin(), times.end());
-    return times[times.size() / 2];
-}
 
 double timed(const std::function<void()>& body) {
     QElapsedTimer t;
