@@ -98,8 +98,11 @@ void RunSearchBenchmarks(const BenchContext& ctx) {
         QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
     const double buildMs = double(built.nsecsElapsed()) / 1e6;
     ctx.value(QStringLiteral("first start on a file without the search index: rows painted / index built "
-                             "in the background"),
-              QStringLiteral("%1 ms / %2 s").arg(shownMs, 0, 'f', 0).arg(buildMs / 1000, 0, 'f', 1));
+                             "in the background / its transactions given up for the window's reads"),
+              QStringLiteral("%1 ms / %2 s / %3")
+                  .arg(shownMs, 0, 'f', 0)
+                  .arg(buildMs / 1000, 0, 'f', 1)
+                  .arg(index.buildsRolledBack()));
     {
         SqliteConnection db;
         db.open(file);

@@ -14,9 +14,12 @@ namespace {
 
 // Cards indexed between two looks at whether the worker should stop or let the program write.
 constexpr int ChunkCards = 500;
-// The worker's page cache: a transaction's pages stay in it until the commit, so that it does not
-// take the file's exclusive lock (which would stop the program's reads) before it commits.
-constexpr const char* CacheSize = "PRAGMA cache_size = -32768";
+// A transaction's pages stay in the worker's memory until it commits: written to the file before,
+// they would take the file's exclusive lock, the program's thread could not read its data version,
+// and would have the transaction rolled back. A transaction grows beyond its page cache (a
+// million-card build's take up to about 46 MB against a cache of 32 MB); only past this much are its
+// pages written early.
+constexpr const char* SpillOnlyPast = "PRAGMA cache_spill = -131072";
 // The full-text tables gather this many bytes of tokens in memory before they write a segment: fewer,
 // larger segments to merge than with the default of 1 MB, which has a build write its segments again
 // and again as they merge. Kept in the tables' configuration; engines that do not know it pass it by.
@@ -39,10 +42,10 @@ int waitUnlessStopped(void* stop, int count) {
 
 } // namespace
 
-SearchIndexBuilder::SearchIndexBuilder(QString file, Handlers handlers, int transactionCards)
+SearchIndexBuilder::SearchIndexBuilder(QString file, Handlers handlers, Budget budget)
     : file_(std::move(file))
     , handlers_(std::move(handlers))
-    , transactionCards_(transactionCards) {
+    , budget_(budget) {
 }
 
 SearchIndexBuilder::~SearchIndexBuilder() {
@@ -100,7 +103,8 @@ void SearchIndexBuilder::run() {
         finish(false, db.errorText());
         return;
     }
-    db.execute(CacheSize);
+    db.execute(QStringLiteral("PRAGMA cache_size = %1").arg(budget_.cacheSize).toUtf8().constData());
+    db.execute(SpillOnlyPast);
     sqlite3_busy_handler(db.handle(), waitUnlessStopped, &stop_);
     SearchIndex index(db);
     qint64 version = 0;
@@ -109,7 +113,7 @@ void SearchIndexBuilder::run() {
         return;
     }
     bool configured = false;
-    int budgetCards = transactionCards_;
+    int budgetCards = budget_.transactionCards;
     int budgetMs = TransactionMs;
     for (;;) {
         if (wantsLock_.load()) {
@@ -117,6 +121,7 @@ void SearchIndexBuilder::run() {
             // write, so the transaction goes instead, and the next ones are shorter.
             lockEpoch_.fetch_add(1);
             db.execute("ROLLBACK");
+            rolledBack_.fetch_add(1);
             budgetCards = std::max(budgetCards / 2, ChunkCards);
             budgetMs = std::max(budgetMs / 2, ShortestMs);
             std::this_thread::sleep_for(GiveWayMs);
@@ -184,7 +189,7 @@ void SearchIndexBuilder::run() {
             finish(false, stop_.load() ? QString() : db.errorText());
             return;
         }
-        budgetCards = transactionCards_;
+        budgetCards = budget_.transactionCards;
         budgetMs = TransactionMs;
     }
 }

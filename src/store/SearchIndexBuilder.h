@@ -40,7 +40,15 @@ public:
     // How long the worker waits for the program's thread to answer before it rolls back.
     static constexpr int AnswerMs = 1000;
 
-    SearchIndexBuilder(QString file, Handlers handlers, int transactionCards = TransactionCards);
+    struct Budget {
+        // At most this many cards in one transaction.
+        int transactionCards;
+        // The worker's page cache, as PRAGMA cache_size takes it (negative: KiB).
+        int cacheSize;
+    };
+    static constexpr Budget DefaultBudget{TransactionCards, -32768};
+
+    SearchIndexBuilder(QString file, Handlers handlers, Budget budget = DefaultBudget);
     ~SearchIndexBuilder();
     SearchIndexBuilder(const SearchIndexBuilder&) = delete;
     SearchIndexBuilder& operator=(const SearchIndexBuilder&) = delete;
@@ -54,6 +62,8 @@ public:
     void wantLock() { wantsLock_.store(true); }
     // Changes whenever the worker lets go of the write lock.
     int lockEpoch() const { return lockEpoch_.load(); }
+    // Transactions given up for the program's thread, which waited for the lock.
+    int rolledBack() const { return rolledBack_.load(); }
 
 private:
     void run();
@@ -62,11 +72,12 @@ private:
 
     QString file_;
     Handlers handlers_;
-    int transactionCards_;
+    Budget budget_;
     std::thread thread_;
     std::atomic<bool> stop_{false};
     std::atomic<bool> wantsLock_{false};
     std::atomic<int> lockEpoch_{0};
+    std::atomic<int> rolledBack_{0};
     std::mutex mutex_;
     std::condition_variable answered_;
     int answer_ = 0;

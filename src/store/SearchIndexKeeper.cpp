@@ -17,8 +17,7 @@ constexpr int WatchMs = 100;
 SearchIndexKeeper::SearchIndexKeeper(SqliteConnection& connection, QObject* parent)
     : QObject(parent)
     , connection_(connection)
-    , index_(connection)
-    , transactionCards_(SearchIndexBuilder::TransactionCards) {
+    , index_(connection) {
     startLater_.setSingleShot(true);
     startLater_.setInterval(StartDelayMs);
     connect(&startLater_, &QTimer::timeout, this, &SearchIndexKeeper::startIfMuchWaits);
@@ -134,7 +133,7 @@ void SearchIndexKeeper::start() {
     handlers.finished = [post](bool ok, const QString&) {
         post([ok](SearchIndexKeeper& keeper) { keeper.builderFinished(ok); });
     };
-    builder_ = std::make_unique<SearchIndexBuilder>(buildingFile_, std::move(handlers), transactionCards_);
+    builder_ = std::make_unique<SearchIndexBuilder>(buildingFile_, std::move(handlers), budget_);
     waitForLockAndTellBuilder(true);
     builder_->start();
     watch_.start();
@@ -183,6 +182,8 @@ void SearchIndexKeeper::stop() {
     building_ = false;
     ++generation_;
     watch_.stop();
+    builder_->stop();
+    rolledBack_ += builder_->rolledBack();
     builder_.reset();
     waitForLockAndTellBuilder(false);
     emit statusChanged(QString());

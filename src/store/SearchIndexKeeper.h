@@ -1,6 +1,7 @@
 #pragma once
 
 #include "store/SearchIndex.h"
+#include "store/SearchIndexBuilder.h"
 
 #include <QObject>
 #include <QString>
@@ -12,7 +13,6 @@
 namespace quotarium {
 
 class SqliteConnection;
-class SearchIndexBuilder;
 
 // The store's search index: answers a search from it when it is in step, brings it up to date on
 // the spot when few keys wait, and otherwise lets the search read the table while the index catches
@@ -35,7 +35,11 @@ public:
 
     explicit SearchIndexKeeper(SqliteConnection& connection, QObject* parent = nullptr);
     // The background build commits after at most this many cards (for tests: many commits).
-    void setTransactionCards(int cards) { transactionCards_ = cards; }
+    void setTransactionCards(int cards) { budget_.transactionCards = cards; }
+    // The background build's page cache, as PRAGMA cache_size takes it (for tests: a small one).
+    void setBuildCacheSize(int cacheSize) { budget_.cacheSize = cacheSize; }
+    // Transactions the background builds gave up so far because this connection waited for the lock.
+    int buildsRolledBack() const { return rolledBack_ + (builder_ ? builder_->rolledBack() : 0); }
     ~SearchIndexKeeper() override;
 
     // The keys that `citation LIKE p OR source LIKE p` lets through (or the search by initials), or
@@ -76,7 +80,8 @@ private:
     std::unique_ptr<SearchIndexBuilder> builder_;
     QString buildingFile_;
     int generation_ = 0;
-    int transactionCards_;
+    SearchIndexBuilder::Budget budget_ = SearchIndexBuilder::DefaultBudget;
+    int rolledBack_ = 0;
     qint64 before_ = -1;
     unsigned fileBefore_ = 0;
     bool building_ = false;

@@ -55,6 +55,7 @@ private slots:
     void aSmallFileIsIndexedByTheFirstSearch();
     void anotherProgramsWriteDuringTheBuildIsNotTakenForTheIndexs();
     void aBuildStoppedHalfwayIsTakenUpAgain();
+    void aTransactionLargerThanTheCacheWaitsForItsCommit();
 };
 
 void TestSearchIndexKeeper::aLargeFileIsIndexedInTheBackgroundWhileSearchesScan() {
@@ -166,6 +167,30 @@ void TestSearchIndexKeeper::aBuildStoppedHalfwayIsTakenUpAgain() {
     QTRY_VERIFY_WITH_TIMEOUT(!keeper.isBuilding(), 60000);
     QCOMPARE(index.waiting(10), 0);
     for (const QString& pattern : {u"%LOVE%"_qs, u"%출처 3%"_qs, u"%오래 참%"_qs})
+        QCOMPARE(*keeper.find(pattern), scan(db, pattern));
+}
+
+void TestSearchIndexKeeper::aTransactionLargerThanTheCacheWaitsForItsCommit() {
+    // Written to the file before its commit, a transaction would lock the window's connection out of
+    // its reads, and the build would give it up again and again.
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("quotarium.db"));
+    const auto cards = manyCards(4000);
+    QVERIFY(CreateTestDatabase(file, cards));
+    SqliteConnection db;
+    QVERIFY(db.open(file));
+    RegisterSearchFunctions(db);
+    SearchIndexKeeper keeper(db);
+    keeper.setTransactionCards(int(cards.size()));
+    keeper.setBuildCacheSize(10);
+    QSignalSpy written(&keeper, &SearchIndexKeeper::indexWritten);
+    FollowedVersion version(keeper, db);
+    keeper.startIfMuchWaits();
+    QTRY_VERIFY_WITH_TIMEOUT(!keeper.isBuilding(), 60000);
+    QCOMPARE(keeper.buildsRolledBack(), 0);
+    QVERIFY(!written.isEmpty());
+    QCOMPARE(db.dataVersion(), version.seen);
+    for (const QString& pattern : {u"%LOVE%"_qs, u"%출처 3%"_qs})
         QCOMPARE(*keeper.find(pattern), scan(db, pattern));
 }
 
