@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cstdint>
+#include <future>
 #include <limits>
 #include <sqlite3.h>
 
@@ -155,6 +156,8 @@ constexpr size_t LongText = 11;
 constexpr size_t RarestTrigrams = 4;
 constexpr qint64 Probe = 1000;
 constexpr size_t MostCandidates = 20000;
+// The index of a file whose keys span at least this many is read in two halves at once, on two cores.
+constexpr qint64 HalvedKeys = 100000;
 
 QByteArray quotedPhrase(const std::u32string& text) {
     return '"' + QByteArray::fromStdString(utf8Of(text)).replace('"', "\"\"") + '"';
@@ -376,13 +379,70 @@ std::optional<std::u32string> SearchIndex::IndexedText(const QString& likePatter
     return folded;
 }
 
-bool SearchIndex::query(const char* sql, const QByteArray& match, std::vector<qint64>& out) {
-    SqliteStatement stmt(db_, sql);
+namespace {
+
+// The keys after `from` up to `to` that `sql` (a MATCH ?1 with a range ?2 < rowid <= ?3) finds.
+bool readKeys(SqliteConnection& db, const char* sql, const QByteArray& match, qint64 from, qint64 to,
+              std::vector<qint64>& out, QString& error) {
+    SqliteStatement stmt(db, sql);
     stmt.bindUtf8(1, match);
+    stmt.bindInt64(2, from);
+    stmt.bindInt64(3, to);
     if (!stmt.appendInt64s(out)) {
-        error_ = stmt.errorText();
+        error = stmt.errorText();
         return false;
     }
+    return true;
+}
+
+// The upper half's keys, read on a connection of its own in a thread of its own; nothing when that
+// connection cannot read now.
+std::optional<std::vector<qint64>> readKeysApart(const QString& file, const char* sql, const QByteArray& match,
+                                                 qint64 from, qint64 to) {
+    SqliteConnection db;
+    std::vector<qint64> keys;
+    QString error;
+    if (!db.open(file, SqliteConnection::Mode::ReadExistingWithoutWaiting) ||
+        !readKeys(db, sql, match, from, to, keys, error))
+        return std::nullopt;
+    return keys;
+}
+
+} // namespace
+
+bool SearchIndex::query(const char* sql, const QByteArray& match, bool halves, std::vector<qint64>& out) {
+    constexpr qint64 Least = std::numeric_limits<qint64>::min();
+    constexpr qint64 Most = std::numeric_limits<qint64>::max();
+    qint64 first = 0;
+    qint64 last = 0;
+    if (halves) {
+        SqliteStatement span(db_, "SELECT (SELECT min(idx) FROM contents), (SELECT max(idx) FROM contents)");
+        halves = span.step() == SqliteStatement::Step::Row;
+        first = span.columnInt64(0);
+        last = span.columnInt64(1);
+        halves = halves && last - first >= HalvedKeys;
+    }
+    if (!halves)
+        return readKeys(db_, sql, match, Least, Most, out, error_);
+
+    // The caller's read transaction keeps every writer from committing until both halves are read:
+    // the second connection reads the same cards. It does not wait for a lock (a writer waiting to
+    // commit would wait for this connection in turn); when it cannot read, this one reads its half too.
+    const qint64 middle = first + (last - first) / 2;
+    std::future<std::optional<std::vector<qint64>>> upper;
+    try {
+        upper = std::async(std::launch::async, readKeysApart, db_.fileName(), sql, match, middle, Most);
+    } catch (const std::system_error&) {
+        // No thread to be had: one connection reads it all.
+        return readKeys(db_, sql, match, Least, Most, out, error_);
+    }
+    const bool lowerRead = readKeys(db_, sql, match, Least, middle, out, error_);
+    std::optional<std::vector<qint64>> upperKeys = upper.get();
+    if (!lowerRead)
+        return false;
+    if (!upperKeys)
+        return readKeys(db_, sql, match, middle, Most, out, error_);
+    out.insert(out.end(), upperKeys->begin(), upperKeys->end());
     return true;
 }
 
@@ -494,14 +554,16 @@ std::optional<std::vector<qint64>> SearchIndex::find(const QString& likePattern,
         appendToken(token, text->size() == 1 ? gramKey(Unigram, (*text)[0])
                                              : gramKey(Bigram, (*text)[0], (*text)[1]));
         match = '"' + QByteArray::fromStdString(token) + '"';
-        sql = "SELECT rowid FROM search_grams WHERE search_grams MATCH ?1";
+        sql = "SELECT rowid FROM search_grams WHERE search_grams MATCH ?1 AND rowid > ?2 AND rowid <= ?3";
     } else {
         match = quotedPhrase(*text);
-        sql = "SELECT rowid FROM search_text WHERE search_text MATCH ?1";
+        sql = "SELECT rowid FROM search_text WHERE search_text MATCH ?1 AND rowid > ?2 AND rowid <= ?3";
     }
 
     // The reads share one transaction with a last look for changes, so that a write by another
-    // program in between cannot go unseen.
+    // program in between cannot go unseen. Within a transaction of the caller's, which may hold
+    // writes of its own, one connection reads it all.
+    const bool ownRead = !db_.inTransaction();
     for (int attempt = 0; attempt < 3; ++attempt) {
         {
             SqliteReadTransaction read(db_);
@@ -510,7 +572,7 @@ std::optional<std::vector<qint64>> SearchIndex::find(const QString& likePattern,
                 bool answered = false;
                 if (text->size() >= LongText && !findSpread(*text, likePattern, keys, answered))
                     return std::nullopt;
-                if ((!answered && !query(sql, match, keys)) || !scanOdd(likePattern, keys))
+                if ((!answered && !query(sql, match, ownRead, keys)) || !scanOdd(likePattern, keys))
                     return std::nullopt;
                 // The index answers in key order; only the cards kept apart come after it.
                 if (!std::is_sorted(keys.begin(), keys.end()))

@@ -70,7 +70,9 @@ private:
     // say it all.
     std::optional<std::vector<qint64>> findInitials(const QString& likePattern, const std::u32string& text,
                                                     qint64 catchUpLimit);
-    bool query(const char* sql, const QByteArray& match, std::vector<qint64>& out);
+    // Appends the keys `sql` finds, in key order; with `halves`, a large file's upper half is read by
+    // a second connection meanwhile.
+    bool query(const char* sql, const QByteArray& match, bool halves, std::vector<qint64>& out);
     // A long text: the cards a few of its trigrams allow, checked by LIKE; `answered` stays false when
     // too many are allowed.
     bool findSpread(const std::u32string& text, const QString& likePattern, std::vector<qint64>& out,

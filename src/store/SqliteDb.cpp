@@ -22,13 +22,13 @@ void SqliteConnection::setWaitWhenBusy(bool wait) {
         sqlite3_busy_timeout(db_, wait ? BusyTimeoutMs : 0);
 }
 
-bool SqliteConnection::open(const QString& databaseFile) {
+bool SqliteConnection::open(const QString& databaseFile, Mode mode) {
     close();
     fileName_ = databaseFile;
     const QByteArray path = databaseFile.toUtf8();
     sqlite3* db = nullptr;
-    const int rc = sqlite3_open_v2(path.constData(), &db,
-                                   SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
+    const int flags = mode == Mode::ReadWrite ? SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE : SQLITE_OPEN_READONLY;
+    const int rc = sqlite3_open_v2(path.constData(), &db, flags | SQLITE_OPEN_NOMUTEX, nullptr);
     if (rc != SQLITE_OK) {
         error_ = engineText(db);
         sqlite3_close(db);
@@ -37,7 +37,7 @@ bool SqliteConnection::open(const QString& databaseFile) {
     db_ = db;
     sqlite3_extended_result_codes(db_, 1);
     // A second running copy of the program must not make a command fail at once.
-    sqlite3_busy_timeout(db_, BusyTimeoutMs);
+    sqlite3_busy_timeout(db_, mode == Mode::ReadWrite ? BusyTimeoutMs : 0);
     // Touching the schema makes the engine open the file for real, so a missing folder or an
     // unreadable file fails here and not at the first statement.
     if (!execute("PRAGMA encoding = 'UTF-8'") || !execute("PRAGMA synchronous = FULL") ||

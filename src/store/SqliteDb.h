@@ -19,7 +19,14 @@ public:
     SqliteConnection(const SqliteConnection&) = delete;
     SqliteConnection& operator=(const SqliteConnection&) = delete;
 
-    bool open(const QString& databaseFile);
+    enum class Mode {
+        ReadWrite, // made when missing; waits BusyTimeoutMs for another program's lock
+        // Only an existing file, only for reading, and never waiting for a lock: for a second reader
+        // beside a connection that holds a read transaction, which a writer waiting to commit would
+        // otherwise wait for in turn.
+        ReadExistingWithoutWaiting,
+    };
+    bool open(const QString& databaseFile, Mode mode = Mode::ReadWrite);
     void close();
     bool isOpen() const { return db_ != nullptr; }
     const QString& fileName() const { return fileName_; }

@@ -3,6 +3,7 @@
 #include "store/SqliteDb.h"
 #include "support/TestDatabase.h"
 
+#include <QFile>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QTest>
@@ -117,6 +118,7 @@ private slots:
     void longTextsGiveTheScansRows();
     void aLongTextOfVeryManyCardsGivesTheScansRows();
     void aBuildInterruptedHalfwayLeavesAnIndexThatAnswersRight();
+    void aWideFileIsReadInTwoHalves();
 };
 
 void TestSearchIndex::edgeTextsGiveTheScansRows_data() {
@@ -477,6 +479,34 @@ void TestSearchIndex::aBuildInterruptedHalfwayLeavesAnIndexThatAnswersRight() {
     f.build();
     for (const QString& text : {u"카드 3"_qs, u"바뀐 카드"_qs, u"카드"_qs, u"드 4"_qs})
         compareWithScan(f, text);
+}
+
+void TestSearchIndex::aWideFileIsReadInTwoHalves() {
+    // Keys from 1 to 200001: the halves meet at 100001.
+    Fixture f({{u"사랑은 오래"_qs, u"첫"_qs}, {u"미움"_qs, u"둘"_qs}});
+    f.outside("INSERT INTO contents (idx, citation, source) VALUES (100000, '사랑 노래', 'a'), "
+              "(100001, '오래된 사랑', 'b'), (100002, '사랑은 오래 참고', 'c'), (150000, '미움', 'd'), "
+              "(200001, 'love 사랑은 오래', 'e')");
+    f.build();
+    const QStringList texts{u"사랑"_qs, u"랑"_qs, u"사랑은 오래"_qs, u"미움"_qs, u"LOVE"_qs, u"없는 말"_qs};
+    for (const QString& text : texts)
+        compareWithScan(f, text);
+    QCOMPARE(*f.index->find(u"%사랑%"_qs), (Keys{1, 100000, 100001, 100002, 200001}));
+    // Inside a transaction of the caller's, which has written a card and indexed it, one connection
+    // reads it all, the writes not yet committed included.
+    QVERIFY(f.db.execute("BEGIN IMMEDIATE"));
+    QVERIFY(f.db.execute("INSERT INTO contents (idx, citation, source) VALUES (199999, '사랑', 'f')"));
+    QVERIFY(f.index->advanceWithin(10).ok);
+    const std::optional<Keys> inTransaction = f.index->find(u"%사랑%"_qs);
+    QVERIFY(inTransaction);
+    QCOMPARE(*inTransaction, (Keys{1, 100000, 100001, 100002, 199999, 200001}));
+    QVERIFY(f.db.execute("ROLLBACK"));
+    // The file is no longer where it was opened: the second connection cannot open it, makes nothing
+    // there, and the program's connection reads both halves.
+    QVERIFY(QFile::rename(f.file, f.file + u".moved"_qs));
+    for (const QString& text : texts)
+        compareWithScan(f, text);
+    QVERIFY(!QFile::exists(f.file));
 }
 
 QTEST_GUILESS_MAIN(TestSearchIndex)
