@@ -417,12 +417,12 @@ bool SearchIndex::query(const char* sql, const QByteArray& match, bool halves, s
     qint64 last = 0;
     if (halves) {
         SqliteStatement span(db_, "SELECT (SELECT min(idx) FROM contents), (SELECT max(idx) FROM contents)");
-        halves = span.step() == SqliteStatement::Step::Row;
-        first = span.columnInt64(0);
-        last = span.columnInt64(1);
-        halves = halves && last - first >= HalvedKeys;
+        if (span.step() == SqliteStatement::Step::Row) {
+            first = span.columnInt64(0);
+            last = span.columnInt64(1);
+        }
     }
-    if (!halves)
+    if (!halves || last - first < HalvedKeys)
         return readKeys(db_, sql, match, Least, Most, out, error_);
 
     // The caller's read transaction keeps every writer from committing until both halves are read:

@@ -62,7 +62,7 @@ public:
     void wantLock() { wantsLock_.store(true); }
     // Changes whenever the worker lets go of the write lock.
     int lockEpoch() const { return lockEpoch_.load(); }
-    // Transactions given up for the program's thread, which waited for the lock.
+    // Transactions given up for the program's thread, which waited for the lock or did not answer.
     int rolledBack() const { return rolledBack_.load(); }
 
 private:

@@ -38,7 +38,8 @@ public:
     void setTransactionCards(int cards) { budget_.transactionCards = cards; }
     // The background build's page cache, as PRAGMA cache_size takes it (for tests: a small one).
     void setBuildCacheSize(int cacheSize) { budget_.cacheSize = cacheSize; }
-    // Transactions the background builds gave up so far because this connection waited for the lock.
+    // Transactions the background builds gave up so far because this connection waited for the lock
+    // or did not answer in time.
     int buildsRolledBack() const { return rolledBack_ + (builder_ ? builder_->rolledBack() : 0); }
     ~SearchIndexKeeper() override;
 
