@@ -381,14 +381,15 @@ std::optional<std::u32string> SearchIndex::IndexedText(const QString& likePatter
 
 namespace {
 
-// The keys after `from` up to `to` that `sql` (a MATCH ?1 with a range ?2 < rowid <= ?3) finds.
+// The keys after `from` up to `to` that `sql` (a MATCH ?1 with a range ?2 < rowid <= ?3, collected
+// into the list at ?4) finds.
 bool readKeys(SqliteConnection& db, const char* sql, const QByteArray& match, qint64 from, qint64 to,
               std::vector<qint64>& out, QString& error) {
     SqliteStatement stmt(db, sql);
     stmt.bindUtf8(1, match);
     stmt.bindInt64(2, from);
     stmt.bindInt64(3, to);
-    if (!stmt.appendInt64s(out)) {
+    if (!stmt.collectInt64s(4, out)) {
         error = stmt.errorText();
         return false;
     }
@@ -554,10 +555,12 @@ std::optional<std::vector<qint64>> SearchIndex::find(const QString& likePattern,
         appendToken(token, text->size() == 1 ? gramKey(Unigram, (*text)[0])
                                              : gramKey(Bigram, (*text)[0], (*text)[1]));
         match = '"' + QByteArray::fromStdString(token) + '"';
-        sql = "SELECT rowid FROM search_grams WHERE search_grams MATCH ?1 AND rowid > ?2 AND rowid <= ?3";
+        sql = "SELECT collect_int64s(?4, rowid) FROM search_grams WHERE search_grams MATCH ?1 AND rowid > ?2 "
+              "AND rowid <= ?3";
     } else {
         match = quotedPhrase(*text);
-        sql = "SELECT rowid FROM search_text WHERE search_text MATCH ?1 AND rowid > ?2 AND rowid <= ?3";
+        sql = "SELECT collect_int64s(?4, rowid) FROM search_text WHERE search_text MATCH ?1 AND rowid > ?2 "
+              "AND rowid <= ?3";
     }
 
     // The reads share one transaction with a last look for changes, so that a write by another

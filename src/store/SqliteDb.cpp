@@ -2,6 +2,7 @@
 
 #include <QStringDecoder>
 #include <QStringEncoder>
+#include <new>
 #include <sqlite3.h>
 #include <utility>
 
@@ -10,6 +11,27 @@ namespace quotarium {
 namespace {
 QString engineText(sqlite3* db) {
     return db ? QString::fromUtf8(sqlite3_errmsg(db)) : QStringLiteral("out of memory");
+}
+
+// The type of the list a statement binds for collect_int64s: a value of any other kind, or from any
+// other place (a column, a literal), reads as no list and fails the statement.
+constexpr const char* Int64ListType = "quotarium-int64-list";
+
+void collectInt64Step(sqlite3_context* context, int, sqlite3_value** values) {
+    auto* out = static_cast<std::vector<qint64>*>(sqlite3_value_pointer(values[0], Int64ListType));
+    if (!out) {
+        sqlite3_result_error(context, "collect_int64s: no list bound", -1);
+        return;
+    }
+    try {
+        out->push_back(sqlite3_value_int64(values[1]));
+    } catch (const std::bad_alloc&) {
+        sqlite3_result_error_nomem(context);
+    }
+}
+
+void collectInt64Final(sqlite3_context* context) {
+    sqlite3_result_null(context);
 }
 } // namespace
 
@@ -36,6 +58,9 @@ bool SqliteConnection::open(const QString& databaseFile, Mode mode) {
     }
     db_ = db;
     sqlite3_extended_result_codes(db_, 1);
+    // Only for the program's own statements: never from the file's triggers or views.
+    sqlite3_create_function_v2(db_, "collect_int64s", 2, SQLITE_UTF8 | SQLITE_DIRECTONLY, nullptr, nullptr,
+                               collectInt64Step, collectInt64Final, nullptr);
     // A second running copy of the program must not make a command fail at once.
     sqlite3_busy_timeout(db_, mode == Mode::ReadWrite ? BusyTimeoutMs : 0);
     // Touching the schema makes the engine open the file for real, so a missing folder or an
@@ -208,6 +233,15 @@ bool SqliteStatement::appendInt64s(std::vector<qint64>& out) {
     while ((s = step()) == Step::Row)
         out.push_back(columnInt64(0));
     return s == Step::Done;
+}
+
+bool SqliteStatement::collectInt64s(int listIndex, std::vector<qint64>& out) {
+    if (stmt_)
+        sqlite3_bind_pointer(stmt_, listIndex, &out, Int64ListType, nullptr);
+    const bool ok = step() == Step::Row;
+    // The pointer goes with the bindings: a later step does not reach a list that may be gone.
+    reset();
+    return ok;
 }
 
 void SqliteStatement::reset() {

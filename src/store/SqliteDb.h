@@ -84,6 +84,10 @@ public:
     // Steps to the end, appending the first column of each row to `out`; false (with the engine's
     // text) when it fails.
     bool appendInt64s(std::vector<qint64>& out);
+    // Runs a statement that hands its rows' integers to the aggregate `collect_int64s(?N, value)`,
+    // which appends them to `out` (bound at ?N = listIndex) in the order the rows come. The rows stay
+    // inside the engine, without a step each: a search's hundreds of thousands of keys come sooner.
+    bool collectInt64s(int listIndex, std::vector<qint64>& out);
     void reset();
 
     qint64 columnInt64(int column) const;

@@ -119,6 +119,7 @@ private slots:
     void aLongTextOfVeryManyCardsGivesTheScansRows();
     void aBuildInterruptedHalfwayLeavesAnIndexThatAnswersRight();
     void aWideFileIsReadInTwoHalves();
+    void keysAreCollectedOnlyIntoTheListBoundForThem();
 };
 
 void TestSearchIndex::edgeTextsGiveTheScansRows_data() {
@@ -507,6 +508,24 @@ void TestSearchIndex::aWideFileIsReadInTwoHalves() {
     for (const QString& text : texts)
         compareWithScan(f, text);
     QVERIFY(!QFile::exists(f.file));
+}
+
+void TestSearchIndex::keysAreCollectedOnlyIntoTheListBoundForThem() {
+    Fixture f({{u"가"_qs, u"나"_qs}, {u"다"_qs, u"라"_qs}, {u"마"_qs, u"바"_qs}});
+    Keys keys{7};
+    SqliteStatement collect(f.db, "SELECT collect_int64s(?2, idx) FROM contents WHERE idx >= ?1 ORDER BY idx");
+    collect.bindInt64(1, 2);
+    QVERIFY(collect.collectInt64s(2, keys));
+    QCOMPARE(keys, (Keys{7, 2, 3}));
+    // Run again on its own, the statement has no list: it fails instead of answering nothing.
+    collect.bindInt64(1, 2);
+    QCOMPARE(collect.step(), SqliteStatement::Step::Error);
+    QVERIFY(collect.errorText().contains(u"no list bound"_qs));
+    // A view or trigger in the file cannot call it.
+    QVERIFY(f.db.execute("CREATE VIEW collecting AS SELECT collect_int64s(NULL, idx) FROM contents"));
+    SqliteStatement viaView(f.db, "SELECT * FROM collecting");
+    QVERIFY(!viaView.isValid());
+    QCOMPARE(keys, (Keys{7, 2, 3}));
 }
 
 QTEST_GUILESS_MAIN(TestSearchIndex)
