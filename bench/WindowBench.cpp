@@ -259,8 +259,8 @@ int MeasureSearches(const QString& folder) {
         QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
     PaintWatch anyPaint(window->cardList());
     QTextStream out(stdout);
-    for (const QString& text :
-         {QStringLiteral("사랑"), QStringLiteral("love"), QStringLiteral("랑"), QStringLiteral("ㅅㄹ")}) {
+    for (const QString& text : {QStringLiteral("사랑"), QStringLiteral("love"), QStringLiteral("랑"),
+                                QStringLiteral("ㅅㄹ"), QStringLiteral("사ㄹ")}) {
         for (int i = 0; i < 3; ++i) {
             SettleEvents();
             window->setSearchText(text);

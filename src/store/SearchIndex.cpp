@@ -398,8 +398,8 @@ bool readKeys(SqliteConnection& db, const char* sql, const QByteArray& match, qi
 
 // The upper half's keys, read on a connection of its own in a thread of its own; nothing when that
 // connection cannot read now.
-std::optional<std::vector<qint64>> readKeysApart(const QString& file, const char* sql, const QByteArray& match,
-                                                 qint64 from, qint64 to) {
+std::optional<std::vector<qint64>> readKeysApart(const QString& file, const char* sql,
+                                                 const QByteArray& match, qint64 from, qint64 to) {
     SqliteConnection db;
     std::vector<qint64> keys;
     QString error;

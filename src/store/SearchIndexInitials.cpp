@@ -84,25 +84,11 @@ SearchIndex::findInitials(const QString& likePattern, const std::u32string& text
     std::vector<std::vector<std::string>> groups;
     bool pairsSayItAll = text.size() == 2;
     bool possible = true;
-    for (size_t i = 0; i < text.size(); ++i) {
+    // Whether a character is in a pair that has tokens of its own: those hold the character too, so
+    // its own token would only add a long list to read ("사ㄹ" reads the pairs of 사, not every 사).
+    std::vector<bool> paired(text.size(), false);
+    for (size_t i = 0; i + 1 < text.size(); ++i) {
         const char32_t c = text[i];
-        if (!isInitial(c)) {
-            groups.push_back({tokenOf(gramKey(Unigram, c))});
-        } else if (text.size() == 1) {
-            // A lone initial: the jamo itself, or any syllable it begins that the index holds.
-            std::vector<std::string> alone{tokenOf(gramKey(Unigram, c))};
-            const char32_t first = blockOf(c);
-            if (!unigramsBetween(
-                    tokenOf(gramKey(Unigram, first)), tokenOf(gramKey(Unigram, first + 587)),
-                    [&](char32_t a) { return isSyllable(a) && InitialConsonantOf(a) == c; }, alone)) {
-                error_ = terms.errorText();
-                return std::nullopt;
-            }
-            groups.push_back(std::move(alone));
-        }
-        // An initial beside other characters is in the pairs' tokens.
-        if (i + 1 >= text.size())
-            continue;
         const char32_t next = text[i + 1];
         std::vector<std::string> pair;
         bool read = true;
@@ -135,8 +121,29 @@ SearchIndex::findInitials(const QString& likePattern, const std::u32string& text
             error_ = terms.errorText();
             return std::nullopt;
         }
-        if (!pair.empty())
+        if (!pair.empty()) {
+            paired[i] = paired[i + 1] = true;
             groups.push_back(std::move(pair));
+        }
+    }
+    // Initials beside other characters are in the pairs' tokens; a lone one has a group of its own.
+    for (size_t i = 0; i < text.size(); ++i) {
+        const char32_t c = text[i];
+        if (!isInitial(c)) {
+            if (!paired[i])
+                groups.push_back({tokenOf(gramKey(Unigram, c))});
+        } else if (text.size() == 1) {
+            // A lone initial: the jamo itself, or any syllable it begins that the index holds.
+            std::vector<std::string> alone{tokenOf(gramKey(Unigram, c))};
+            const char32_t first = blockOf(c);
+            if (!unigramsBetween(
+                    tokenOf(gramKey(Unigram, first)), tokenOf(gramKey(Unigram, first + 587)),
+                    [&](char32_t a) { return isSyllable(a) && InitialConsonantOf(a) == c; }, alone)) {
+                error_ = terms.errorText();
+                return std::nullopt;
+            }
+            groups.push_back(std::move(alone));
+        }
     }
     QByteArray match;
     for (const std::vector<std::string>& group : groups) {
@@ -163,10 +170,12 @@ SearchIndex::findInitials(const QString& likePattern, const std::u32string& text
                 if (possible) {
                     SqliteStatement stmt(
                         db_,
-                        exact ? "SELECT collect_int64s(?3, rowid) FROM search_grams WHERE search_grams MATCH ?1"
-                              : "SELECT collect_int64s(?3, idx) FROM contents WHERE idx IN (SELECT rowid FROM "
-                                "search_grams WHERE search_grams MATCH ?1) AND (search_initials(?2, citation) OR "
-                                "search_initials(?2, source))");
+                        exact
+                            ? "SELECT collect_int64s(?3, rowid) FROM search_grams WHERE search_grams MATCH ?1"
+                            : "SELECT collect_int64s(?3, idx) FROM contents WHERE idx IN (SELECT rowid FROM "
+                              "search_grams WHERE search_grams MATCH ?1) AND (search_initials(?2, citation) "
+                              "OR "
+                              "search_initials(?2, source))");
                     stmt.bindUtf8(1, match);
                     if (!exact)
                         stmt.bindText(2, likePattern);

@@ -49,7 +49,8 @@ bool SqliteConnection::open(const QString& databaseFile, Mode mode) {
     fileName_ = databaseFile;
     const QByteArray path = databaseFile.toUtf8();
     sqlite3* db = nullptr;
-    const int flags = mode == Mode::ReadWrite ? SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE : SQLITE_OPEN_READONLY;
+    const int flags =
+        mode == Mode::ReadWrite ? SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE : SQLITE_OPEN_READONLY;
     const int rc = sqlite3_open_v2(path.constData(), &db, flags | SQLITE_OPEN_NOMUTEX, nullptr);
     if (rc != SQLITE_OK) {
         error_ = engineText(db);
