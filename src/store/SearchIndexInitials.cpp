@@ -173,9 +173,8 @@ SearchIndex::findInitials(const QString& likePattern, const std::u32string& text
                         exact
                             ? "SELECT collect_int64s(?3, rowid) FROM search_grams WHERE search_grams MATCH ?1"
                             : "SELECT collect_int64s(?3, idx) FROM contents WHERE idx IN (SELECT rowid FROM "
-                              "search_grams WHERE search_grams MATCH ?1) AND (search_initials(?2, citation) "
-                              "OR "
-                              "search_initials(?2, source))");
+                              "search_grams WHERE search_grams MATCH ?1) AND "
+                              "(search_initials(?2, citation) OR search_initials(?2, source))");
                     stmt.bindUtf8(1, match);
                     if (!exact)
                         stmt.bindText(2, likePattern);

@@ -513,8 +513,7 @@ void TestSearchIndex::aWideFileIsReadInTwoHalves() {
 void TestSearchIndex::keysAreCollectedOnlyIntoTheListBoundForThem() {
     Fixture f({{u"가"_qs, u"나"_qs}, {u"다"_qs, u"라"_qs}, {u"마"_qs, u"바"_qs}});
     Keys keys{7};
-    SqliteStatement collect(f.db,
-                            "SELECT collect_int64s(?2, idx) FROM contents WHERE idx >= ?1 ORDER BY idx");
+    SqliteStatement collect(f.db, "SELECT collect_int64s(?2, idx) FROM contents WHERE idx >= ?1");
     collect.bindInt64(1, 2);
     QVERIFY(collect.collectInt64s(2, keys));
     QCOMPARE(keys, (Keys{7, 2, 3}));
