@@ -13,10 +13,10 @@ using namespace search_tokens;
 
 std::optional<std::vector<qint64>>
 SearchIndex::findInitials(const QString& likePattern, const std::u32string& text, qint64 catchUpLimit) {
-    // The cards that hold, for each character and each pair, one of the tokens a match would give
-    // them. A syllable beside an initial jamo asks for any of the pairs of that syllable with a
-    // syllable of that consonant (or the jamo itself). For one character, or one such pair, the
-    // tokens say it all; otherwise the cards found are checked against the pattern.
+    // The cards that hold, for each pair and each character outside the pairs' tokens, one of the
+    // tokens a match would give them. A syllable beside an initial jamo asks for any of the pairs of that
+    // syllable with a syllable of that consonant (or the jamo itself). For one character, or one such pair,
+    // the tokens say it all; otherwise the cards found are checked against the pattern.
     const auto isInitial = [](char32_t c) {
         return c >= 0x3131 && c <= 0x314E && InitialConsonantOf(c) == c;
     };
