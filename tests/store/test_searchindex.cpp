@@ -517,15 +517,16 @@ void TestSearchIndex::keysAreCollectedOnlyIntoTheListBoundForThem() {
     collect.bindInt64(1, 2);
     QVERIFY(collect.collectInt64s(2, keys));
     QCOMPARE(keys, (Keys{7, 2, 3}));
-    // Run again on its own, the statement has no list: it fails instead of answering nothing.
+    // Run again on its own, the statement no longer holds the list: it fails instead of answering
+    // nothing, and the list it filled before is left as it was.
     collect.bindInt64(1, 2);
     QCOMPARE(collect.step(), SqliteStatement::Step::Error);
     QVERIFY(collect.errorText().contains(u"no list bound"_qs));
+    QCOMPARE(keys, (Keys{7, 2, 3}));
     // A view or trigger in the file cannot call it.
     QVERIFY(f.db.execute("CREATE VIEW collecting AS SELECT collect_int64s(NULL, idx) FROM contents"));
     SqliteStatement viaView(f.db, "SELECT * FROM collecting");
     QVERIFY(!viaView.isValid());
-    QCOMPARE(keys, (Keys{7, 2, 3}));
 }
 
 QTEST_GUILESS_MAIN(TestSearchIndex)
