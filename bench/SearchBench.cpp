@@ -52,7 +52,7 @@ bool copyWithoutIndex(const QString& file, const QString& folder) {
          {"DROP TRIGGER IF EXISTS search_track_before_insert", "DROP TRIGGER IF EXISTS search_track_insert",
           "DROP TRIGGER IF EXISTS search_track_before_update", "DROP TRIGGER IF EXISTS search_track_update",
           "DROP TRIGGER IF EXISTS search_track_delete", "DROP TABLE IF EXISTS search_grams",
-          "DROP TABLE IF EXISTS search_text", "DROP TABLE IF EXISTS search_pending",
+          "DROP TABLE IF EXISTS search_quads", "DROP TABLE IF EXISTS search_pending",
           "DROP TABLE IF EXISTS search_odd", "DROP TABLE IF EXISTS search_state"}) {
         if (!db.execute(sql))
             return false;

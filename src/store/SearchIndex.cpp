@@ -32,8 +32,10 @@ const char* const Tables[] = {
     "CREATE TABLE IF NOT EXISTS search_odd (idx INTEGER PRIMARY KEY)",
     "CREATE VIRTUAL TABLE IF NOT EXISTS search_grams USING fts5(grams, content='', detail=none, "
     "columnsize=0, tokenize='ascii')",
-    "CREATE VIRTUAL TABLE IF NOT EXISTS search_text USING fts5(citation, source, content='', columnsize=0, "
-    "tokenize='trigram case_sensitive 1')",
+    // The quotations' runs of four characters, with where they stand: a run answers a text of four
+    // characters, a phrase of runs a longer one, the runs a text of three begins another.
+    "CREATE VIRTUAL TABLE IF NOT EXISTS search_quads USING fts5(citation, content='', columnsize=0, "
+    "tokenize='ascii')",
 };
 constexpr int TableCount = 5;
 
@@ -68,12 +70,11 @@ class Writer {
 public:
     explicit Writer(SqliteConnection& db)
         : addGrams_(db, "INSERT INTO search_grams (rowid, grams) VALUES (?1, ?2)")
-        , addText_(db, "INSERT INTO search_text (rowid, citation, source) VALUES (?1, ?2, ?3)")
+        , addQuads_(db, "INSERT INTO search_quads (rowid, citation) VALUES (?1, ?2)")
         , addOdd_(db, "INSERT OR REPLACE INTO search_odd (idx) VALUES (?1)")
         , removeGrams_(db, "INSERT INTO search_grams (search_grams, rowid, grams) VALUES ('delete', ?1, ?2)")
-        , removeText_(db,
-                      "INSERT INTO search_text (search_text, rowid, citation, source) VALUES ('delete', ?1, "
-                      "?2, ?3)")
+        , removeQuads_(db,
+                       "INSERT INTO search_quads (search_quads, rowid, citation) VALUES ('delete', ?1, ?2)")
         , removeOdd_(db, "DELETE FROM search_odd WHERE idx = ?1")
         , db_(db) {}
 
@@ -87,10 +88,9 @@ public:
         addGrams_.bindUtf8(2, card.grams);
         if (!check(addGrams_.run(), addGrams_))
             return false;
-        addText_.bindInt64(1, idx);
-        addText_.bindUtf8(2, card.citation);
-        addText_.bindUtf8(3, card.source);
-        return check(addText_.run(), addText_);
+        addQuads_.bindInt64(1, idx);
+        addQuads_.bindUtf8(2, card.quads);
+        return check(addQuads_.run(), addQuads_);
     }
 
     bool remove(qint64 idx, QByteArrayView citation, QByteArrayView source) {
@@ -106,10 +106,9 @@ public:
         removeGrams_.bindUtf8(2, card.grams);
         if (!check(removeGrams_.run(), removeGrams_))
             return false;
-        removeText_.bindInt64(1, idx);
-        removeText_.bindUtf8(2, card.citation);
-        removeText_.bindUtf8(3, card.source);
-        return check(removeText_.run(), removeText_);
+        removeQuads_.bindInt64(1, idx);
+        removeQuads_.bindUtf8(2, card.quads);
+        return check(removeQuads_.run(), removeQuads_);
     }
 
     const QString& error() const { return error_; }
@@ -122,10 +121,10 @@ private:
     }
 
     SqliteStatement addGrams_;
-    SqliteStatement addText_;
+    SqliteStatement addQuads_;
     SqliteStatement addOdd_;
     SqliteStatement removeGrams_;
-    SqliteStatement removeText_;
+    SqliteStatement removeQuads_;
     SqliteStatement removeOdd_;
     SqliteConnection& db_;
     QString error_;
@@ -148,19 +147,66 @@ std::optional<qint64> oneInt(SqliteConnection& db, const char* sql, qint64 bound
     return stmt.columnInt64(0);
 }
 
-// A text of at least LongText characters is looked up by its RarestTrigrams rarest trigrams: a phrase
-// of all of them reads the list of every trigram, and in texts of common words each list holds most
-// cards. How rare a trigram is comes from its first Probe cards: how far apart they lie. LIKE then
+// A text of at least LongText characters is looked up by its RarestRuns rarest runs of four: a phrase
+// of all of them reads the list of every run, and in texts of common words each list holds many
+// cards. How rare a run is comes from its first Probe cards: how far apart they lie. LIKE then
 // checks the cards that hold all of the rarest; when more than MostCandidates do, the phrase answers.
 constexpr size_t LongText = 11;
-constexpr size_t RarestTrigrams = 4;
+constexpr size_t RarestRuns = 4;
 constexpr qint64 Probe = 1000;
 constexpr size_t MostCandidates = 20000;
 // The index of a file whose keys span at least this many is read in two halves at once, on two cores.
 constexpr qint64 HalvedKeys = 100000;
 
-QByteArray quotedPhrase(const std::u32string& text) {
-    return '"' + QByteArray::fromStdString(utf8Of(text)).replace('"', "\"\"") + '"';
+// `length` characters of the text from `at` as the token of a run (in the gram table with `source`).
+std::string runToken(const std::u32string& text, size_t at, size_t length, bool source) {
+    std::string token;
+    if (source) {
+        appendSourceQuad(token, text.data() + at, length);
+    } else {
+        for (size_t i = at; i < at + length; ++i)
+            appendQuadCharacter(token, text[i]);
+    }
+    return token;
+}
+
+// The tokens hold neither quotes nor spaces.
+QByteArray quotedRun(const std::u32string& text, size_t at, size_t length, bool source) {
+    return '"' + QByteArray::fromStdString(runToken(text, at, length, source)) + '"';
+}
+
+// What finds the quotations holding a text of three characters or more: the tokens that begin with its
+// three, one run, or the phrase of its runs.
+QByteArray quotationMatch(const std::u32string& text) {
+    if (text.size() == 3)
+        return quotedRun(text, 0, 3, false) + " *";
+    std::string phrase = "\"";
+    for (size_t i = 0; i + 4 <= text.size(); ++i) {
+        if (i > 0)
+            phrase += ' ';
+        phrase += runToken(text, i, 4, false);
+    }
+    return QByteArray::fromStdString(phrase + '"');
+}
+
+// What finds the sources holding a text of three characters or more; for a longer text than four the
+// cards whose sources hold each of its runs somewhere (`exact` false), which LIKE then checks.
+QByteArray sourceMatch(const std::u32string& text, bool& exact) {
+    exact = text.size() <= 4;
+    if (text.size() == 3)
+        return quotedRun(text, 0, 3, true) + " *";
+    std::vector<QByteArray> runs;
+    for (size_t i = 0; i + 4 <= text.size(); ++i)
+        runs.push_back(quotedRun(text, i, 4, true));
+    std::sort(runs.begin(), runs.end());
+    runs.erase(std::unique(runs.begin(), runs.end()), runs.end());
+    QByteArray match;
+    for (const QByteArray& run : runs) {
+        if (!match.isEmpty())
+            match += " AND ";
+        match += run;
+    }
+    return match;
 }
 
 } // namespace
@@ -172,7 +218,7 @@ SearchIndex::SearchIndex(SqliteConnection& connection)
 bool SearchIndex::isInstalled() {
     SqliteStatement stmt(
         db_, "SELECT count(*) FROM sqlite_master WHERE name IN ('search_state', 'search_pending', "
-             "'search_odd', 'search_grams', 'search_text', 'search_track_before_insert', "
+             "'search_odd', 'search_grams', 'search_quads', 'search_track_before_insert', "
              "'search_track_insert', 'search_track_before_update', 'search_track_update', "
              "'search_track_delete')");
     if (stmt.step() != SqliteStatement::Step::Row || stmt.columnInt64(0) != TableCount + TriggerCount)
@@ -197,12 +243,15 @@ bool SearchIndex::install() {
         if (!db_.execute((QByteArray("DROP TRIGGER IF EXISTS ") + name).constData()))
             return fail();
     }
+    // The trigrams of both columns that files indexed by earlier versions hold.
+    if (!db_.execute("DROP TABLE IF EXISTS search_text"))
+        return fail();
     for (const char* sql : Tables) {
         if (!db_.execute(sql))
             return fail();
     }
     if (!db_.execute("INSERT INTO search_grams (search_grams) VALUES ('delete-all')") ||
-        !db_.execute("INSERT INTO search_text (search_text) VALUES ('delete-all')") ||
+        !db_.execute("INSERT INTO search_quads (search_quads) VALUES ('delete-all')") ||
         !db_.execute("DELETE FROM search_pending") || !db_.execute("DELETE FROM search_odd") ||
         !db_.execute("DELETE FROM search_state"))
         return fail();
@@ -232,11 +281,15 @@ bool SearchIndex::dropTracking() {
         }
     }
     // What the index holds goes too, so that it is not copied by the VACUUM that follows the emptying.
+    if (!db_.execute("DROP TABLE IF EXISTS search_text")) {
+        error_ = db_.errorText();
+        return false;
+    }
     if (oneInt(db_, "SELECT count(*) FROM sqlite_master WHERE name IN ('search_state', 'search_grams', "
-                    "'search_text')")
+                    "'search_quads')")
             .value_or(0) == 3) {
         if (!db_.execute("INSERT INTO search_grams (search_grams) VALUES ('delete-all')") ||
-            !db_.execute("INSERT INTO search_text (search_text) VALUES ('delete-all')") ||
+            !db_.execute("INSERT INTO search_quads (search_quads) VALUES ('delete-all')") ||
             !db_.execute("DELETE FROM search_state")) {
             error_ = db_.errorText();
             return false;
@@ -450,48 +503,48 @@ bool SearchIndex::query(const char* sql, const QByteArray& match, bool halves, s
 bool SearchIndex::findSpread(const std::u32string& text, const QString& likePattern, std::vector<qint64>& out,
                              bool& answered) {
     answered = false;
-    // Each distinct trigram with how rare it looks: fewer than Probe cards, or Probe cards far apart.
-    struct Trigram {
-        QByteArray phrase;
+    // Each distinct run with how rare it looks: fewer than Probe cards, or Probe cards far apart.
+    struct Run {
+        QByteArray token;
         qint64 found = 0;
         qint64 spread = 0;
     };
-    std::vector<Trigram> trigrams;
-    SqliteStatement probe(db_, "SELECT count(*), max(rowid) - min(rowid) FROM (SELECT rowid FROM search_text "
-                               "WHERE search_text MATCH ?1 LIMIT ?2)");
-    for (size_t i = 0; i + 3 <= text.size(); ++i) {
-        QByteArray phrase = quotedPhrase(text.substr(i, 3));
-        if (std::any_of(trigrams.begin(), trigrams.end(),
-                        [&](const Trigram& t) { return t.phrase == phrase; }))
+    std::vector<Run> runs;
+    SqliteStatement probe(db_,
+                          "SELECT count(*), max(rowid) - min(rowid) FROM (SELECT rowid FROM search_quads "
+                          "WHERE search_quads MATCH ?1 LIMIT ?2)");
+    for (size_t i = 0; i + 4 <= text.size(); ++i) {
+        QByteArray token = quotedRun(text, i, 4, false);
+        if (std::any_of(runs.begin(), runs.end(), [&](const Run& r) { return r.token == token; }))
             continue;
-        probe.bindUtf8(1, phrase);
+        probe.bindUtf8(1, token);
         probe.bindInt64(2, Probe);
         if (probe.step() != SqliteStatement::Step::Row) {
             error_ = probe.errorText();
             return false;
         }
-        trigrams.push_back({std::move(phrase), probe.columnInt64(0), probe.columnInt64(1)});
+        runs.push_back({std::move(token), probe.columnInt64(0), probe.columnInt64(1)});
         probe.reset();
-        // A trigram no card holds: no card holds the text.
-        if (trigrams.back().found == 0) {
+        // A run no quotation holds: no quotation holds the text.
+        if (runs.back().found == 0) {
             answered = true;
             return true;
         }
     }
-    std::sort(trigrams.begin(), trigrams.end(), [](const Trigram& a, const Trigram& b) {
+    std::sort(runs.begin(), runs.end(), [](const Run& a, const Run& b) {
         if ((a.found < Probe) != (b.found < Probe))
             return a.found < Probe;
         return a.found < Probe ? a.found < b.found : a.spread > b.spread;
     });
     QByteArray match;
-    for (size_t i = 0; i < std::min(RarestTrigrams, trigrams.size()); ++i) {
+    for (size_t i = 0; i < std::min(RarestRuns, runs.size()); ++i) {
         if (!match.isEmpty())
             match += " AND ";
-        match += trigrams[i].phrase;
+        match += runs[i].token;
     }
     std::vector<qint64> candidates;
     {
-        SqliteStatement stmt(db_, "SELECT rowid FROM search_text WHERE search_text MATCH ?1");
+        SqliteStatement stmt(db_, "SELECT rowid FROM search_quads WHERE search_quads MATCH ?1");
         stmt.bindUtf8(1, match);
         SqliteStatement::Step s;
         while ((s = stmt.step()) == SqliteStatement::Step::Row) {
@@ -504,8 +557,7 @@ bool SearchIndex::findSpread(const std::u32string& text, const QString& likePatt
             return false;
         }
     }
-    SqliteStatement check(db_,
-                          "SELECT 1 FROM contents WHERE idx = ?1 AND (citation LIKE ?2 OR source LIKE ?2)");
+    SqliteStatement check(db_, "SELECT 1 FROM contents WHERE idx = ?1 AND citation LIKE ?2");
     for (qint64 idx : candidates) {
         check.bindInt64(1, idx);
         check.bindText(2, likePattern);
@@ -519,6 +571,37 @@ bool SearchIndex::findSpread(const std::u32string& text, const QString& likePatt
         check.reset();
     }
     answered = true;
+    return true;
+}
+
+bool SearchIndex::checkSources(const QString& likePattern, const std::vector<qint64>& found,
+                               std::vector<qint64>& candidates) {
+    // The cards whose quotations hold the text are found already.
+    candidates.erase(
+        std::remove_if(candidates.begin(), candidates.end(),
+                       [&found](qint64 idx) { return std::binary_search(found.begin(), found.end(), idx); }),
+        candidates.end());
+    // Read one by one, a card takes about three times as long as in the scan: more than a third of the
+    // cards are left to the scan.
+    const qint64 span =
+        oneInt(db_, "SELECT (SELECT max(idx) FROM contents) - (SELECT min(idx) FROM contents)").value_or(0);
+    if (qint64(candidates.size()) * 3 > span + 1)
+        return false;
+    SqliteStatement check(db_, "SELECT 1 FROM contents WHERE idx = ?1 AND source LIKE ?2");
+    std::vector<qint64> kept;
+    for (qint64 idx : candidates) {
+        check.bindInt64(1, idx);
+        check.bindText(2, likePattern);
+        const SqliteStatement::Step s = check.step();
+        if (s == SqliteStatement::Step::Error) {
+            error_ = check.errorText();
+            return false;
+        }
+        if (s == SqliteStatement::Step::Row)
+            kept.push_back(idx);
+        check.reset();
+    }
+    candidates = std::move(kept);
     return true;
 }
 
@@ -548,19 +631,24 @@ std::optional<std::vector<qint64>> SearchIndex::find(const QString& likePattern,
     if (IsInitialsPattern(likePattern))
         return findInitials(likePattern, *text, catchUpLimit);
 
+    const char* const inGrams =
+        "SELECT collect_int64s(?4, rowid) FROM search_grams WHERE search_grams MATCH ?1 "
+        "AND rowid > ?2 AND rowid <= ?3";
     QByteArray match;
-    const char* sql = nullptr;
+    const char* sql = inGrams;
+    // Texts of three characters or more: the quotations by their runs, the sources by the gram table's.
+    QByteArray sources;
+    bool sourcesExact = true;
     if (text->size() <= 2) {
         std::string token;
         appendToken(token, text->size() == 1 ? gramKey(Unigram, (*text)[0])
                                              : gramKey(Bigram, (*text)[0], (*text)[1]));
         match = '"' + QByteArray::fromStdString(token) + '"';
-        sql = "SELECT collect_int64s(?4, rowid) FROM search_grams WHERE search_grams MATCH ?1 AND rowid > ?2 "
-              "AND rowid <= ?3";
     } else {
-        match = quotedPhrase(*text);
-        sql = "SELECT collect_int64s(?4, rowid) FROM search_text WHERE search_text MATCH ?1 AND rowid > ?2 "
+        match = quotationMatch(*text);
+        sql = "SELECT collect_int64s(?4, rowid) FROM search_quads WHERE search_quads MATCH ?1 AND rowid > ?2 "
               "AND rowid <= ?3";
+        sources = sourceMatch(*text, sourcesExact);
     }
 
     // The reads share one transaction with a last look for changes, so that a write by another
@@ -575,7 +663,23 @@ std::optional<std::vector<qint64>> SearchIndex::find(const QString& likePattern,
                 bool answered = false;
                 if (text->size() >= LongText && !findSpread(*text, likePattern, keys, answered))
                     return std::nullopt;
-                if ((!answered && !query(sql, match, ownRead, keys)) || !scanOdd(likePattern, keys))
+                if (!answered && !query(sql, match, ownRead, keys))
+                    return std::nullopt;
+                if (!sources.isEmpty()) {
+                    std::vector<qint64> inSources;
+                    if (!query(inGrams, sources, ownRead, inSources))
+                        return std::nullopt;
+                    if (!sourcesExact && !checkSources(likePattern, keys, inSources))
+                        return std::nullopt;
+                    if (!inSources.empty()) {
+                        std::vector<qint64> both(keys.size() + inSources.size());
+                        both.erase(std::merge(keys.begin(), keys.end(), inSources.begin(), inSources.end(),
+                                              both.begin()),
+                                   both.end());
+                        keys = std::move(both);
+                    }
+                }
+                if (!scanOdd(likePattern, keys))
                     return std::nullopt;
                 // The index answers in key order; only the cards kept apart come after it.
                 if (!std::is_sorted(keys.begin(), keys.end()))

@@ -14,8 +14,9 @@ class SqliteConnection;
 //
 // Each card's texts are folded as LIKE folds them and kept in two full-text tables of SQLite's own:
 // the card's distinct characters and pairs of characters (one token each, answering one- and
-// two-character searches), and the folded texts under the trigram tokenizer (a phrase of trigrams
-// answers three characters and more). Plain triggers on `contents` note every changed key with the
+// two-character searches) with the source's distinct runs of four characters, and the quotation's runs
+// of four with their positions (a run, a phrase of runs, or the runs a text begins answer three
+// characters and more). Plain triggers on `contents` note every changed key with the
 // texts the index holds for it in a small table, in the writing transaction itself, so a write by any
 // program is seen; the program folds those keys before it answers. Nothing in the file calls a
 // function only this program defines, so other programs keep reading and writing the cards.
@@ -73,10 +74,14 @@ private:
     // Appends the keys `sql` finds, in key order; with `halves`, a large file's upper half is read by
     // a second connection meanwhile.
     bool query(const char* sql, const QByteArray& match, bool halves, std::vector<qint64>& out);
-    // A long text: the cards a few of its trigrams allow, checked by LIKE; `answered` stays false when
+    // A long text: the cards a few of its runs of four allow, checked by LIKE; `answered` stays false when
     // too many are allowed.
     bool findSpread(const std::u32string& text, const QString& likePattern, std::vector<qint64>& out,
                     bool& answered);
+    // Keeps of the cards whose sources hold each run of a text those that LIKE lets through and that are
+    // not among `found` (in key order); false when there are too many to read, or it failed.
+    bool checkSources(const QString& likePattern, const std::vector<qint64>& found,
+                      std::vector<qint64>& candidates);
     bool scanOdd(const QString& likePattern, std::vector<qint64>& out);
 
     SqliteConnection& db_;

@@ -27,9 +27,9 @@ constexpr const char* SpillOnlyPast = "PRAGMA cache_spill = -131072";
 // in the tables' configuration; engines that do not know a setting pass it by.
 constexpr const char* const TableSettings[] = {
     "INSERT INTO search_grams (search_grams, rank) VALUES ('hashsize', 8388608)",
-    "INSERT INTO search_text (search_text, rank) VALUES ('hashsize', 8388608)",
+    "INSERT INTO search_quads (search_quads, rank) VALUES ('hashsize', 8388608)",
     "INSERT INTO search_grams (search_grams, rank) VALUES ('automerge', 8)",
-    "INSERT INTO search_text (search_text, rank) VALUES ('automerge', 8)",
+    "INSERT INTO search_quads (search_quads, rank) VALUES ('automerge', 8)",
 };
 // When the program's thread waits to write, the worker lets go of the lock for it this long; its
 // transactions are then shorter, down to ShortestMs, until one commits.

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <string_view>
 
 namespace quotarium::search_tokens {
 
@@ -64,6 +65,52 @@ void collectGrams(const std::u32string& text, std::vector<std::uint64_t>& keys) 
                 keys.push_back(gramKey(InitialBigram, initial, next));
         }
     }
+}
+
+void appendQuadCharacter(std::string& out, char32_t c) {
+    if ((c >= 'a' && c <= 'z') || (c >= '0' && c <= '9')) {
+        out += char(c);
+    } else if (c < 0x80) {
+        out += char(0xC0 | (c >> 6));
+        out += char(0x80 | (c & 0x3F));
+    } else {
+        AppendUtf8(out, c);
+    }
+}
+
+namespace {
+
+// The runs of four of a text that ends with TextEnd; none for a text shorter than three characters, which
+// no search of three or more finds.
+template <typename Each> void forEachQuad(const std::u32string& ended, const Each& each) {
+    for (size_t i = 0; i + 4 <= ended.size(); ++i)
+        each(ended.data() + i, 4);
+}
+
+void appendRun(std::string& out, const char32_t* run, size_t length) {
+    for (size_t i = 0; i < length; ++i)
+        appendQuadCharacter(out, run[i]);
+}
+
+} // namespace
+
+std::string quadTokens(const std::u32string& text) {
+    std::string out;
+    out.reserve(text.size() * 8);
+    thread_local std::u32string ended;
+    ended.assign(text);
+    ended += TextEnd;
+    forEachQuad(ended, [&out](const char32_t* run, size_t length) {
+        if (!out.empty())
+            out += ' ';
+        appendRun(out, run, length);
+    });
+    return out;
+}
+
+void appendSourceQuad(std::string& out, const char32_t* run, size_t length) {
+    out += 's';
+    appendRun(out, run, length);
 }
 
 namespace {
@@ -145,8 +192,19 @@ IndexedCard indexedCard(QByteArrayView citation, QByteArrayView source) {
             card.grams += ' ';
         appendToken(card.grams, key);
     }
-    card.citation = utf8Of(foldedCitation);
-    card.source = utf8Of(foldedSource);
+    // A source's runs, distinct: sources are short, so a sorted list is enough.
+    thread_local std::vector<std::u32string_view> runs;
+    runs.clear();
+    foldedSource += TextEnd;
+    forEachQuad(foldedSource, [](const char32_t* run, size_t length) { runs.emplace_back(run, length); });
+    std::sort(runs.begin(), runs.end());
+    runs.erase(std::unique(runs.begin(), runs.end()), runs.end());
+    for (std::u32string_view run : runs) {
+        if (!card.grams.empty())
+            card.grams += ' ';
+        appendSourceQuad(card.grams, run.data(), run.size());
+    }
+    card.quads = quadTokens(foldedCitation);
     return card;
 }
 

@@ -25,12 +25,26 @@ std::uint64_t gramKey(std::uint64_t kind, char32_t a, char32_t b = 0);
 void appendToken(std::string& out, std::uint64_t key);
 void collectGrams(const std::u32string& text, std::vector<std::uint64_t>& keys);
 
+// Runs of four characters, as tokens the ascii tokenizer keeps whole: a letter a-z or digit stands for
+// itself, any other character below U+0080 for the two bytes of its overlong UTF-8 form (C0 or C1 and a
+// continuation byte), any other character for its UTF-8 bytes. No sequence is the start of another, so a
+// token's first bytes name its first characters. A column's text ends with TextEnd (the overlong form of
+// U+0000, which no indexed text holds), so that its last three characters begin a token too.
+constexpr char32_t TextEnd = 0;
+void appendQuadCharacter(std::string& out, char32_t c);
+// The text's runs of four (the last three with TextEnd), in order, separated by spaces; empty for a text
+// shorter than three characters.
+std::string quadTokens(const std::u32string& text);
+// The token of the source's runs of four in the gram table: "s" and the run.
+void appendSourceQuad(std::string& out, const char32_t* run, size_t length);
+
 // One card as the index holds it.
 struct IndexedCard {
     bool odd = false;
+    // Characters and pairs of both columns, pairs of initials, and the source's runs of four: distinct.
     std::string grams;
-    std::string citation;
-    std::string source;
+    // The quotation's runs of four.
+    std::string quads;
 };
 IndexedCard indexedCard(QByteArrayView citation, QByteArrayView source);
 

@@ -94,6 +94,7 @@ const Cards EdgeCards = {
     {u"abc"_qs, u"def"_qs},
     {u"😀 smile"_qs, u"emoji"_qs},
     {u"랑"_qs, u"랑"_qs},
+    {u"source apart"_qs, u"vwxy wxyz"_qs},
 };
 } // namespace
 
@@ -120,6 +121,8 @@ private slots:
     void aBuildInterruptedHalfwayLeavesAnIndexThatAnswersRight();
     void aWideFileIsReadInTwoHalves();
     void keysAreCollectedOnlyIntoTheListBoundForThem();
+    void manyCardsOfOneSourceAreCheckedOrLeftToTheScan();
+    void anIndexOfTheEarlierLayoutIsMadeAgain();
 };
 
 void TestSearchIndex::edgeTextsGiveTheScansRows_data() {
@@ -157,6 +160,12 @@ void TestSearchIndex::edgeTextsGiveTheScansRows_data() {
     QTest::newRow("percent sign as text after") << u"확실"_qs << true;
     QTest::newRow("empty citation's source") << u"빈 인용"_qs << true;
     QTest::newRow("pattern equal to a whole text") << u"랑"_qs << true;
+    QTest::newRow("three, a whole quotation") << u"abc"_qs << true;
+    QTest::newRow("three across columns") << u"cde"_qs << false;
+    QTest::newRow("three ending a source") << u"XYZ"_qs << true;
+    QTest::newRow("four in a source") << u"vwxy"_qs << true;
+    QTest::newRow("a source's runs apart") << u"vwxyz"_qs << false;
+    QTest::newRow("a source's runs together") << u"wxy w"_qs << true;
 }
 
 void TestSearchIndex::edgeTextsGiveTheScansRows() {
@@ -409,7 +418,7 @@ void TestSearchIndex::randomInitialsGiveTheScansRows() {
 }
 
 void TestSearchIndex::longTextsGiveTheScansRows() {
-    // Cards of a few common words in many orders: every trigram of a long text is in many cards,
+    // Cards of a few common words in many orders: every run of four of a long text is in many cards,
     // and many cards hold all of them without the text.
     QRandomGenerator random(36);
     const QStringList words{u"시간이"_qs,  u"오래"_qs,   u"자랑하지"_qs, u"남는다"_qs,
@@ -432,7 +441,7 @@ void TestSearchIndex::longTextsGiveTheScansRows() {
         QString pattern = text.mid(random.bounded(int(text.size()) - length + 1), length);
         if (i % 3 == 0)
             pattern = pattern.toUpper();
-        // Words swapped: the same trigrams, most of them, in another order.
+        // Words swapped: the same runs, most of them, in another order.
         if (i % 4 == 1) {
             QStringList parts = pattern.split(u' ');
             std::reverse(parts.begin(), parts.end());
@@ -527,6 +536,41 @@ void TestSearchIndex::keysAreCollectedOnlyIntoTheListBoundForThem() {
     QVERIFY(f.db.execute("CREATE VIEW collecting AS SELECT collect_int64s(NULL, idx) FROM contents"));
     SqliteStatement viaView(f.db, "SELECT * FROM collecting");
     QVERIFY(!viaView.isValid());
+}
+
+void TestSearchIndex::manyCardsOfOneSourceAreCheckedOrLeftToTheScan() {
+    // A text of five characters or more is found in the sources by its runs of four, each somewhere in
+    // the source; each card so found is then read. A quarter of the cards are read; three quarters are
+    // left to the scan, which reads them faster.
+    Cards cards;
+    for (int i = 0; i < 3000; ++i)
+        cards.append({i % 100 ? u"사랑은 오래 참고"_qs : u"고린도전서 13장"_qs,
+                      i % 4 ? u"로마서 12장 로마서"_qs : u"고린도전서 13장"_qs});
+    Fixture f(cards);
+    f.build();
+    compareWithScan(f, u"고린도전서"_qs);
+    compareWithScan(f, u"서 13장"_qs);
+    QCOMPARE(f.index->find(u"%고린도전서%"_qs)->size(), size_t(750));
+    QVERIFY(!f.index->find(u"%로마서 12%"_qs));
+    QVERIFY(f.index->errorText().isEmpty());
+}
+
+void TestSearchIndex::anIndexOfTheEarlierLayoutIsMadeAgain() {
+    Fixture f({{u"사랑은 오래"_qs, u"고린도전서"_qs}, {u"love"_qs, u"미상"_qs}});
+    f.build();
+    // Earlier versions kept both columns' trigrams in a table of their own, and no runs of four.
+    f.outside("DROP TABLE search_quads");
+    f.outside("CREATE VIRTUAL TABLE search_text USING fts5(citation, source, content='', columnsize=0, "
+              "tokenize='trigram case_sensitive 1')");
+    f.outside("INSERT INTO search_text (rowid, citation, source) VALUES (1, '사랑은 오래', '고린도전서'), "
+              "(2, 'love', '미상')");
+    QVERIFY(!f.index->isInstalled());
+    for (const QString& text : {u"사랑은 오래"_qs, u"LOVE"_qs, u"린도전"_qs, u"랑"_qs})
+        compareWithScan(f, text);
+    QVERIFY(f.index->isInstalled());
+    SqliteStatement left(f.db, "SELECT count(*) FROM sqlite_master WHERE name LIKE 'search_text%'");
+    QCOMPARE(left.step(), SqliteStatement::Step::Row);
+    QCOMPARE(left.columnInt64(0), 0);
 }
 
 QTEST_GUILESS_MAIN(TestSearchIndex)
