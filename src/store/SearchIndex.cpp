@@ -190,14 +190,18 @@ QByteArray quotationMatch(const std::u32string& text) {
 }
 
 // What finds the sources holding a text of three characters or more; for a longer text than four the
-// cards whose sources hold each of its runs somewhere (`exact` false), which LIKE then checks.
+// cards whose sources hold some of its runs somewhere (`exact` false), which LIKE then checks: the first,
+// the last and two between (each run looked up costs a search of every segment of the table, and a
+// source holds a long text seldom).
+constexpr size_t SourceRuns = 4;
 QByteArray sourceMatch(const std::u32string& text, bool& exact) {
     exact = text.size() <= 4;
     if (text.size() == 3)
         return quotedRun(text, 0, 3, true) + " *";
+    const size_t last = text.size() - 4;
     std::vector<QByteArray> runs;
-    for (size_t i = 0; i + 4 <= text.size(); ++i)
-        runs.push_back(quotedRun(text, i, 4, true));
+    for (size_t k = 0; k < SourceRuns; ++k)
+        runs.push_back(quotedRun(text, last * k / (SourceRuns - 1), 4, true));
     std::sort(runs.begin(), runs.end());
     runs.erase(std::unique(runs.begin(), runs.end()), runs.end());
     QByteArray match;
