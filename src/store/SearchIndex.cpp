@@ -247,9 +247,6 @@ bool SearchIndex::install() {
         if (!db_.execute((QByteArray("DROP TRIGGER IF EXISTS ") + name).constData()))
             return fail();
     }
-    // The trigrams of both columns that files indexed by earlier versions hold.
-    if (!db_.execute("DROP TABLE IF EXISTS search_text"))
-        return fail();
     for (const char* sql : Tables) {
         if (!db_.execute(sql))
             return fail();
@@ -341,6 +338,10 @@ SearchIndex::Progress SearchIndex::advanceWithin(int batch) {
     qint64 cursor = 0;
     if (!readCursor(db_, cursor))
         return fail(QStringLiteral("the search index is not installed"));
+    // The trigrams of both columns that files indexed by earlier versions hold go with the first
+    // step of the build, on its thread: a large table takes seconds to drop.
+    if (cursor == Unbuilt && !db_.execute("DROP TABLE IF EXISTS search_text"))
+        return fail(db_.errorText());
     Writer writer(db_);
     SqliteStatement readCard(db_, "SELECT citation, source FROM contents WHERE idx = ?1");
     int done = 0;
