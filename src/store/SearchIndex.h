@@ -78,7 +78,7 @@ private:
     // too many are allowed.
     bool findSpread(const std::u32string& text, const QString& likePattern, std::vector<qint64>& out,
                     bool& answered);
-    // Keeps of the cards whose sources hold each run of a text those that LIKE lets through and that are
+    // Keeps of the cards whose sources hold some runs of a text those that LIKE lets through and that are
     // not among `found` (in key order); false when there are too many to read, or it failed.
     bool checkSources(const QString& likePattern, const std::vector<qint64>& found,
                       std::vector<qint64>& candidates);

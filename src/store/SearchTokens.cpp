@@ -19,14 +19,6 @@ bool foldColumn(QByteArrayView bytes, std::u32string& out) {
     return std::all_of(out.begin(), out.end(), carried);
 }
 
-std::string utf8Of(const std::u32string& text) {
-    std::string out;
-    out.reserve(text.size() * 3);
-    for (char32_t c : text)
-        AppendUtf8(out, c);
-    return out;
-}
-
 std::uint64_t gramKey(std::uint64_t kind, char32_t a, char32_t b) {
     return (kind << 62) | (std::uint64_t(a) << 21) | std::uint64_t(b);
 }

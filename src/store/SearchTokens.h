@@ -14,7 +14,6 @@ bool carried(char32_t c);
 // A column's text folded as the search's LIKE folds it; false when it holds a character the
 // tokenizers cannot carry or bytes that are not UTF-8.
 bool foldColumn(QByteArrayView bytes, std::u32string& out);
-std::string utf8Of(const std::u32string& text);
 
 // Tokens of the gram table, as numbers: a character, a pair, and a pair of initial consonants. (Files
 // indexed by earlier versions also hold initial consonants alone, kind 2; nothing looks them up.)
