@@ -454,6 +454,25 @@ bool readKeys(SqliteConnection& db, const char* sql, const QByteArray& match, qi
     return true;
 }
 
+// Appends the candidates that `sql` (a card by its key ?1, checked by LIKE ?2) lets through.
+bool keepMatching(SqliteConnection& db, const char* sql, const QString& likePattern,
+                  const std::vector<qint64>& candidates, std::vector<qint64>& out, QString& error) {
+    SqliteStatement check(db, sql);
+    for (qint64 idx : candidates) {
+        check.bindInt64(1, idx);
+        check.bindText(2, likePattern);
+        const SqliteStatement::Step s = check.step();
+        if (s == SqliteStatement::Step::Error) {
+            error = check.errorText();
+            return false;
+        }
+        if (s == SqliteStatement::Step::Row)
+            out.push_back(idx);
+        check.reset();
+    }
+    return true;
+}
+
 // The upper half's keys, read on a connection of its own in a thread of its own; nothing when that
 // connection cannot read now.
 std::optional<std::vector<qint64>> readKeysApart(const QString& file, const char* sql,
@@ -562,19 +581,9 @@ bool SearchIndex::findSpread(const std::u32string& text, const QString& likePatt
             return false;
         }
     }
-    SqliteStatement check(db_, "SELECT 1 FROM contents WHERE idx = ?1 AND citation LIKE ?2");
-    for (qint64 idx : candidates) {
-        check.bindInt64(1, idx);
-        check.bindText(2, likePattern);
-        const SqliteStatement::Step s = check.step();
-        if (s == SqliteStatement::Step::Error) {
-            error_ = check.errorText();
-            return false;
-        }
-        if (s == SqliteStatement::Step::Row)
-            out.push_back(idx);
-        check.reset();
-    }
+    if (!keepMatching(db_, "SELECT 1 FROM contents WHERE idx = ?1 AND citation LIKE ?2", likePattern,
+                      candidates, out, error_))
+        return false;
     answered = true;
     return true;
 }
@@ -592,20 +601,10 @@ bool SearchIndex::checkSources(const QString& likePattern, const std::vector<qin
         oneInt(db_, "SELECT (SELECT max(idx) FROM contents) - (SELECT min(idx) FROM contents)").value_or(0);
     if (qint64(candidates.size()) * 3 > span + 1)
         return false;
-    SqliteStatement check(db_, "SELECT 1 FROM contents WHERE idx = ?1 AND source LIKE ?2");
     std::vector<qint64> kept;
-    for (qint64 idx : candidates) {
-        check.bindInt64(1, idx);
-        check.bindText(2, likePattern);
-        const SqliteStatement::Step s = check.step();
-        if (s == SqliteStatement::Step::Error) {
-            error_ = check.errorText();
-            return false;
-        }
-        if (s == SqliteStatement::Step::Row)
-            kept.push_back(idx);
-        check.reset();
-    }
+    if (!keepMatching(db_, "SELECT 1 FROM contents WHERE idx = ?1 AND source LIKE ?2", likePattern,
+                      candidates, kept, error_))
+        return false;
     candidates = std::move(kept);
     return true;
 }
