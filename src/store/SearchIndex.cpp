@@ -677,9 +677,8 @@ std::optional<std::vector<qint64>> SearchIndex::find(const QString& likePattern,
                         return std::nullopt;
                     if (!inSources.empty()) {
                         std::vector<qint64> both(keys.size() + inSources.size());
-                        both.erase(std::merge(keys.begin(), keys.end(), inSources.begin(), inSources.end(),
-                                              both.begin()),
-                                   both.end());
+                        std::merge(keys.begin(), keys.end(), inSources.begin(), inSources.end(),
+                                   both.begin());
                         keys = std::move(both);
                     }
                 }
