@@ -539,9 +539,9 @@ void TestSearchIndex::keysAreCollectedOnlyIntoTheListBoundForThem() {
 }
 
 void TestSearchIndex::manyCardsOfOneSourceAreCheckedOrLeftToTheScan() {
-    // A text of five characters or more is found in the sources by its runs of four, each somewhere in
-    // the source; each card so found is then read. A quarter of the cards are read; three quarters are
-    // left to the scan, which reads them faster.
+    // A text of five characters or more is found in the sources by some of its runs of four, each
+    // anywhere in the source; each card so found is then read. A quarter of the cards are read; three
+    // quarters are left to the scan, which reads them faster.
     Cards cards;
     for (int i = 0; i < 3000; ++i)
         cards.append({i % 100 ? u"사랑은 오래 참고"_qs : u"고린도전서 13장"_qs,
