@@ -251,9 +251,8 @@ bool SearchIndex::install() {
         if (!db_.execute(sql))
             return fail();
     }
-    if (!db_.execute("INSERT INTO search_grams (search_grams) VALUES ('delete-all')") ||
-        !db_.execute("INSERT INTO search_quads (search_quads) VALUES ('delete-all')") ||
-        !db_.execute("DELETE FROM search_pending") || !db_.execute("DELETE FROM search_odd") ||
+    // The full-text tables are emptied by the build's first step.
+    if (!db_.execute("DELETE FROM search_pending") || !db_.execute("DELETE FROM search_odd") ||
         !db_.execute("DELETE FROM search_state"))
         return fail();
     SqliteStatement start(db_, "INSERT INTO search_state (cursor) VALUES (?1)");
@@ -338,9 +337,12 @@ SearchIndex::Progress SearchIndex::advanceWithin(int batch) {
     qint64 cursor = 0;
     if (!readCursor(db_, cursor))
         return fail(QStringLiteral("the search index is not installed"));
-    // The trigrams of both columns that files indexed by earlier versions hold go with the first
-    // step of the build, on its thread: a large table takes seconds to drop.
-    if (cursor == Unbuilt && !db_.execute("DROP TABLE IF EXISTS search_text"))
+    // A build starts from empty tables. What an index held before goes with the build's first step, on
+    // its thread: a large table takes seconds to empty or drop (as the trigrams of both columns that
+    // files indexed by earlier versions hold are).
+    if (cursor == Unbuilt && (!db_.execute("DROP TABLE IF EXISTS search_text") ||
+                              !db_.execute("INSERT INTO search_grams (search_grams) VALUES ('delete-all')") ||
+                              !db_.execute("INSERT INTO search_quads (search_quads) VALUES ('delete-all')")))
         return fail(db_.errorText());
     Writer writer(db_);
     SqliteStatement readCard(db_, "SELECT citation, source FROM contents WHERE idx = ?1");

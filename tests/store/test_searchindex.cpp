@@ -564,8 +564,11 @@ void TestSearchIndex::anIndexOfTheEarlierLayoutIsMadeAgain() {
               "tokenize='trigram case_sensitive 1')");
     f.outside("INSERT INTO search_text (rowid, citation, source) VALUES (1, '사랑은 오래', '고린도전서'), "
               "(2, 'love', '미상')");
+    // A change the earlier index had noted and not yet followed: what the pairs' table holds for the
+    // card's old texts must go as well.
+    f.outside("UPDATE contents SET citation = '미움' WHERE idx = 2");
     QVERIFY(!f.index->isInstalled());
-    for (const QString& text : {u"사랑은 오래"_qs, u"LOVE"_qs, u"린도전"_qs, u"랑"_qs})
+    for (const QString& text : {u"사랑은 오래"_qs, u"LOVE"_qs, u"lo"_qs, u"미움"_qs, u"린도전"_qs, u"랑"_qs})
         compareWithScan(f, text);
     QVERIFY(f.index->isInstalled());
     SqliteStatement left(f.db, "SELECT count(*) FROM sqlite_master WHERE name LIKE 'search_text%'");
