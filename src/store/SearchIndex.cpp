@@ -161,12 +161,10 @@ constexpr qint64 HalvedKeys = 100000;
 // `length` characters of the text from `at` as the token of a run (in the gram table with `source`).
 std::string runToken(const std::u32string& text, size_t at, size_t length, bool source) {
     std::string token;
-    if (source) {
+    if (source)
         appendSourceQuad(token, text.data() + at, length);
-    } else {
-        for (size_t i = at; i < at + length; ++i)
-            appendQuadCharacter(token, text[i]);
-    }
+    else
+        appendQuadRun(token, text.data() + at, length);
     return token;
 }
 
@@ -597,6 +595,8 @@ bool SearchIndex::checkSources(const QString& likePattern, const std::vector<qin
         std::remove_if(candidates.begin(), candidates.end(),
                        [&found](qint64 idx) { return std::binary_search(found.begin(), found.end(), idx); }),
         candidates.end());
+    if (candidates.empty())
+        return true;
     // Read one by one, a card takes about three times as long as in the scan: more than a third of the
     // cards are left to the scan.
     const qint64 span =

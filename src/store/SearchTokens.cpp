@@ -59,14 +59,17 @@ void collectGrams(const std::u32string& text, std::vector<std::uint64_t>& keys) 
     }
 }
 
-void appendQuadCharacter(std::string& out, char32_t c) {
-    if ((c >= 'a' && c <= 'z') || (c >= '0' && c <= '9')) {
-        out += char(c);
-    } else if (c < 0x80) {
-        out += char(0xC0 | (c >> 6));
-        out += char(0x80 | (c & 0x3F));
-    } else {
-        AppendUtf8(out, c);
+void appendQuadRun(std::string& out, const char32_t* run, size_t length) {
+    for (size_t i = 0; i < length; ++i) {
+        const char32_t c = run[i];
+        if ((c >= 'a' && c <= 'z') || (c >= '0' && c <= '9')) {
+            out += char(c);
+        } else if (c < 0x80) {
+            out += char(0xC0 | (c >> 6));
+            out += char(0x80 | (c & 0x3F));
+        } else {
+            AppendUtf8(out, c);
+        }
     }
 }
 
@@ -74,14 +77,10 @@ namespace {
 
 // The runs of four of a text that ends with TextEnd; none for a text shorter than three characters, which
 // no search of three or more finds.
+constexpr size_t Quad = 4;
 template <typename Each> void forEachQuad(const std::u32string& ended, const Each& each) {
-    for (size_t i = 0; i + 4 <= ended.size(); ++i)
-        each(ended.data() + i, 4);
-}
-
-void appendRun(std::string& out, const char32_t* run, size_t length) {
-    for (size_t i = 0; i < length; ++i)
-        appendQuadCharacter(out, run[i]);
+    for (size_t i = 0; i + Quad <= ended.size(); ++i)
+        each(ended.data() + i);
 }
 
 } // namespace
@@ -92,17 +91,17 @@ std::string quadTokens(const std::u32string& text) {
     thread_local std::u32string ended;
     ended.assign(text);
     ended += TextEnd;
-    forEachQuad(ended, [&out](const char32_t* run, size_t length) {
+    forEachQuad(ended, [&out](const char32_t* run) {
         if (!out.empty())
             out += ' ';
-        appendRun(out, run, length);
+        appendQuadRun(out, run, Quad);
     });
     return out;
 }
 
 void appendSourceQuad(std::string& out, const char32_t* run, size_t length) {
     out += 's';
-    appendRun(out, run, length);
+    appendQuadRun(out, run, length);
 }
 
 namespace {
@@ -188,7 +187,7 @@ IndexedCard indexedCard(QByteArrayView citation, QByteArrayView source) {
     thread_local std::vector<std::u32string_view> runs;
     runs.clear();
     foldedSource += TextEnd;
-    forEachQuad(foldedSource, [](const char32_t* run, size_t length) { runs.emplace_back(run, length); });
+    forEachQuad(foldedSource, [](const char32_t* run) { runs.emplace_back(run, Quad); });
     std::sort(runs.begin(), runs.end());
     runs.erase(std::unique(runs.begin(), runs.end()), runs.end());
     for (std::u32string_view run : runs) {

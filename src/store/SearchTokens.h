@@ -30,7 +30,8 @@ void collectGrams(const std::u32string& text, std::vector<std::uint64_t>& keys);
 // token's first bytes name its first characters. A column's text ends with TextEnd (the overlong form of
 // U+0000, which no indexed text holds), so that its last three characters begin a token too.
 constexpr char32_t TextEnd = 0;
-void appendQuadCharacter(std::string& out, char32_t c);
+// `length` characters (four, or three for a search that takes the runs they begin) written so.
+void appendQuadRun(std::string& out, const char32_t* run, size_t length);
 // The text's runs of four (the last three with TextEnd), in order, separated by spaces; empty for a text
 // shorter than three characters.
 std::string quadTokens(const std::u32string& text);
