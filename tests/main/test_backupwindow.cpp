@@ -3,6 +3,7 @@
 #include "app/util/TextHelpers.h"
 #include "layout/PortableLayout.h"
 #include "store/CardStore.h"
+#include "support/FileDialogChoice.h"
 #include "support/ScratchMount.h"
 #include "support/TestDatabase.h"
 #include "ui/main/TfrmQuotariumMain.h"
@@ -242,8 +243,7 @@ void TestBackupWindow::importThroughTheRealFileDialog() {
             dialog->nameFilters() ==
                 QStringList({u"Quotarium V1 (quotarium.tagdb)"_qs, u"Quotarium 백업 (*.tagdb)"_qs}) &&
             dialog->directory().absolutePath() == QDir(folder.dir.filePath(u"data"_qs)).absolutePath();
-        dialog->selectFile(folder.dated());
-        static_cast<QDialog*>(dialog)->accept();
+        ChooseInFileDialog(dialog, folder.dated());
     });
     answers_ = {true};
     window->action(u"mmLoadOldVersionData"_qs)->trigger();
@@ -281,8 +281,7 @@ void TestBackupWindow::saveAsThroughTheRealFileDialog() {
                      !dialog->testOption(QFileDialog::DontConfirmOverwrite) &&
                      dialog->nameFilters() == QStringList{u"tagdb (*.tagdb)"_qs} &&
                      dialog->directory().absolutePath() == data;
-        dialog->selectFile(data + u"/내 백업"_qs);
-        static_cast<QDialog*>(dialog)->accept();
+        ChooseInFileDialog(dialog, data + u"/내 백업"_qs);
     });
     window->action(u"N34"_qs)->trigger();
     QVERIFY(dialogSeen);
@@ -370,8 +369,7 @@ void TestBackupWindow::restoreOfANamedPipeReturnsAtOnce() {
     QTimer::singleShot(0, this, [&] {
         QTRY_VERIFY(qobject_cast<QFileDialog*>(QApplication::activeModalWidget()));
         auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
-        dialog->selectFile(pipe);
-        static_cast<QDialog*>(dialog)->accept();
+        ChooseInFileDialog(dialog, pipe);
     });
     answers_ = {true};
     window->action(u"mmLoadOldVersionData"_qs)->trigger();

@@ -1,6 +1,7 @@
 #include "app/SettingsFile.h"
 #include "app/SettingsRecord.h"
 #include "layout/PortableLayout.h"
+#include "support/FileDialogChoice.h"
 #include "support/TestDatabase.h"
 #include "ui/dialogs/HighlightImportPreview.h"
 #include "ui/main/TfrmQuotariumMain.h"
@@ -113,14 +114,18 @@ private slots:
         TfrmQuotariumMain window(folder.dir.path());
         window.show();
         window.FormActivate();
+        bool focused = false;
         WhenModal<QFileDialog>(this, [&](QFileDialog* dialog) {
-            dialog->selectFile(path);
             WhenModal<HighlightImportPreview>(this, [](HighlightImportPreview* preview) {
                 preview->findChild<QPushButton*>(u"btnImport"_qs)->click();
             });
-            static_cast<QDialog*>(dialog)->accept();
+            // As a person finds it: the window active, the file name box with the focus.
+            auto* name = dialog->findChild<QLineEdit*>(u"fileNameEdit"_qs);
+            focused = name && QTest::qWaitFor([name] { return name->hasFocus(); });
+            ChooseInFileDialog(dialog, path);
         });
         window.action(u"mmImportKindleClippings"_qs)->trigger();
+        QVERIFY(focused);
         QCOMPARE(messages_, QStringList{u"1개 인용구를 불러왔습니다."_qs});
         QCOMPARE(ReadCards(folder.database()).mid(1), (Cards{{u"short one and more"_qs, u"B (W)"_qs}}));
     }

@@ -2,6 +2,7 @@
 #include "app/SettingsRecord.h"
 #include "layout/PortableLayout.h"
 #include "store/CardStore.h"
+#include "support/FileDialogChoice.h"
 #include "support/TestDatabase.h"
 #include "ui/dialogs/TfrmTrash.h"
 #include "ui/main/DataGrid.h"
@@ -197,8 +198,7 @@ void TestUndoWindow::restoreThroughTheRealFileDialog() {
         dialogSeen =
             dialog->nameFilters().first() == u"Quotarium 백업 (*.tagdb)"_qs &&
             dialog->directory().absolutePath() == QDir(folder.dir.filePath(u"data"_qs)).absolutePath();
-        dialog->selectFile(backup);
-        static_cast<QDialog*>(dialog)->accept();
+        ChooseInFileDialog(dialog, backup);
     });
     answers_ = {true};
     window->action(u"mmRestoreBackup"_qs)->trigger();
