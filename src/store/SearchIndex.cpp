@@ -38,6 +38,14 @@ const char* const Tables[] = {
     "tokenize='ascii')",
 };
 constexpr int TableCount = 5;
+// Files indexed by earlier versions kept the trigrams of both columns in a table of this layout's
+// place, which goes before an index is made again or removed.
+constexpr const char* DropEarlierTable = "DROP TABLE IF EXISTS search_text";
+
+bool emptyFullTextTables(SqliteConnection& db) {
+    return db.execute("INSERT INTO search_grams (search_grams) VALUES ('delete-all')") &&
+           db.execute("INSERT INTO search_quads (search_quads) VALUES ('delete-all')");
+}
 
 // Only built-in SQL, and no conflict clause that the writing statement's own could override: another
 // program that writes the cards keeps working and is followed.
@@ -279,16 +287,14 @@ bool SearchIndex::dropTracking() {
         }
     }
     // What the index holds goes too, so that it is not copied by the VACUUM that follows the emptying.
-    if (!db_.execute("DROP TABLE IF EXISTS search_text")) {
+    if (!db_.execute(DropEarlierTable)) {
         error_ = db_.errorText();
         return false;
     }
     if (oneInt(db_, "SELECT count(*) FROM sqlite_master WHERE name IN ('search_state', 'search_grams', "
                     "'search_quads')")
             .value_or(0) == 3) {
-        if (!db_.execute("INSERT INTO search_grams (search_grams) VALUES ('delete-all')") ||
-            !db_.execute("INSERT INTO search_quads (search_quads) VALUES ('delete-all')") ||
-            !db_.execute("DELETE FROM search_state")) {
+        if (!emptyFullTextTables(db_) || !db_.execute("DELETE FROM search_state")) {
             error_ = db_.errorText();
             return false;
         }
@@ -338,9 +344,7 @@ SearchIndex::Progress SearchIndex::advanceWithin(int batch) {
     // A build starts from empty tables. What an index held before goes with the build's first step, on
     // its thread: a large table takes seconds to empty or drop (as the trigrams of both columns that
     // files indexed by earlier versions hold are).
-    if (cursor == Unbuilt && (!db_.execute("DROP TABLE IF EXISTS search_text") ||
-                              !db_.execute("INSERT INTO search_grams (search_grams) VALUES ('delete-all')") ||
-                              !db_.execute("INSERT INTO search_quads (search_quads) VALUES ('delete-all')")))
+    if (cursor == Unbuilt && (!db_.execute(DropEarlierTable) || !emptyFullTextTables(db_)))
         return fail(db_.errorText());
     Writer writer(db_);
     SqliteStatement readCard(db_, "SELECT citation, source FROM contents WHERE idx = ?1");
