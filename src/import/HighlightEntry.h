@@ -3,6 +3,7 @@
 #include <QByteArrayView>
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <QStringView>
 
 namespace quotarium {
@@ -19,6 +20,9 @@ struct HighlightEntry {
     // A shorter copy of another highlight of the same book (one re-sized on the device, which appends a
     // new entry and keeps the old one): listed, but not imported unless the user ticks it.
     bool superseded = false;
+    // The entry may have been cut off: the file ended inside it, or it lost its closing line. Listed,
+    // marked, and not imported unless the user ticks it.
+    bool maybeCut = false;
 };
 
 // What a reader makes of a file or a text: the entries in their order, or, when it holds none, why.
@@ -26,6 +30,9 @@ struct HighlightReadResult {
     bool ok = false;
     QList<HighlightEntry> entries;
     QString errorText;
+    // What the reader found damaged but read past (a record that never closed, at which line), shown to
+    // the user before the preview.
+    QStringList warnings;
 
     static HighlightReadResult failure(const QString& text) {
         HighlightReadResult result;
