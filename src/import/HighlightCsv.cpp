@@ -1,5 +1,7 @@
 #include "import/HighlightCsv.h"
 
+#include "app/util/SpreadsheetCell.h"
+
 namespace quotarium {
 
 bool ParseCsv(QStringView text, QList<QStringList>& records, QString& errorText) {
@@ -87,8 +89,9 @@ HighlightReadResult ReadHighlightCsv(QByteArrayView bytes) {
     const qsizetype author = column(QLatin1StringView("Book Author"));
     const qsizetype note = column(QLatin1StringView("Note"));
     const qsizetype location = column(QLatin1StringView("Location"));
+    // A cell the program wrote inert (a leading "'" before a formula start) gives its text back.
     const auto cell = [](const QStringList& record, qsizetype index) {
-        return index >= 0 && index < record.size() ? record[index] : QString();
+        return index >= 0 && index < record.size() ? SpreadsheetCellText(record[index]) : QString();
     };
     HighlightReadResult result;
     for (qsizetype r = 1; r < records.size(); ++r) {
