@@ -54,7 +54,7 @@ CardBatchInserter::Result CardBatchInserter::insert(const QList<ImportCard>& car
         if (!history_ || newRows.empty())
             return true;
         openStep = runStep ? runStep : history.begin(*history_);
-        if (!openStep || !history.noteAdded(*openStep, newRows.front(), newRows.back())) {
+        if (!openStep || !history.noteAdded(*openStep, newRows)) {
             historyWhy = history.errorText();
             return false;
         }
@@ -218,17 +218,15 @@ CardBatchInserter::Result CardBatchInserter::replace(const QList<ImportCard>& ca
         ListedSources listed(db);
         if (addSources_)
             listed.sync();
-        std::optional<qint64> first;
-        qint64 last = 0;
+        std::vector<qint64> added;
+        added.reserve(cards.size());
         for (qint64 i = 0; i < cards.size(); ++i) {
             const QString source = StoredText(cards[i].source);
             insertCard.bindText(1, StoredText(cards[i].citation));
             insertCard.bindText(2, source);
             if (!insertCard.run())
                 return fail(insertCard.errorText());
-            last = db.lastInsertRowId();
-            if (!first)
-                first = last;
+            added.push_back(db.lastInsertRowId());
             if (!addSources_)
                 continue;
             const std::optional<bool> known = listed.contains(source);
@@ -245,7 +243,7 @@ CardBatchInserter::Result CardBatchInserter::replace(const QList<ImportCard>& ca
                 return fail(insertSource.errorText());
             sourcesFailed.push_back(i);
         }
-        if (first && !history.noteAdded(*step, *first, last))
+        if (!history.noteAdded(*step, added))
             return fail(history.errorText());
         if (!transaction.commit())
             return fail(db.errorText());

@@ -36,11 +36,15 @@ bool CardHistory::ensureTables() {
         "citation TEXT, source TEXT, PRIMARY KEY (step, idx)) WITHOUT ROWID",
         "CREATE TABLE IF NOT EXISTS card_trash (idx INTEGER PRIMARY KEY, citation TEXT, source TEXT, "
         "deleted_at INTEGER NOT NULL, step INTEGER)",
+        "CREATE TABLE IF NOT EXISTS card_history_keys (step INTEGER NOT NULL, kind INTEGER NOT NULL, "
+        "key_from "
+        "INTEGER NOT NULL, key_to INTEGER NOT NULL, PRIMARY KEY (step, kind, key_from)) WITHOUT ROWID",
     };
     {
-        SqliteStatement find(db_, "SELECT count(*) FROM sqlite_master WHERE type = 'table' AND name IN "
-                                  "('card_history', 'card_history_cards', 'card_trash')");
-        if (find.step() == SqliteStatement::Step::Row && find.columnInt64(0) == 3) {
+        SqliteStatement find(db_,
+                             "SELECT count(*) FROM sqlite_master WHERE type = 'table' AND name IN "
+                             "('card_history', 'card_history_cards', 'card_trash', 'card_history_keys')");
+        if (find.step() == SqliteStatement::Step::Row && find.columnInt64(0) == qint64(std::size(tables))) {
             ready_ = true;
             return true;
         }
@@ -88,6 +92,7 @@ bool CardHistory::dropSteps(const char* whichSql, std::initializer_list<qint64> 
     // Step by step, so that the kept cards are found through their key and never by a scan.
     for (const qint64 step : steps) {
         if (!exec("DELETE FROM card_history_cards WHERE step = ?1", {step}) ||
+            !exec("DELETE FROM card_history_keys WHERE step = ?1", {step}) ||
             !exec("DELETE FROM card_history WHERE step = ?1", {step}))
             return false;
     }
@@ -112,10 +117,23 @@ std::optional<qint64> CardHistory::begin(Action action) {
     return step;
 }
 
-bool CardHistory::noteAdded(qint64 step, qint64 from, qint64 to) {
+bool CardHistory::noteRun(qint64 step, Keys kind, qint64 from, qint64 to) {
     return exec(
-        "UPDATE card_history SET added_from = coalesce(added_from, ?2), added_to = ?3 WHERE step = ?1",
-        {step, from, to});
+        "INSERT OR REPLACE INTO card_history_keys(step, kind, key_from, key_to) VALUES(?1, ?2, ?3, ?4)",
+        {step, qint64(kind), from, to});
+}
+
+bool CardHistory::noteAdded(qint64 step, const std::vector<qint64>& keys) {
+    // Keys of one transaction are mostly consecutive: they go in as runs.
+    for (size_t first = 0; first < keys.size();) {
+        size_t last = first;
+        while (last + 1 < keys.size() && keys[last + 1] == keys[last] + 1)
+            ++last;
+        if (!noteRun(step, Keys::Added, keys[first], keys[last]))
+            return false;
+        first = last + 1;
+    }
+    return true;
 }
 
 bool CardHistory::keepCard(qint64 step, qint64 idx) {
@@ -131,24 +149,28 @@ bool CardHistory::keepCardsOfSource(qint64 step, const QString& source) {
 }
 
 bool CardHistory::moveToTrash(qint64 step, std::optional<qint64> idx, qint64* moved) {
-    qint64 from = 0;
-    qint64 to = 0;
     {
-        SqliteStatement range(db_, idx ? "SELECT min(idx), max(idx), count(*) FROM contents WHERE idx = ?1"
-                                       : "SELECT min(idx), max(idx), count(*) FROM contents");
+        SqliteStatement count(db_, idx ? "SELECT count(*) FROM contents WHERE idx = ?1"
+                                       : "SELECT count(*) FROM contents");
         if (idx)
-            range.bindInt64(1, *idx);
-        if (range.step() != SqliteStatement::Step::Row) {
-            error_ = range.errorText();
+            count.bindInt64(1, *idx);
+        if (count.step() != SqliteStatement::Step::Row) {
+            error_ = count.errorText();
             return false;
         }
         if (moved)
-            *moved = range.columnInt64(2);
-        if (range.columnIsNull(0))
+            *moved = count.columnInt64(0);
+        if (count.columnInt64(0) == 0)
             return true;
-        from = range.columnInt64(0);
-        to = range.columnInt64(1);
     }
+    // The keys moved, as runs of consecutive keys (a key minus its rank is the same along a run).
+    const bool noted = idx ? noteRun(step, Keys::Removed, *idx, *idx)
+                           : exec("INSERT OR REPLACE INTO card_history_keys(step, kind, key_from, key_to) "
+                                  "SELECT ?1, ?2, min(idx), max(idx) FROM (SELECT idx, idx - row_number() "
+                                  "OVER (ORDER BY idx) AS run FROM contents) GROUP BY run",
+                                  {step, qint64(Keys::Removed)});
+    if (!noted)
+        return false;
     // One copy into the trash; the delete without a condition lets the engine drop the table's pages
     // at once instead of row by row.
     const bool copied =
@@ -160,10 +182,7 @@ bool CardHistory::moveToTrash(qint64 step, std::optional<qint64> idx, qint64* mo
                    {now(), step});
     if (!copied)
         return false;
-    if (!(idx ? exec("DELETE FROM contents WHERE idx = ?1", {*idx}) : exec("DELETE FROM contents", {})))
-        return false;
-    return exec("UPDATE card_history SET removed_from = ?2, removed_to = ?3 WHERE step = ?1",
-                {step, from, to});
+    return idx ? exec("DELETE FROM contents WHERE idx = ?1", {*idx}) : exec("DELETE FROM contents", {});
 }
 
 std::optional<CardHistory::Step> CardHistory::findStep(const char* sql) {
@@ -183,20 +202,17 @@ std::optional<CardHistory::Step> CardHistory::redoStep() {
     return findStep(NextRedo);
 }
 
-std::optional<CardHistory::Ranges> CardHistory::rangesOf(qint64 step) {
-    SqliteStatement read(db_, "SELECT added_from, added_to, removed_from, removed_to FROM card_history "
-                              "WHERE step = ?1");
-    read.bindInt64(1, step);
-    if (read.step() != SqliteStatement::Step::Row) {
-        error_ = read.errorText();
-        return std::nullopt;
-    }
-    Ranges ranges;
-    if (!read.columnIsNull(0))
-        ranges.added = std::pair(read.columnInt64(0), read.columnInt64(1));
-    if (!read.columnIsNull(2))
-        ranges.removed = std::pair(read.columnInt64(2), read.columnInt64(3));
-    return ranges;
+bool CardHistory::adoptOldSpans(qint64 step) {
+    return exec("INSERT OR IGNORE INTO card_history_keys(step, kind, key_from, key_to) SELECT step, ?2, "
+                "added_from, added_to FROM card_history WHERE step = ?1 AND added_from IS NOT NULL",
+                {step, qint64(Keys::Added)}) &&
+           exec("INSERT OR IGNORE INTO card_history_keys(step, kind, key_from, key_to) SELECT step, ?2, "
+                "removed_from, removed_to FROM card_history WHERE step = ?1 AND removed_from IS NOT NULL",
+                {step, qint64(Keys::Removed)}) &&
+           exec("UPDATE card_history SET added_from = NULL, added_to = NULL, removed_from = NULL, removed_to "
+                "= "
+                "NULL WHERE step = ?1 AND (added_from IS NOT NULL OR removed_from IS NOT NULL)",
+                {step});
 }
 
 bool CardHistory::swapKept(qint64 step) {
@@ -226,36 +242,38 @@ bool CardHistory::inTransaction(const std::function<bool()>& work) {
     return true;
 }
 
+// The cards of `table` whose keys the step recorded as `kind`: the runs are read first (the outer loop of
+// the join), each a range of the table's key.
+#define STEP_KEYS(kind, table, alias)                                                                        \
+    " FROM card_history_keys k CROSS JOIN " table " " alias " ON " alias ".idx BETWEEN k.key_from AND "      \
+    "k.key_to WHERE k.step = ?1 AND k.kind = " kind
+
 bool CardHistory::undo() {
     return inTransaction([&] {
         const std::optional<Step> step = undoStep();
         if (!step)
             return false;
-        const std::optional<Ranges> ranges = rangesOf(step->step);
-        if (!ranges)
-            return false;
         const qint64 s = step->step;
+        if (!adoptOldSpans(s))
+            return false;
         // Cards the step added are kept for its redo.
-        if (ranges->added &&
-            (!exec("INSERT OR REPLACE INTO card_history_cards(step, idx, citation, source) SELECT ?1, idx, "
-                   "citation, source FROM contents WHERE idx BETWEEN ?2 AND ?3",
-                   {s, ranges->added->first, ranges->added->second}) ||
-             !exec("DELETE FROM contents WHERE idx BETWEEN ?1 AND ?2",
-                   {ranges->added->first, ranges->added->second})))
+        if (!exec("INSERT OR REPLACE INTO card_history_cards(step, idx, citation, source) SELECT ?1, c.idx, "
+                  "c.citation, c.source" STEP_KEYS("1", "contents", "c"),
+                  {s}) ||
+            !exec("DELETE FROM contents WHERE idx IN (SELECT c.idx" STEP_KEYS("1", "contents", "c") ")", {s}))
             return false;
         // Cards it moved to the trash come back with their keys, unless they have left the trash since.
-        if (ranges->removed &&
-            (!exec("INSERT INTO contents(idx, citation, source) SELECT idx, citation, source FROM card_trash "
-                   "WHERE idx BETWEEN ?1 AND ?2 AND step = ?3",
-                   {ranges->removed->first, ranges->removed->second, s}) ||
-             !exec("DELETE FROM card_trash WHERE idx BETWEEN ?1 AND ?2 AND step = ?3",
-                   {ranges->removed->first, ranges->removed->second, s})))
+        if (!exec("INSERT INTO contents(idx, citation, source) SELECT t.idx, t.citation, t.source" STEP_KEYS(
+                      "2", "card_trash", "t") " AND t.step = ?1",
+                  {s}) ||
+            !exec("DELETE FROM card_trash WHERE idx IN (SELECT t.idx" STEP_KEYS("2", "card_trash",
+                                                                                "t") ") AND "
+                                                                                     "step = ?1",
+                  {s}))
             return false;
         if (changesInPlace(step->action) && !swapKept(s))
             return false;
-        if (!exec("UPDATE card_history SET done = 0 WHERE step = ?1", {s}))
-            return false;
-        return true;
+        return exec("UPDATE card_history SET done = 0 WHERE step = ?1", {s});
     });
 }
 
@@ -264,18 +282,16 @@ bool CardHistory::redo() {
         const std::optional<Step> step = redoStep();
         if (!step)
             return false;
-        const std::optional<Ranges> ranges = rangesOf(step->step);
-        if (!ranges)
-            return false;
         const qint64 s = step->step;
-        if (ranges->removed &&
-            (!exec("INSERT OR REPLACE INTO card_trash(idx, citation, source, deleted_at, step) SELECT idx, "
-                   "citation, source, ?1, ?2 FROM contents WHERE idx BETWEEN ?3 AND ?4",
-                   {now(), s, ranges->removed->first, ranges->removed->second}) ||
-             !exec("DELETE FROM contents WHERE idx BETWEEN ?1 AND ?2",
-                   {ranges->removed->first, ranges->removed->second})))
+        if (!adoptOldSpans(s))
             return false;
-        if (ranges->added &&
+        if (!exec("INSERT OR REPLACE INTO card_trash(idx, citation, source, deleted_at, step) SELECT c.idx, "
+                  "c.citation, c.source, ?2, ?1" STEP_KEYS("2", "contents", "c"),
+                  {s, now()}) ||
+            !exec("DELETE FROM contents WHERE idx IN (SELECT c.idx" STEP_KEYS("2", "contents", "c") ")", {s}))
+            return false;
+        // The cards it added were kept by its undo.
+        if (!changesInPlace(step->action) &&
             (!exec("INSERT INTO contents(idx, citation, source) SELECT idx, citation, source FROM "
                    "card_history_cards WHERE step = ?1",
                    {s}) ||
@@ -283,11 +299,11 @@ bool CardHistory::redo() {
             return false;
         if (changesInPlace(step->action) && !swapKept(s))
             return false;
-        if (!exec("UPDATE card_history SET done = 1 WHERE step = ?1", {s}))
-            return false;
-        return true;
+        return exec("UPDATE card_history SET done = 1 WHERE step = ?1", {s});
     });
 }
+
+#undef STEP_KEYS
 
 QList<CardHistory::TrashedCard> CardHistory::trash(const QString& text, qint64 limit) {
     QList<TrashedCard> cards;

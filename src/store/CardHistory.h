@@ -6,6 +6,7 @@
 #include <QString>
 #include <functional>
 #include <optional>
+#include <vector>
 
 namespace quotarium {
 
@@ -13,8 +14,11 @@ namespace quotarium {
 // tables of their own, so that both outlive the program's run. They are plain tables with plain
 // columns: other programs that open the file may read or ignore them, and `contents` stays as it was.
 //
-// - `card_history`: one row per step, newest last. A step names the keys of the cards it added and of
-//   the cards it moved to the trash, each as a range (keys grow, so one change covers one range).
+// - `card_history`: one row per step, newest last.
+// - `card_history_keys`: the keys of the cards a step added and of the cards it moved to the trash, as
+//   runs of consecutive keys. Other programs write the same file, and their cards may take keys between
+//   two batches of an import: a step names exactly the keys it touched, never a span around them. (Steps
+//   written before this table existed name one span in `card_history` itself; they are read as one run.)
 // - `card_history_cards`: for a step that changed cards in place, the other version of each card it
 //   changed; for an undone step that had added cards, those cards, kept for its redo.
 // - `card_trash`: deleted and emptied cards with their own keys, the time they were deleted, and the
@@ -64,9 +68,9 @@ public:
     // Inside the caller's transaction: a new step. Steps undone before are dropped (their redo is gone),
     // and only the newest KeptSteps stay.
     std::optional<qint64> begin(Action action);
-    // Cards with keys from..to (inclusive) were added by the step; a step may add more later (an import
-    // in several transactions), which widens its range.
-    bool noteAdded(qint64 step, qint64 from, qint64 to);
+    // The step added the cards with these keys; a step may add more later (an import in several
+    // transactions).
+    bool noteAdded(qint64 step, const std::vector<qint64>& keys);
     // Keeps the card's present version for the step, before it changes in place.
     bool keepCard(qint64 step, qint64 idx);
     // The same for every card of this source (compared byte for byte).
@@ -102,11 +106,11 @@ private:
     // Runs `work` in a transaction of its own, committed when it succeeds.
     bool inTransaction(const std::function<bool()>& work);
     std::optional<Step> findStep(const char* sql);
-    struct Ranges {
-        std::optional<std::pair<qint64, qint64>> added;
-        std::optional<std::pair<qint64, qint64>> removed;
-    };
-    std::optional<Ranges> rangesOf(qint64 step);
+    // What a run of keys in card_history_keys records.
+    enum class Keys { Added = 1, Removed = 2 };
+    bool noteRun(qint64 step, Keys kind, qint64 from, qint64 to);
+    // A step written before card_history_keys existed gets its span there, so every step is read alike.
+    bool adoptOldSpans(qint64 step);
     qint64 now() const;
 
     SqliteConnection& db_;

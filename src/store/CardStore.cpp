@@ -350,7 +350,7 @@ bool CardStore::InsertCard(const QString& citation, const QString& source) {
             if (!run(sql::InsertCard, {StoredText(citation), StoredText(source)}))
                 return false;
             key = workingSet_.connection().lastInsertRowId();
-            return kept(history_.noteAdded(step, key, key));
+            return kept(history_.noteAdded(step, {key}));
         }))
         return false;
     noteCard(key, 1);

@@ -77,6 +77,9 @@ private slots:
     void keepsTheLastHundredSteps();
     void failedChangeMakesNoStep();
     void stoppedImportIsOneStep();
+    void undoOfAnImportLeavesOtherProgramsCards();
+    void redoOfAnEmptyingTakesOnlyItsCards();
+    void stepsOfTheEarlierLayoutUndoAsBefore();
     void trashRestoresWithOriginalKeys();
     void trashForgetsOldCardsAtStart();
     void tablesArePlain();
@@ -209,6 +212,96 @@ void TestCardHistory::stoppedImportIsOneStep() {
     QVERIFY(f.store->Undo());
     QCOMPARE(rows(f.file), (QStringList{u"1|a|A"_qs, u"2|b|B"_qs, u"3|c|A"_qs}));
     QVERIFY(!f.store->history().undoStep());
+}
+
+void TestCardHistory::undoOfAnImportLeavesOtherProgramsCards() {
+    // Another program (or a second window on the same folder) stores cards while an import runs: their
+    // keys fall between the import's batches, and neither undo nor redo of the import touches them.
+    StoreFixture f;
+    QVERIFY(f.open(Start));
+    CountingEventPump events;
+    int outside = 0;
+    events.onProcessEvents = [&] {
+        const QByteArray sql = "INSERT INTO contents(citation, source) VALUES('o" +
+                               QByteArray::number(++outside) + "', 'Other')";
+        QVERIFY(ExecuteOn(f.file, sql.constData()));
+    };
+    CardBatchInserter inserter(*f.store, events);
+    inserter.setMaxBatchCards(2);
+    inserter.setHistory(CardHistory::Action::Import);
+    QVERIFY(!inserter.insert(imported(5, u"i"_qs)).failed);
+    events.onProcessEvents = nullptr;
+    const QStringList imported = rows(f.file);
+    QCOMPARE(imported,
+             (QStringList{u"1|a|A"_qs, u"2|b|B"_qs, u"3|c|A"_qs, u"4|i1|I"_qs, u"5|i2|I"_qs, u"6|o1|Other"_qs,
+                          u"7|i3|I"_qs, u"8|i4|I"_qs, u"9|o2|Other"_qs, u"10|i5|I"_qs, u"11|o3|Other"_qs}));
+    const QStringList withoutImport{u"1|a|A"_qs,      u"2|b|B"_qs,      u"3|c|A"_qs,
+                                    u"6|o1|Other"_qs, u"9|o2|Other"_qs, u"11|o3|Other"_qs};
+
+    CardStore& store = *f.store;
+    QVERIFY(store.Undo());
+    QCOMPARE(rows(f.file), withoutImport);
+    QVERIFY(store.Redo());
+    QCOMPARE(rows(f.file), imported);
+    QVERIFY(store.Undo());
+    // A new change drops the redo and with it the kept cards: the other program's cards stay.
+    QVERIFY(store.InsertCard(u"d"_qs, u"D"_qs));
+    QCOMPARE(rows(f.file), withoutImport + QStringList{u"12|d|D"_qs});
+}
+
+void TestCardHistory::redoOfAnEmptyingTakesOnlyItsCards() {
+    // Cards 1 and 3 are emptied; after the undo another program puts a card under the free key 2. The
+    // redo empties what the emptying took, not every key between its first and last card.
+    StoreFixture f;
+    QVERIFY(f.open(Start));
+    CardStore& store = *f.store;
+    QVERIFY(ExecuteOn(f.file, "DELETE FROM contents WHERE idx = 2"));
+    QVERIFY(store.EmptyCards());
+    QVERIFY(store.Undo());
+    QCOMPARE(rows(f.file), (QStringList{u"1|a|A"_qs, u"3|c|A"_qs}));
+    QVERIFY(ExecuteOn(f.file, "INSERT INTO contents(idx, citation, source) VALUES(2, 'other', 'O')"));
+    QVERIFY(store.Redo());
+    QCOMPARE(rows(f.file), QStringList{u"2|other|O"_qs});
+    QCOMPARE(store.history().trashCount(), 2);
+    QVERIFY(store.Undo());
+    QCOMPARE(rows(f.file), (QStringList{u"1|a|A"_qs, u"2|other|O"_qs, u"3|c|A"_qs}));
+}
+
+void TestCardHistory::stepsOfTheEarlierLayoutUndoAsBefore() {
+    // A file whose history was written before steps kept their keys one by one: each step names one
+    // span of keys in its own row, and undo and redo read it as that span.
+    StoreFixture f;
+    QVERIFY(f.create(Start));
+    for (const char* sql :
+         {"CREATE TABLE card_history (step INTEGER PRIMARY KEY AUTOINCREMENT, action INTEGER NOT NULL, done "
+          "INTEGER NOT NULL, added_from INTEGER, added_to INTEGER, removed_from INTEGER, removed_to INTEGER, "
+          "made_at INTEGER NOT NULL)",
+          "CREATE TABLE card_history_cards (step INTEGER NOT NULL, idx INTEGER NOT NULL, citation TEXT, "
+          "source "
+          "TEXT, PRIMARY KEY (step, idx)) WITHOUT ROWID",
+          "CREATE TABLE card_trash (idx INTEGER PRIMARY KEY, citation TEXT, source TEXT, deleted_at INTEGER "
+          "NOT "
+          "NULL, step INTEGER)",
+          // Step 1 moved card 2 to the trash; step 2 imported cards 4 and 5.
+          "INSERT INTO card_trash VALUES(2, 'b', 'B', strftime('%s', 'now'), 1)",
+          "DELETE FROM contents WHERE idx = 2",
+          "INSERT INTO card_history(step, action, done, removed_from, removed_to, made_at) VALUES(1, 4, 1, "
+          "2, 2, 0)",
+          "INSERT INTO contents(idx, citation, source) VALUES(4, 'i1', 'I'), (5, 'i2', 'I')",
+          "INSERT INTO card_history(step, action, done, added_from, added_to, made_at) VALUES(2, 7, 1, 4, 5, "
+          "0)"})
+        QVERIFY2(ExecuteOn(f.file, sql), sql);
+    f.makeStore();
+    QVERIFY(!f.store->OpenCardStore());
+    CardStore& store = *f.store;
+    QVERIFY(store.Undo());
+    QCOMPARE(rows(f.file), (QStringList{u"1|a|A"_qs, u"3|c|A"_qs}));
+    QVERIFY(store.Undo());
+    QCOMPARE(rows(f.file), (QStringList{u"1|a|A"_qs, u"2|b|B"_qs, u"3|c|A"_qs}));
+    QVERIFY(store.Redo());
+    QVERIFY(store.Redo());
+    QCOMPARE(rows(f.file), (QStringList{u"1|a|A"_qs, u"3|c|A"_qs, u"4|i1|I"_qs, u"5|i2|I"_qs}));
+    QCOMPARE(store.history().trashCount(), 1);
 }
 
 void TestCardHistory::trashRestoresWithOriginalKeys() {
