@@ -9,6 +9,8 @@ packages=(
   libsqlite3-dev libjpeg62-turbo-dev
   fonts-nanum adwaita-icon-theme
   xdg-utils desktop-file-utils
+  # The tests render the Markdown export with a CommonMark renderer.
+  cmark
 )
 
 missing=()

@@ -6,6 +6,7 @@
 #include "commands/Exchanges.h"
 #include "commands/Screen.h"
 #include "export/CsvExport.h"
+#include "export/ExportFileName.h"
 #include "export/ExportPages.h"
 #include "export/LineFileWriter.h"
 #include "export/MarkdownExport.h"
@@ -14,7 +15,6 @@
 #include "store/TableView.h"
 #include "store/TdmQuotarium.h"
 
-#include <QFileInfo>
 #include <QSet>
 #include <memory>
 
@@ -208,14 +208,21 @@ QString ExportCommands::CsvSavedMessage(const QString& path, int count) {
     return path + Break + QString::number(count) + QStringLiteral("개의 인용구를 CSV 파일로 저장했습니다!");
 }
 
-QString ExportCommands::MarkdownPath(const ProgramPaths& paths, const QString& source) {
-    return ExportFilePath(paths.dataDir + QStringLiteral("/md_"), source, u".md");
+QString ExportCommands::MarkdownPagesFailedMessage(const QStringList& failures, const QString& folder,
+                                                   int count, int pages) {
+    return QString::number(failures.size()) + QStringLiteral("개의 Markdown 파일을 저장하지 못했습니다:") +
+           QLatin1Char('\r') + failures.join(QLatin1Char('\r')) + Break +
+           MarkdownPagesSavedMessage(folder, count, pages);
+}
+
+QString ExportCommands::MarkdownPath(const ProgramPaths& paths, const QString& source, int number) {
+    return paths.dataDir + QLatin1Char('/') + CappedExportFileName(u"md_", source, u".md", number);
 }
 
 QString ExportCommands::CsvPath(const ProgramPaths& paths, const QString& searchText) {
     const QString search = searchText.trimmed();
     const QString name = search.isEmpty() ? QString() : QLatin1Char('_') + search;
-    return ExportFilePath(paths.dataDir + QStringLiteral("/cards"), name, u".csv");
+    return paths.dataDir + QLatin1Char('/') + CappedExportFileName(u"cards", name, u".csv");
 }
 
 namespace {
@@ -237,32 +244,27 @@ private:
     TableView& view_;
     const int row_;
 };
-
-// The path itself, or, when an earlier file of the same run took it, the first free numbered twin:
-// "md_a.md", then "md_a_2.md", "md_a_3.md" ….
-QString UnclaimedPath(const QString& path, QSet<QString>& claimed) {
-    QString candidate = path;
-    const QFileInfo info(path);
-    const QString stem = info.path() + QLatin1Char('/') + info.completeBaseName();
-    const QString extension = info.suffix().isEmpty() ? QString() : QLatin1Char('.') + info.suffix();
-    for (int n = 2; claimed.contains(candidate); ++n)
-        candidate = stem + QLatin1Char('_') + QString::number(n) + extension;
-    claimed.insert(candidate);
-    return candidate;
-}
 } // namespace
 
 void ExportCommands::mmSaveListedAsMarkdownClick() {
     const KeepListedRow keep(store_.displaySet().contents());
-    // One page is open at a time; each is complete before the next source begins.
+    // One page is open at a time; each is complete before the next source begins. A page that cannot
+    // be written is noted and the next source gets its own page all the same.
     std::unique_ptr<MarkdownPageWriter> page;
     QSet<QString> claimed;
     int count = 0;
     int pages = 0;
-    QString failure;
+    int onPage = 0;
+    QStringList failures;
     const auto finishPage = [&] {
-        if (page && !page->commit() && failure.isEmpty())
-            failure = page->result().errorText;
+        if (!page)
+            return;
+        if (page->commit()) {
+            count += onPage;
+            ++pages;
+        } else {
+            failures << page->result().errorText;
+        }
         page.reset();
     };
     QString error;
@@ -270,29 +272,33 @@ void ExportCommands::mmSaveListedAsMarkdownClick() {
         store_.displaySet(),
         [&](const QString& source) {
             finishPage();
-            if (!failure.isEmpty())
-                return;
-            page = std::make_unique<MarkdownPageWriter>(UnclaimedPath(MarkdownPath(paths_, source), claimed),
-                                                        source);
+            // The first name no earlier page of this run took: "md_a.md", then "md_a_2.md" ….
+            QString path;
+            for (int n = 1; path.isEmpty() || claimed.contains(path); ++n)
+                path = MarkdownPath(paths_, source, n);
+            claimed.insert(path);
+            page = std::make_unique<MarkdownPageWriter>(path, source);
             page->open();
-            ++pages;
+            onPage = 0;
         },
         [&](const CardRow& card) {
             if (!page)
                 return;
             page->addQuote(card.citation);
-            ++count;
+            ++onPage;
         },
         error);
     if (!read) {
         // The page in progress is dropped; the pages already written are whole.
         page.reset();
+        if (!failures.isEmpty())
+            error += Break + MarkdownPagesFailedMessage(failures, paths_.dataDir, count, pages);
         screen_.showPlatformError(error);
         return;
     }
     finishPage();
-    if (!failure.isEmpty()) {
-        screen_.showPlatformError(failure);
+    if (!failures.isEmpty()) {
+        screen_.showPlatformError(MarkdownPagesFailedMessage(failures, paths_.dataDir, count, pages));
         return;
     }
     screen_.showMessage(MarkdownPagesSavedMessage(paths_.dataDir, count, pages));

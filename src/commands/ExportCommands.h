@@ -4,6 +4,7 @@
 #include "store/ExportWalks.h"
 
 #include <QString>
+#include <QStringList>
 #include <functional>
 #include <optional>
 
@@ -68,8 +69,13 @@ public:
     static QString MarkdownSavedMessage(const QString& path, int count);
     static QString MarkdownPagesSavedMessage(const QString& folder, int count, int pages);
     static QString CsvSavedMessage(const QString& path, int count);
-    // The file names of these exports, before a clash in one run is numbered.
-    static QString MarkdownPath(const ProgramPaths& paths, const QString& source);
+    // The pages of the listed cards that could not be written, each file with the system's reason,
+    // then what was saved; one message after the run, which goes on past a page that fails.
+    static QString MarkdownPagesFailedMessage(const QStringList& failures, const QString& folder, int count,
+                                              int pages);
+    // The file names of these exports, cut at a whole character to fit a file system's names; a number
+    // above 1 gives the numbered twin of a name an earlier page of the run took.
+    static QString MarkdownPath(const ProgramPaths& paths, const QString& source, int number = 1);
     static QString CsvPath(const ProgramPaths& paths, const QString& searchText);
 
 private:

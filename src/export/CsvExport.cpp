@@ -1,5 +1,7 @@
 #include "export/CsvExport.h"
 
+#include "app/util/SpreadsheetCell.h"
+
 namespace quotarium {
 
 QStringList CsvColumns() {
@@ -35,8 +37,8 @@ QString CsvField(QStringView text) {
     return out;
 }
 
-TitleAndAuthor SplitTitleAndAuthor(const QString& source) {
-    const TitleAndAuthor whole{source, QString()};
+BookTitleAndAuthor SplitTitleAndAuthor(const QString& source) {
+    const BookTitleAndAuthor whole{source, QString()};
     if (!source.endsWith(u')'))
         return whole;
     // The opening bracket that the last closing one belongs to.
@@ -54,18 +56,19 @@ TitleAndAuthor SplitTitleAndAuthor(const QString& source) {
     }
     if (open < 2 || source[open - 1] != u' ')
         return whole;
-    TitleAndAuthor split{source.left(open - 1), source.mid(open + 1, source.size() - open - 2)};
+    BookTitleAndAuthor split{source.left(open - 1), source.mid(open + 1, source.size() - open - 2)};
     if (split.title.trimmed().isEmpty() || split.author.trimmed().isEmpty())
         return whole;
     return split;
 }
 
 QString CsvCardRow(QStringView citation, const QString& source) {
-    const TitleAndAuthor book = SplitTitleAndAuthor(source);
+    const BookTitleAndAuthor book = SplitTitleAndAuthor(source);
     QStringList fields(CsvColumns().size());
-    fields[0] = CsvField(citation);
-    fields[1] = CsvField(book.title);
-    fields[2] = CsvField(book.author);
+    // A text that begins like a formula would run as one in a spreadsheet: each cell goes out inert.
+    fields[0] = CsvField(InertSpreadsheetCell(citation));
+    fields[1] = CsvField(InertSpreadsheetCell(book.title));
+    fields[2] = CsvField(InertSpreadsheetCell(book.author));
     return fields.join(QLatin1Char(','));
 }
 

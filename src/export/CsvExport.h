@@ -22,14 +22,17 @@ QString CsvField(QStringView text);
 // A source of the form "Title (Author)" split back into its two parts: the author is the last
 // parenthesised group, its brackets balanced, after " (" at the end of the source. Only a split that
 // joins back into the very same source counts; any other source is all title.
-struct TitleAndAuthor {
+struct BookTitleAndAuthor {
     QString title;
     QString author;
 };
-TitleAndAuthor SplitTitleAndAuthor(const QString& source);
+BookTitleAndAuthor SplitTitleAndAuthor(const QString& source);
 
 // One card's row: the quotation under "Highlight", the source under "Book Title" and "Book Author",
-// every other field empty. A line break inside the quotation stays inside its quoted field.
+// every other field empty. Each text is made inert first (InertSpreadsheetCell: a "'" before a text
+// that begins like a formula), which the highlight CSV reader takes away again; a text that does not
+// begin like a formula goes in as it is. A line break inside the quotation stays inside its quoted
+// field.
 QString CsvCardRow(QStringView citation, const QString& source);
 
 } // namespace quotarium

@@ -1,5 +1,7 @@
 #include "export/MarkdownExport.h"
 
+#include "app/util/TextHelpers.h"
+
 namespace quotarium {
 
 namespace {
@@ -16,55 +18,104 @@ bool IsDigit(QChar c) {
     return c >= u'0' && c <= u'9';
 }
 
-// The position of the mark that makes the line something other than text, or -1. Up to three
-// leading spaces still let a mark count.
-qsizetype BlockMarkAt(const QString& line) {
-    qsizetype at = 0;
-    while (at < line.size() && at < 3 && line[at] == u' ')
-        ++at;
-    if (at >= line.size())
-        return -1;
-    switch (line[at].unicode()) {
-    case u'#':
-    case u'>':
-    case u'-':
-    case u'+':
-    case u'*':
-    case u'=':
-    case u'_':
+bool IsSpaceOrTab(QChar c) {
+    return c == u' ' || c == u'\t';
+}
+
+// Characters that start or end something inline wherever they stand: emphasis, code, links and
+// images, autolinks and HTML, entities' neighbours, and the marks of the common extensions (tables,
+// strikethrough, maths) that note programs add.
+bool EscapedEverywhere(QChar c) {
+    switch (c.unicode()) {
+    case u'\\':
     case u'`':
-    case u'~':
+    case u'*':
+    case u'_':
+    case u'[':
+    case u']':
     case u'<':
-        return at;
+    case u'>':
+    case u'!':
+    case u'#':
+    case u'|':
+    case u'~':
+    case u'$':
+        return true;
     default:
-        break;
+        return false;
     }
-    // "1." or "1)" begins an ordered list item: the mark after the digits is escaped.
-    qsizetype digits = at;
+}
+
+// Where a mark at the start of a line would make it a list item, a rule or a heading underline: "-",
+// "+" and "=" at the start, or the "." or ")" after leading digits ("1." and "1)" begin an ordered
+// list). The marks escaped everywhere need nothing more. -1 when there is none.
+qsizetype LineStartMarkAt(QStringView line) {
+    if (line.isEmpty())
+        return -1;
+    if (line[0] == u'-' || line[0] == u'+' || line[0] == u'=')
+        return 0;
+    qsizetype digits = 0;
     while (digits < line.size() && IsDigit(line[digits]))
         ++digits;
-    if (digits > at && digits < line.size() && (line[digits] == u'.' || line[digits] == u')'))
+    if (digits > 0 && digits < line.size() && (line[digits] == u'.' || line[digits] == u')'))
         return digits;
     return -1;
 }
 } // namespace
 
+QString MarkdownText(QStringView line) {
+    // Spaces and tabs at either end would be dropped (or, four of them, start a code block): they go
+    // in as character references, which count as text.
+    qsizetype begin = 0;
+    while (begin < line.size() && IsSpaceOrTab(line[begin]))
+        ++begin;
+    qsizetype end = line.size();
+    while (end > begin && IsSpaceOrTab(line[end - 1]))
+        --end;
+    const auto reference = [](QChar c) {
+        return c == u'\t' ? QStringLiteral("&#9;") : QStringLiteral("&#32;");
+    };
+    QString out;
+    out.reserve(line.size() + line.size() / 4 + 8);
+    for (qsizetype i = 0; i < begin; ++i)
+        out += reference(line[i]);
+    const QStringView body = line.sliced(begin, end - begin);
+    const qsizetype mark = begin == 0 ? LineStartMarkAt(body) : -1;
+    for (qsizetype i = 0; i < body.size(); ++i) {
+        const QChar c = body[i];
+        if (c == u'&')
+            out += QStringLiteral("&amp;");
+        else if (EscapedEverywhere(c) || i == mark)
+            out += u'\\' + QString(c);
+        else
+            out += c;
+    }
+    for (qsizetype i = end; i < line.size(); ++i)
+        out += reference(line[i]);
+    return out;
+}
+
 QString MarkdownHeading(QStringView source) {
-    const QString text = LinesOf(source).join(QLatin1Char(' ')).trimmed();
-    return text.isEmpty() ? QStringLiteral("#") : QStringLiteral("# ") + text;
+    const QString text = TrimControl(LinesOf(source).join(QLatin1Char(' ')));
+    return text.isEmpty() ? QStringLiteral("#") : QStringLiteral("# ") + MarkdownText(text);
 }
 
 QStringList MarkdownQuoteLines(QStringView citation) {
+    QStringList lines = LinesOf(citation);
+    // A paragraph cannot end in a line break: line breaks at the very end are left out.
+    while (!lines.isEmpty() && lines.constLast().isEmpty())
+        lines.removeLast();
+    if (lines.isEmpty())
+        return {QStringLiteral(">")};
     QStringList out;
-    for (QString line : LinesOf(citation)) {
-        if (line.trimmed().isEmpty()) {
-            out << QStringLiteral(">");
-            continue;
-        }
-        const qsizetype mark = BlockMarkAt(line);
-        if (mark >= 0)
-            line.insert(mark, QLatin1Char('\\'));
-        out << QStringLiteral("> ") + line;
+    out.reserve(lines.size());
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        QString line = QStringLiteral("> ") + MarkdownText(lines[i]);
+        // A backslash at the end of a line is a hard line break: the quotation stays one paragraph
+        // with its lines, an empty line included, where they were.
+        if (i + 1 < lines.size())
+            line += u'\\';
+        out << line;
     }
     return out;
 }

@@ -14,14 +14,22 @@ namespace quotarium {
 // keeps some readers from seeing the heading) and every line ends with CR LF, as the program's
 // other text files do.
 
-// The heading of a source's page; a source's line breaks become spaces, and an empty source gives
-// a heading without text.
+// A text as Markdown shows it as written: a backslash before every mark that would start or end
+// something inline ("\\", "`", "*", "_", "[", "]", "<", ">", "!", "#", "|", "~", "$"), "&" as "&amp;"
+// (so no character reference is read), a backslash before a "-", "+" or "=" at the start and before
+// the "." or ")" after leading digits (a list item, a rule, a heading underline), and the spaces and
+// tabs at either end as "&#32;" and "&#9;", which Markdown would otherwise drop. One line: the caller
+// breaks the text first.
+QString MarkdownText(QStringView line);
+
+// The heading of a source's page; a source's line breaks become spaces, the ends are trimmed, and an
+// empty source gives a heading without text.
 QString MarkdownHeading(QStringView source);
 
-// A quotation as a block quote: every line of it (CR LF, CR and LF all end a line) behind "> ", an
-// empty line as ">" alone, so the block holds together. A line that Markdown would read as the start
-// of something else (a heading, a nested quote, a list item, a rule, a code fence, an HTML block)
-// has a backslash in front of that mark, so the quotation shows as written.
+// A quotation as a block quote of one paragraph: every line of it (CR LF, CR and LF all end a line)
+// behind "> ", and every line but the last ending in a backslash, Markdown's hard line break, so the
+// lines, empty ones too, show where they were. Line breaks at the very end are left out (a paragraph
+// cannot end in one); an empty quotation is ">" alone.
 QStringList MarkdownQuoteLines(QStringView citation);
 
 // One page, streamed through the shared file writer: the heading when opened, each quotation after a

@@ -11,6 +11,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QDesktopServices>
+#include <QDir>
 #include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
@@ -36,19 +37,22 @@ public:
     Q_INVOKABLE void open(const QUrl& url) { opened << url.toLocalFile(); }
 };
 
+using Cards = QList<std::pair<QString, QString>>;
+const Cards ThreeCards{{u"사랑은 오래 참고"_qs, u"고린도전서"_qs},
+                       {u"아는 것이 힘이다"_qs, u"베이컨"_qs},
+                       {u"온유하며"_qs, u"고린도전서"_qs}};
+
 // A portable folder as the install step lays it out, with a footer and three cards.
 struct Folder {
     QTemporaryDir dir;
-    explicit Folder(qint32 afterHtml) {
+    explicit Folder(qint32 afterHtml, const Cards& cards = ThreeCards) {
         LayOutPortableFolder(dir.path(), QString());
         SettingsRecord settings = FirstStartSettings();
         settings.setAfterTistoryHtmlSave(afterHtml);
         settings.setAppendFooter(true);
         SaveSettings(dir.filePath(u"quotarium.ini"_qs), settings);
         WriteFileAtomically(dir.filePath(u"data/quotarium_foot.txt"_qs), "\xEF\xBB\xBF<p>first footer</p>\n");
-        CreateTestDatabase(dir.filePath(u"data/quotarium.db"_qs), {{u"사랑은 오래 참고"_qs, u"고린도전서"_qs},
-                                                                   {u"아는 것이 힘이다"_qs, u"베이컨"_qs},
-                                                                   {u"온유하며"_qs, u"고린도전서"_qs}});
+        CreateTestDatabase(dir.filePath(u"data/quotarium.db"_qs), cards);
     }
     QString path(const QString& name) const { return dir.filePath(name); }
 };
@@ -154,6 +158,34 @@ private slots:
                          QStringList{u"1:"_qs + list + u"\r\r2개의 인용구를 텍스트 파일로 저장했습니다!"_qs});
             }
         }
+    }
+
+    // "보이는 인용구를 출처별 Markdown으로 저장하기": a source too long for a file name gets a name cut at a
+    // whole character, a page that cannot be written leaves the others, and one box names it. The CSV
+    // of the same cards writes a formula start inert.
+    void listedMarkdownPastALongSourceAndAFailedPage() {
+        const QString longSource = u"가"_qs.repeated(100);
+        Folder folder(0, {{u"=1+1"_qs, longSource},
+                          {u"사랑은 오래 참고"_qs, u"고린도전서"_qs},
+                          {u"아는 것이 힘이다"_qs, u"베이컨"_qs}});
+        // A folder where a page should go: refused even to root.
+        QVERIFY(QDir().mkpath(folder.path(u"data/md_고린도전서.md"_qs)));
+        TfrmQuotariumMain window(folder.dir.path());
+        window.show();
+        QVERIFY(window.FormActivate());
+        window.action(u"mmSaveListedAsMarkdown"_qs)->trigger();
+        QVERIFY(readAll(folder.path(u"data/md_"_qs + u"가"_qs.repeated(80) + u".md"_qs))
+                    .startsWith(u"# "_qs.toUtf8() + longSource.toUtf8() + "\r\n\r\n> \\=1+1\r\n"));
+        QVERIFY(QFile::exists(folder.path(u"data/md_베이컨.md"_qs)));
+        QCOMPARE(messages_.size(), 1);
+        QVERIFY2(messages_[0].startsWith(QString::number(int(TfrmQuotariumMain::BoxKind::PlatformError))),
+                 qPrintable(messages_[0]));
+        QVERIFY2(messages_[0].contains(folder.path(u"data/md_고린도전서.md"_qs) + u": "_qs),
+                 qPrintable(messages_[0]));
+
+        messages_.clear();
+        window.action(u"mmSaveListedAsCsv"_qs)->trigger();
+        QVERIFY(readAll(folder.path(u"data/cards.csv"_qs)).contains("Document tags\r\n'=1+1,"));
     }
 
 private:
