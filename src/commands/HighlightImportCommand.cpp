@@ -144,7 +144,10 @@ bool HighlightImportCommand::previewRows(const QList<HighlightEntry>& entries,
             row.mark = QStringLiteral("메모");
         row.checked = row.mark.isEmpty();
         QStringList details;
-        if (!entry.location.isEmpty())
+        // A page reads "p. 22" as it stands; any other place (a Kindle location) is named as one.
+        if (entry.location.startsWith(QLatin1String("p. ")))
+            details << entry.location;
+        else if (!entry.location.isEmpty())
             details << QStringLiteral("위치 ") + entry.location;
         if (!entry.note.isEmpty())
             details << QStringLiteral("메모: ") + entry.note;

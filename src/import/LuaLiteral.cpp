@@ -2,31 +2,43 @@
 
 #include <cmath>
 #include <limits>
+#include <unordered_set>
 
 namespace quotarium {
 
-QString LuaValue::text() const {
-    if (type == Type::String)
-        return QString::fromUtf8(string);
-    if (type == Type::Number) {
-        if (std::isfinite(number) && number == std::trunc(number) && std::fabs(number) < 1e15)
-            return QString::number(static_cast<qint64>(number));
-        return QString::number(number, 'g', 17);
-    }
-    return QString();
-}
-
-const LuaValue& LuaValue::field(QByteArrayView key) const {
-    static const LuaValue nil;
-    if (type != Type::Table)
-        return nil;
-    for (const auto& [k, v] : table->fields)
-        if (k.type == Type::String && k.string == key)
-            return v;
-    return nil;
-}
-
 namespace {
+
+int HexValue(char c) {
+    return c <= '9' ? c - '0' : (c | 0x20) - 'a' + 10;
+}
+
+using Fields = std::vector<std::pair<LuaValue, LuaValue>>;
+
+// The places of a table's fields by key, to find a key written twice.
+class FieldPlaces {
+public:
+    explicit FieldPlaces(const Fields& fields)
+        : places_(0, Hash{&fields}, Equal{&fields}) {}
+
+    // The place of an earlier field with the key of the field at `place`, or -1 after taking note of it.
+    qsizetype earlier(qsizetype place) {
+        const auto [it, added] = places_.insert(place);
+        return added ? -1 : *it;
+    }
+
+private:
+    struct Hash {
+        const Fields* fields;
+        size_t operator()(qsizetype i) const { return LuaKeyHash((*fields)[size_t(i)].first); }
+    };
+    struct Equal {
+        const Fields* fields;
+        bool operator()(qsizetype a, qsizetype b) const {
+            return SameLuaKey((*fields)[size_t(a)].first, (*fields)[size_t(b)].first);
+        }
+    };
+    std::unordered_set<qsizetype, Hash, Equal> places_;
+};
 
 class Parser {
 public:
@@ -74,13 +86,16 @@ private:
     static bool isNameStart(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_'; }
     static bool isNameChar(char c) { return isNameStart(c) || (c >= '0' && c <= '9'); }
 
-    bool word(const char* w) {
+    bool startsWord(const char* w) const {
         const QByteArrayView wv(w);
-        if (s_.sliced(pos_).startsWith(wv) && !isNameChar(peek(wv.size()))) {
-            pos_ += wv.size();
-            return true;
-        }
-        return false;
+        return s_.sliced(pos_).startsWith(wv) && !isNameChar(peek(wv.size()));
+    }
+
+    bool word(const char* w) {
+        if (!startsWord(w))
+            return false;
+        pos_ += QByteArrayView(w).size();
+        return true;
     }
 
     // The level of a long bracket opening at the position ("[[" is 0, "[==[" is 2), or -1.
@@ -170,46 +185,57 @@ private:
             out.boolean = s_[pos_ - 1] == 'e' && s_[pos_ - 2] == 'u'; // "true", not "false"
             return true;
         }
-        if (c == '-' || c == '+' || c == '.' || (c >= '0' && c <= '9'))
+        if (c == '-' || startsNumber())
             return numberValue(out);
         return fail(QStringLiteral("값이 아닌 내용이 있습니다"));
     }
 
+    bool startsNumber() const {
+        const auto digit = [](char d) { return d >= '0' && d <= '9'; };
+        return digit(peek()) || (peek() == '.' && digit(peek(1))) || startsWord("inf") || startsWord("nan");
+    }
+
+    // A number, after any unary minuses ("- -5" is 5; "--" starts a comment).
     bool numberValue(LuaValue& out) {
         bool negative = false;
-        while (peek() == '-' || peek() == '+') {
-            if (peek() == '-')
-                negative = !negative;
+        while (peek() == '-') {
+            negative = !negative;
             ++pos_;
             skipSpace();
         }
-        const qsizetype start = pos_;
-        if (peek() == '0' && (peek(1) == 'x' || peek(1) == 'X')) {
-            pos_ += 2;
-            double v = 0;
-            bool any = false;
-            while (std::isxdigit(static_cast<unsigned char>(peek()))) {
-                const char h = peek();
-                v = v * 16 + (h <= '9' ? h - '0' : (h | 0x20) - 'a' + 10);
-                any = true;
-                ++pos_;
-            }
-            if (!any)
-                return fail(QStringLiteral("16진수가 잘못되었습니다"));
-            out.type = LuaValue::Type::Number;
-            out.number = negative ? -v : v;
-            return true;
-        }
-        while (more() && (std::isdigit(static_cast<unsigned char>(peek())) || peek() == '.' ||
-                          peek() == 'e' || peek() == 'E' ||
-                          ((peek() == '-' || peek() == '+') && (s_[pos_ - 1] == 'e' || s_[pos_ - 1] == 'E'))))
-            ++pos_;
-        bool ok = false;
-        const double v = s_.sliced(start, pos_ - start).toByteArray().toDouble(&ok);
-        if (!ok)
-            return fail(QStringLiteral("숫자가 잘못되었습니다"));
         out.type = LuaValue::Type::Number;
-        out.number = negative ? -v : v;
+        if (word("inf")) {
+            out.number = std::numeric_limits<double>::infinity();
+        } else if (word("nan")) {
+            out.number = std::numeric_limits<double>::quiet_NaN();
+        } else {
+            if (!startsNumber())
+                return fail(QStringLiteral("- 뒤에 숫자가 있어야 합니다"));
+            // The numeral is what Lua's lexer takes: digits, points, and an exponent with its sign.
+            const qsizetype start = pos_;
+            const bool hex = peek() == '0' && (peek(1) | 0x20) == 'x';
+            if (hex)
+                pos_ += 2;
+            const char exponent = hex ? 'p' : 'e';
+            for (;;) {
+                if ((peek() | 0x20) == exponent) {
+                    ++pos_;
+                    if (peek() == '+' || peek() == '-')
+                        ++pos_;
+                } else if (std::isxdigit(static_cast<unsigned char>(peek())) || peek() == '.') {
+                    ++pos_;
+                } else {
+                    break;
+                }
+            }
+            if (isNameChar(peek()) || !ReadLuaNumeral(s_.sliced(start, pos_ - start), out))
+                return fail(QStringLiteral("숫자가 잘못되었습니다"));
+        }
+        if (negative) {
+            // Lua's integers wrap around: -(-9223372036854775807 - 1) is itself.
+            out.integer = static_cast<qint64>(0 - static_cast<quint64>(out.integer));
+            out.number = out.isInteger ? static_cast<double>(out.integer) : -out.number;
+        }
         return true;
     }
 
@@ -307,7 +333,7 @@ private:
                     const char h = peek();
                     if (!std::isxdigit(static_cast<unsigned char>(h)))
                         return fail(QStringLiteral("\\x 뒤에 16진수 두 자리가 있어야 합니다"));
-                    v = v * 16 + (h <= '9' ? h - '0' : (h | 0x20) - 'a' + 10);
+                    v = v * 16 + HexValue(h);
                     ++pos_;
                 }
                 out.append(char(v));
@@ -321,9 +347,8 @@ private:
                 quint32 v = 0;
                 bool any = false;
                 while (std::isxdigit(static_cast<unsigned char>(peek()))) {
-                    const char h = peek();
-                    v = v * 16 + (h <= '9' ? h - '0' : (h | 0x20) - 'a' + 10);
-                    if (v > 0x10FFFF)
+                    v = v * 16 + quint32(HexValue(peek()));
+                    if (v > 0x7FFFFFFF)
                         return fail(QStringLiteral("\\u의 문자 번호가 너무 큽니다"));
                     any = true;
                     ++pos_;
@@ -331,7 +356,9 @@ private:
                 if (!any || peek() != '}')
                     return fail(QStringLiteral("\\u{…}가 잘못되었습니다"));
                 ++pos_;
-                appendUtf8(out, v);
+                // A surrogate or a number past Unicode (Lua 5.4 writes up to 2^31) is no character:
+                // the text shows, and a card keeps, one replacement character for it.
+                appendUtf8(out, (v >= 0xD800 && v <= 0xDFFF) || v > 0x10FFFF ? 0xFFFD : v);
                 break;
             }
             default:
@@ -357,7 +384,8 @@ private:
             return fail(QStringLiteral("표가 너무 깊이 중첩되어 있습니다"));
         ++pos_; // '{'
         auto t = std::make_shared<LuaTable>();
-        double nextIndex = 1;
+        FieldPlaces places(t->fields);
+        qint64 nextIndex = 1;
         for (;;) {
             skipSpace();
             if (!more())
@@ -384,7 +412,9 @@ private:
                     return false;
                 if (key.type == LuaValue::Type::Nil)
                     return fail(QStringLiteral("nil은 표의 키가 될 수 없습니다"));
-            } else if (isNameStart(peek()) && !startsKeyword()) {
+                if (key.type == LuaValue::Type::Number && std::isnan(key.number))
+                    return fail(QStringLiteral("nan은 표의 키가 될 수 없습니다"));
+            } else if (startsNameKey()) {
                 const qsizetype start = pos_;
                 while (isNameChar(peek()))
                     ++pos_;
@@ -400,9 +430,18 @@ private:
                 if (!value(val, depth))
                     return false;
                 key.type = LuaValue::Type::Number;
-                key.number = nextIndex++;
+                key.isInteger = true;
+                key.integer = nextIndex++;
+                key.number = static_cast<double>(key.integer);
             }
             t->fields.emplace_back(std::move(key), std::move(val));
+            if (t->fields.back().first.type != LuaValue::Type::Table) {
+                const qsizetype earlier = places.earlier(qsizetype(t->fields.size()) - 1);
+                if (earlier >= 0) {
+                    t->fields[size_t(earlier)].second = std::move(t->fields.back().second);
+                    t->fields.pop_back();
+                }
+            }
             skipSpace();
             if (peek() == ',' || peek() == ';') {
                 ++pos_;
@@ -415,13 +454,22 @@ private:
         return true;
     }
 
-    bool startsKeyword() const {
-        for (const char* w : {"nil", "true", "false"}) {
-            const QByteArrayView wv(w);
-            if (s_.sliced(pos_).startsWith(wv) && !isNameChar(peek(wv.size())))
-                return true;
-        }
-        return false;
+    // Whether a name that is no keyword starts here and "=" follows it: the key of a field. Any other
+    // name is read as a value (inf, nan), or refused as a variable.
+    bool startsNameKey() {
+        if (!isNameStart(peek()) || startsWord("nil") || startsWord("true") || startsWord("false"))
+            return false;
+        const qsizetype pos = pos_;
+        const int line = line_;
+        const QString error = error_;
+        while (isNameChar(peek()))
+            ++pos_;
+        skipSpace();
+        const bool key = peek() == '=' && peek(1) != '=';
+        pos_ = pos;
+        line_ = line;
+        error_ = error;
+        return key;
     }
 
     QByteArrayView s_;

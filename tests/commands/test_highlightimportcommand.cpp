@@ -223,6 +223,34 @@ private slots:
         QVERIFY(f.screen.entries(u"error:"_qs).first().contains(u"metadata.*.lua"_qs));
     }
 
+    // A page is shown as a page, a Kindle location as a location.
+    void placesInTheDetails() {
+        Fixture f;
+        QVERIFY(f.command);
+        QString path = f.write(u"export.md"_qs, "# T\n### Page 22 @ d\ntext\n\n---\nnote\n");
+        f.screen.onOpenFileName = [&](const QString&, const QString&) { return path; };
+        f.command->importKOReader();
+        QCOMPARE(f.shown.size(), 1);
+        QCOMPARE(f.shown[0].details, u"p. 22 · 메모: note"_qs);
+        path = f.write(u"My Clippings.txt"_qs,
+                       "B\r\n- Your Highlight on Location 10-11 | Added on x\r\n\r\nk\r\n" + Separator);
+        f.command->importKindle();
+        QCOMPARE(f.shown.size(), 1);
+        QCOMPARE(f.shown[0].details, u"위치 10-11"_qs);
+    }
+
+    // What the preview shows of a lone surrogate is what the card keeps.
+    void previewShowsWhatIsStored() {
+        Fixture f;
+        QVERIFY(f.command);
+        const QString path =
+            f.write(u"export.json"_qs, "{\"title\":\"T\\ud800\",\"entries\":[{\"text\":\"a\\udc00b\"}]}");
+        f.screen.onOpenFileName = [&](const QString&, const QString&) { return path; };
+        f.command->importKOReader();
+        QCOMPARE(Rows(f.shown), QStringList{u"[x] a\uFFFDb|T\uFFFD|"_qs});
+        QCOMPARE(f.added(), (Cards{{f.shown[0].citation, f.shown[0].source}}));
+    }
+
     // The clipboard cut at blank lines, then at every line when the user asks, trailers shown.
     void pasteMany() {
         Fixture f;

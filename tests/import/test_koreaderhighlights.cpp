@@ -2,9 +2,11 @@
 #include "import/KOReaderHighlights.h"
 
 #include <QRandomGenerator>
+#include <QStringEncoder>
 #include <QTest>
 
 using namespace quotarium;
+using namespace Qt::StringLiterals;
 
 namespace {
 
@@ -37,17 +39,44 @@ private slots:
         QTest::addColumn<QStringList>("expected");
         QTest::newRow("annotations with escapes, notes, a bookmark with and without a note")
             << Sidecar << QStringLiteral("book")
-            << Lines({"highlight|책 제목 (김 작가, 이 작가)|12|사랑은 오래 참고\n사랑은 온유하며",
-                      "highlight|책 제목 (김 작가, 이 작가)|30|He said \"no\" — twice|note: 다시 읽을 것",
-                      "note|책 제목 (김 작가, 이 작가)|31|a note on a bookmark",
-                      "note|책 제목 (김 작가, 이 작가)|33|a note without highlighted text"});
+            << Lines({"highlight|책 제목 (김 작가, 이 작가)|p. 12|사랑은 오래 참고\n사랑은 온유하며",
+                      "highlight|책 제목 (김 작가, 이 작가)|p. 30|He said \"no\" — twice|note: 다시 읽을 것",
+                      "note|책 제목 (김 작가, 이 작가)|p. 31|a note on a bookmark",
+                      "note|책 제목 (김 작가, 이 작가)|p. 33|a note without highlighted text"});
         QTest::newRow("older highlight table, pages in order, title from the statistics")
             << OldSidecar << QStringLiteral("book")
-            << Lines({"highlight|Old Book|7|first", "highlight|Old Book|7|first again",
-                      "highlight|Old Book|40|second"});
+            << Lines({"highlight|Old Book|p. 7|first", "highlight|Old Book|p. 7|first again",
+                      "highlight|Old Book|p. 40|second"});
+        QTest::newRow("older layout of a reflowed book: by page, then by place in the page")
+            << OldEpubSidecar << QStringLiteral("book")
+            << Lines({"highlight|Alice (Lewis Carroll)|p. 1|one", "highlight|Alice (Lewis Carroll)|p. 2|two",
+                      "highlight|Alice (Lewis Carroll)|p. 3|three, at its start",
+                      "highlight|Alice (Lewis Carroll)|p. 3|three, further into the paragraph",
+                      "highlight|Alice (Lewis Carroll)|p. 4|four, made first",
+                      "highlight|Alice (Lewis Carroll)|p. 4|four, made last",
+                      "highlight|Alice (Lewis Carroll)|p. 5|five, earlier in the page",
+                      "highlight|Alice (Lewis Carroll)|p. 5|five, later in the page"});
+        QTest::newRow("older layout of a fixed page: top to bottom, left to right, from a selection's start")
+            << OldPdfSidecar << QStringLiteral("book")
+            << Lines({"highlight|Paper|p. 9|top, selected backwards", "highlight|Paper|p. 9|middle, left",
+                      "highlight|Paper|p. 9|middle, right", "highlight|Paper|p. 9|low",
+                      "highlight|Paper|p. 10|p10"});
+        // KOReader makes its list of the older layout only when a file has none.
+        QTest::newRow("an annotations list and the older layout: the list alone")
+            << QByteArray("return { annotations = { { drawer = 'x', text = 'new', pageno = 1 } },"
+                          " highlight = { [1] = { { text = 'old' } } } }")
+            << QStringLiteral("b") << Lines({"highlight|b|p. 1|new"});
+        QTest::newRow("annotations in the order of their numbers")
+            << QByteArray("return { annotations = { [2] = { drawer = 'x', text = 'second', pageno = 9 },"
+                          " [1] = { drawer = 'x', text = 'first', pageno = 9 } } }")
+            << QStringLiteral("b") << Lines({"highlight|b|p. 9|first", "highlight|b|p. 9|second"});
+        QTest::newRow("infinite, undefined and hexadecimal numbers elsewhere in the file")
+            << OddNumbersSidecar << QStringLiteral("b") << Lines({"highlight|Numbers|p. 16|still here"});
+        QTest::newRow("keys written twice: the last value")
+            << RepeatedKeysSidecar << QStringLiteral("b") << Lines({"highlight|New Title|p. 1|edited"});
         QTest::newRow("no title: the book's file name")
             << QByteArray("return { annotations = { { drawer = 'x', text = 't', pageno = 2 } } }")
-            << QStringLiteral("Some Book") << Lines({"highlight|Some Book|2|t"});
+            << QStringLiteral("Some Book") << Lines({"highlight|Some Book|p. 2|t"});
         QTest::newRow("BOM and CR LF") << QByteArray("\xEF\xBB\xBFreturn {\r\n annotations = {\r\n { drawer "
                                                      "= 'x', text = \"a\\\r\nb\" }\r\n }\r\n}")
                                        << QStringLiteral("B") << Lines({"highlight|B||a\nb"});
@@ -97,11 +126,11 @@ private slots:
         QTest::addColumn<QByteArray>("file");
         QTest::addColumn<QStringList>("expected");
         QTest::newRow("one book") << OneBookJson
-                                  << Lines({"highlight|책 (저자)|12|첫 문장",
-                                            "highlight|책 (저자)|13|둘째|note: 메모",
-                                            "note|책 (저자)|14|a note alone"});
+                                  << Lines({"highlight|책 (저자)|p. 12|첫 문장",
+                                            "highlight|책 (저자)|p. 13|둘째|note: 메모",
+                                            "note|책 (저자)|p. 14|a note alone"});
         QTest::newRow("several documents, no author")
-            << DocumentsJson << Lines({"highlight|A|iv|a", "highlight|B (X, Y)||b"});
+            << DocumentsJson << Lines({"highlight|A|p. iv|a", "highlight|B (X, Y)||b"});
     }
     void json() {
         QFETCH(QByteArray, file);
@@ -111,20 +140,51 @@ private slots:
         QCOMPARE(Describe(result), expected);
     }
 
+    // A lone surrogate is what the store keeps of it (U+FFFD) from the start, and the user is told.
+    void jsonLoneSurrogates() {
+        const HighlightReadResult result = ReadKOReaderJson(LoneSurrogatesJson);
+        QVERIFY2(result.ok, qPrintable(result.errorText));
+        QCOMPARE(Describe(result),
+                 QStringList{QString::fromUtf8("highlight|책\uFFFD|p. \uFFFD|a\uFFFDb😀|note: \uFFFD")});
+        QStringEncoder toStore(QStringEncoder::Utf8, QStringEncoder::Flag::Stateless);
+        for (const QString& text :
+             {result.entries[0].citation, result.entries[0].source, result.entries[0].note})
+            QCOMPARE(QString::fromUtf8(QByteArray(toStore.encode(text))), text);
+        QCOMPARE(result.warnings.size(), 1);
+        QVERIFY2(result.warnings[0].contains(u"4개"_s), qPrintable(result.warnings[0]));
+        QVERIFY(ReadKOReaderJson(OneBookJson).warnings.isEmpty());
+    }
+
     void markdown_data() {
         QTest::addColumn<QByteArray>("file");
         QTest::addColumn<QStringList>("expected");
+        QTest::newRow("as the exporter writes it: marks, a link back, the closing line")
+            << ExportedMarkdown
+            << Lines({"highlight|책 제목 (김 작가, 이 작가)|p. 22|사랑은 오래 참고",
+                      "highlight|책 제목 (김 작가, 이 작가)|p. 23|밑줄 친\n두 줄|note: 메모",
+                      "highlight|책 제목 (김 작가, 이 작가)|p. 30|지운 줄",
+                      "highlight|책 제목 (김 작가, 이 작가)|p. 31|굵은 기울임",
+                      "highlight|책 제목 (김 작가, 이 작가)|p. 32|마지막"});
+        QTest::newRow("the closing line after a note")
+            << QByteArray(
+                   "# T\n### Page 4 @ d\ntext\n\n---\nmy note\n\n_Generated at: 2024-01-01 10:00:00_\n")
+            << Lines({"highlight|T|p. 4|text|note: my note"});
+        QTest::newRow("the closing line of a shared text")
+            << QByteArray("# T\n### Page 4 @ d\n++under++\n\n_Generated at: 2024-01-01 10:00:00_")
+            << Lines({"highlight|T|p. 4|under"});
+        QTest::newRow("a heading without a page")
+            << QByteArray("# T\n### Chapter end @ d\ntext\n") << Lines({"highlight|T|Chapter end|text"});
         QTest::newRow("two books, chapters, emphasis and a note")
             << QByteArray("# 책 제목\n##### 김 작가\n\nExported from KOReader\n\n## 1장\n"
                           "### Page 12 @ 05 March 2024 09:14:03 PM\n**사랑은 오래 참고**\n\n"
                           "### Page 13 @ 05 March 2024 09:15:00 PM\n두 줄의\n하이라이트\n\n---\n내 메모\n\n"
                           "# Other\n\n## Ch\n### Page 2 @ x\n==marked==\n")
-            << Lines({"highlight|책 제목 (김 작가)|Page 12|사랑은 오래 참고",
-                      "highlight|책 제목 (김 작가)|Page 13|두 줄의\n하이라이트|note: 내 메모",
-                      "highlight|Other|Page 2|marked"});
+            << Lines({"highlight|책 제목 (김 작가)|p. 12|사랑은 오래 참고",
+                      "highlight|책 제목 (김 작가)|p. 13|두 줄의\n하이라이트|note: 내 메모",
+                      "highlight|Other|p. 2|marked"});
         QTest::newRow("CR LF and underlines")
             << QByteArray("# T\r\n##### A\r\n### Page 1 @ d\r\n<u>under</u>\r\n")
-            << Lines({"highlight|T (A)|Page 1|under"});
+            << Lines({"highlight|T (A)|p. 1|under"});
     }
     void markdown() {
         QFETCH(QByteArray, file);
@@ -149,7 +209,12 @@ private slots:
 
     // Random and truncated input to the three readers: an answer each time, an error that says why.
     void randomAndTruncatedInput() {
-        const QList<QByteArray> goods{Sidecar, OldSidecar, ShortJson,
+        const QList<QByteArray> goods{Sidecar,
+                                      OldSidecar,
+                                      OldEpubSidecar,
+                                      OldPdfSidecar,
+                                      ShortJson,
+                                      ExportedMarkdown,
                                       QByteArray("# T\n##### A\n## C\n### Page 1 @ d\n**x**\n---\nnote\n")};
         QList<QByteArray> inputs;
         for (const QByteArray& good : goods)

@@ -1,9 +1,11 @@
 #include "import/LuaLiteral.h"
 
 #include <QRandomGenerator>
+#include <QStringEncoder>
 #include <QTest>
 
 using namespace quotarium;
+using namespace Qt::StringLiterals;
 
 namespace {
 
@@ -59,6 +61,29 @@ private slots:
             << QByteArray("--[[ a\n comment ]] { --[==[ x ]==] 1 }") << QStringLiteral("{1=1}");
         QTest::newRow("keyword-like names")
             << QByteArray("{ nilly = 1, trueish = 2 }") << QStringLiteral("{\"nilly\"=1,\"trueish\"=2}");
+        // Lua keeps the value written last, in a constructor as in an assignment.
+        QTest::newRow("a name written twice")
+            << QByteArray("{ a = 1, b = 2, a = 3 }") << QStringLiteral("{\"a\"=3,\"b\"=2}");
+        QTest::newRow("a bracketed key and a name are one key")
+            << QByteArray("{ [\"a\"] = { 1 }, a = { 2 } }") << QStringLiteral("{\"a\"={1=2}}");
+        QTest::newRow("a positional value after its key")
+            << QByteArray("{ [1] = 'x', 'y', [2] = 'z' }") << QStringLiteral("{1=\"y\",2=\"z\"}");
+        QTest::newRow("a key after its positional value")
+            << QByteArray("{ 'y', [1] = 'x' }") << QStringLiteral("{1=\"x\"}");
+        QTest::newRow("1.0 and 1 are one key; so are true and true")
+            << QByteArray("{ [1.0] = 'a', [true] = 1, [1] = 'b', [true] = 2 }")
+            << QStringLiteral("{1=\"b\",true=2}");
+        QTest::newRow("a key set to nil")
+            << QByteArray("{ a = 1, a = nil }") << QStringLiteral("{\"a\"=nil}");
+        // \\u{…} of a surrogate or past Unicode names no character: one replacement character, as the
+        // text is shown and kept.
+        QTest::newRow("a surrogate escape")
+            << QByteArray("'a\\u{D800}b\\u{dfff}'") << QString::fromUtf8("\"a\uFFFDb\uFFFD\"");
+        QTest::newRow("escapes past Unicode, as Lua 5.4 writes them")
+            << QByteArray("'\\u{110000}\\u{7FFFFFFF}\\u{0000041}'") << QString::fromUtf8("\"\uFFFD\uFFFDA\"");
+        QTest::newRow("the words KOReader writes for infinite and undefined numbers")
+            << QByteArray("{ inf, -inf, nan, - nan, inf = 1, nan= 2 }")
+            << QStringLiteral("{1=inf,2=-inf,3=nan,4=nan,\"inf\"=1,\"nan\"=2}");
     }
     void values() {
         QFETCH(QByteArray, text);
@@ -81,6 +106,9 @@ private slots:
         QTest::newRow("bad escape") << QByteArray("'\\q'") << QStringLiteral("1번째 줄");
         QTest::newRow("byte over 255") << QByteArray("'\\256'") << QStringLiteral("1번째 줄");
         QTest::newRow("nil key") << QByteArray("{ [nil] = 1 }") << QStringLiteral("1번째 줄");
+        QTest::newRow("nan key") << QByteArray("{ [-nan] = 1 }") << QStringLiteral("1번째 줄");
+        QTest::newRow("a comparison") << QByteArray("{ x == 1 }") << QStringLiteral("1번째 줄");
+        QTest::newRow("escape past 2^31") << QByteArray("'\\u{80000000}'") << QStringLiteral("1번째 줄");
         QTest::newRow("two values") << QByteArray("1 2") << QStringLiteral("1번째 줄");
         QTest::newRow("empty") << QByteArray("") << QStringLiteral("1번째 줄");
         QTest::newRow("too deep") << QByteArray(LuaMaxDepth + 1, '{') + QByteArray(LuaMaxDepth + 1, '}')
@@ -92,6 +120,79 @@ private slots:
         const LuaParseResult result = ParseLuaLiteral(text);
         QVERIFY(!result.ok);
         QVERIFY2(result.errorText.contains(line), qPrintable(result.errorText));
+    }
+
+    // Numerals as Lua's lexer reads them, and what they are: an integer or a float.
+    void numbers_data() {
+        QTest::addColumn<QByteArray>("text");
+        QTest::addColumn<QString>("shown");
+        QTest::addColumn<bool>("integer");
+        QTest::newRow("too large for a double: infinite") << QByteArray("1e309") << u"inf"_s << false;
+        QTest::newRow("negative infinity") << QByteArray("-1E309") << u"-inf"_s << false;
+        QTest::newRow("too small: zero") << QByteArray("1e-400") << u"0"_s << false;
+        QTest::newRow("hexadecimal float") << QByteArray("0x1p4") << u"16"_s << false;
+        QTest::newRow("hexadecimal float, upper case, a point")
+            << QByteArray("0X.8P-1") << u"0.25"_s << false;
+        QTest::newRow("a point first") << QByteArray(".5") << u"0.5"_s << false;
+        QTest::newRow("a point last") << QByteArray("5.") << u"5"_s << false;
+        QTest::newRow("shortest text") << QByteArray("0.1") << u"0.1"_s << false;
+        QTest::newRow("two minuses") << QByteArray("- -5") << u"5"_s << true;
+        QTest::newRow("a minus, a comment, a numeral") << QByteArray("-\n-- x\n5") << u"-5"_s << true;
+        QTest::newRow("the largest integer, exactly")
+            << QByteArray("9223372036854775807") << u"9223372036854775807"_s << true;
+        QTest::newRow("past 64 bits: a float")
+            << QByteArray("9223372036854775808") << u"9223372036854776000"_s << false;
+        QTest::newRow("minus past 64 bits: a float")
+            << QByteArray("-9223372036854775808") << u"-9223372036854776000"_s << false;
+        QTest::newRow("hexadecimal integers wrap around")
+            << QByteArray("0xffffffffffffffff") << u"-1"_s << true;
+        QTest::newRow("hexadecimal past 64 bits") << QByteArray("0x10000000000000001") << u"1"_s << true;
+        QTest::newRow("the smallest integer negated is itself")
+            << QByteArray("-0x8000000000000000") << u"-9223372036854775808"_s << true;
+    }
+    void numbers() {
+        QFETCH(QByteArray, text);
+        QFETCH(QString, shown);
+        QFETCH(bool, integer);
+        const LuaParseResult result = ParseLuaLiteral(text);
+        QVERIFY2(result.ok, qPrintable(result.errorText));
+        QCOMPARE(result.value.type, LuaValue::Type::Number);
+        QCOMPARE(result.value.text(), shown);
+        QCOMPARE(result.value.isInteger, integer);
+    }
+
+    // What Lua's lexer refuses, or reads as something other than a number.
+    void numberErrors_data() {
+        QTest::addColumn<QByteArray>("text");
+        for (const char* text : {"+5", "1e", "1e+", "0x", "0x1p", "1..2", "1e5e5", "3in", "0x1g", "5_0",
+                                 ". 5", "- x", "-'5'", "- {}", "info", "- -", "--5"})
+            QTest::newRow(text) << QByteArray(text);
+    }
+    void numberErrors() {
+        QFETCH(QByteArray, text);
+        const LuaParseResult result = ParseLuaLiteral(text);
+        QVERIFY2(!result.ok, qPrintable(result.value.text()));
+        QVERIFY2(result.errorText.contains(u"1번째 줄"_s), qPrintable(result.errorText));
+    }
+
+    // The field a key names is the one written last, and walking the table meets it once.
+    void repeatedKeyLookup() {
+        const LuaParseResult result =
+            ParseLuaLiteral("return { ['annotations'] = { 'old' }, annotations = { 'new' }, [1] = 1 }");
+        QVERIFY2(result.ok, qPrintable(result.errorText));
+        QCOMPARE(result.value.field("annotations").table->fields.front().second.text(), u"new"_s);
+        QCOMPARE(result.value.table->fields.size(), size_t(2));
+    }
+
+    // A surrogate from any escape never reaches the text: what is shown is what a card keeps.
+    void escapesGiveStorableText() {
+        const LuaParseResult result = ParseLuaLiteral("'\\u{D83D}\\u{DE00}\\237\\160\\128\\xED\\xBF\\xBF'");
+        QVERIFY2(result.ok, qPrintable(result.errorText));
+        const QString text = result.value.text();
+        for (const QChar c : text)
+            QVERIFY(!c.isSurrogate());
+        QStringEncoder encoder(QStringEncoder::Utf8, QStringEncoder::Flag::Stateless);
+        QCOMPARE(QString::fromUtf8(QByteArray(encoder.encode(text))), text);
     }
 
     void nestingUpToTheLimit() {
