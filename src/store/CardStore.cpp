@@ -344,7 +344,7 @@ bool CardStore::runChange(const char* sql, std::initializer_list<QStringView> te
     return true;
 }
 
-bool CardStore::InsertCard(const QString& citation, const QString& source) {
+bool CardStore::InsertCard(const QString& citation, const QString& source, qint64* added) {
     qint64 key = 0;
     if (!recorded(CardHistory::Action::Add, [&](qint64 step, bool&) {
             if (!run(sql::InsertCard, {StoredText(citation), StoredText(source)}))
@@ -354,6 +354,8 @@ bool CardStore::InsertCard(const QString& citation, const QString& source) {
         }))
         return false;
     noteCard(key, 1);
+    if (added)
+        *added = key;
     return true;
 }
 

@@ -65,7 +65,8 @@ public:
     // The source list rebuild writes the list itself: both source views read it again.
     void noteSourceListChanged() { noteAllSources(); }
 
-    bool InsertCard(const QString& citation, const QString& source);
+    // `added`, when given, takes the new card's key.
+    bool InsertCard(const QString& citation, const QString& source, qint64* added = nullptr);
     bool UpdateCard(const QString& idx, const QString& citation, const QString& source);
     bool UpdateCardSource(const QString& idx, const QString& source);
     bool DeleteCard(const QString& idx);

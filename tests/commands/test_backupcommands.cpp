@@ -1,7 +1,7 @@
 #include "app/util/TextHelpers.h"
+#include "backup/TaggedCardFile.h"
 #include "commands/BackupCommands.h"
 #include "commands/OldDataImport.h"
-#include "backup/TaggedCardFile.h"
 #include "store/CardStore.h"
 #include "support/FakeScreen.h"
 #include "support/ScratchMount.h"
@@ -175,14 +175,18 @@ void TestBackupCommands::saveAsCancelled() {
 void TestBackupCommands::failedWriteKeepsThePreviousFile_data() {
     QTest::addColumn<QString>("place");
     QTest::addColumn<QString>("reason");
-    QTest::newRow("full disk") << u"full disk"_qs << u"No space left on device"_qs;
-    QTest::newRow("read-only folder") << u"read-only"_qs << u"Read-only file system"_qs;
-    QTest::newRow("parent is a file") << u"parent is a file"_qs << u"Not a directory"_qs;
+    QTest::addColumn<QString>("sentence");
+    const QString cannotWrite = u"파일을 쓸 수 없습니다: "_qs;
+    const QString cannotOpen = u"파일을 열 수 없습니다: "_qs;
+    QTest::newRow("full disk") << u"full disk"_qs << u"No space left on device"_qs << cannotWrite;
+    QTest::newRow("read-only folder") << u"read-only"_qs << u"Read-only file system"_qs << cannotOpen;
+    QTest::newRow("parent is a file") << u"parent is a file"_qs << u"Not a directory"_qs << cannotOpen;
 }
 
 void TestBackupCommands::failedWriteKeepsThePreviousFile() {
     QFETCH(QString, place);
     QFETCH(QString, reason);
+    QFETCH(QString, sentence);
     // Enough cards that the file outgrows the small disk.
     Cards cards;
     for (int i = 0; i < 300; ++i)
@@ -210,7 +214,7 @@ void TestBackupCommands::failedWriteKeepsThePreviousFile() {
     f.screen.onSaveFileName = [&](const QString&, const QString&) { return path; };
     f.backups->saveAs();
     // The box names the file and the system's reason.
-    QCOMPARE(f.screen.entries(u"error:"_qs), QStringList{path + u": "_qs + reason});
+    QCOMPARE(f.screen.entries(u"error:"_qs), QStringList{sentence + path + u'\n' + reason});
     QVERIFY(f.screen.entries(u"message:"_qs).isEmpty());
     QVERIFY(f.screen.log.last().startsWith(u"error:"_qs));
     QCOMPARE(readFile(path), place == u"parent is a file" ? QByteArray() : previous);

@@ -309,7 +309,8 @@ private slots:
         QVERIFY(f.show());
         f.ui().SpeedButton1->click();
         QCOMPARE(f.screen.log.size(), 1);
-        QVERIFY2(f.screen.log.first().startsWith(u"error:"_qs + dir.filePath(u"no such folder/사랑은_"_qs)),
+        QVERIFY2(f.screen.log.first().startsWith(u"error:파일을 열 수 없습니다: "_qs +
+                                                 dir.filePath(u"no such folder/사랑은_"_qs)),
                  qPrintable(f.screen.log.first()));
         QVERIFY(f.dialog->isVisible());
     }

@@ -10,6 +10,7 @@
 #include <QPushButton>
 #include <QTest>
 #include <QTreeWidget>
+#include <ctime>
 
 using namespace quotarium;
 
@@ -46,12 +47,20 @@ struct Fixture : StoreFixture {
 class TestTrash : public QObject {
     Q_OBJECT
 private slots:
+    void initTestCase();
     void listsNewestFirstOnOneLine();
+    void deletionTimeReadsTheSameInAnyLanguage();
     void searchNarrowsTheList();
     void buttonsNeedASelection();
     void deletesForGoodAfterYes();
     void emptiesTheTrash();
 };
+
+void TestTrash::initTestCase() {
+    // Seoul's clock, whatever the machine's: the times shown below are local times.
+    qputenv("TZ", "KST-9");
+    ::tzset();
+}
 
 void TestTrash::listsNewestFirstOnOneLine() {
     Fixture f;
@@ -62,6 +71,18 @@ void TestTrash::listsNewestFirstOnOneLine() {
     QCOMPARE(f.list()->topLevelItem(1)->text(1), u"line break"_qs);
     QCOMPARE(f.list()->topLevelItem(0)->text(2), u"<b>C</b>"_qs);
     QCOMPARE(f.dialog->findChild<QLabel*>(u"lbCount"_qs)->text(), u"휴지통의 인용구 3개"_qs);
+}
+
+// The window is Korean whatever the system's language: the time of the deletion is written in
+// numbers, with no month or day names and no AM or PM of another language.
+void TestTrash::deletionTimeReadsTheSameInAnyLanguage() {
+    Fixture f;
+    QVERIFY(f.dialog);
+    QCOMPARE(f.list()->headerItem()->text(3), u"삭제한 때"_qs);
+    QCOMPARE(f.list()->topLevelItemCount(), 3);
+    // 1,700,000,000 seconds after 1970 (UTC) is a quarter past seven in the morning in Seoul.
+    for (int row = 0; row < 3; ++row)
+        QCOMPARE(f.list()->topLevelItem(row)->text(3), u"2023-11-15 07:13"_qs);
 }
 
 void TestTrash::searchNarrowsTheList() {

@@ -329,7 +329,8 @@ void TestBackupWindow::fullDiskNamesTheFileAndTheReason() {
     QVERIFY(QTest::qWaitForWindowActive(window.get()));
     QTest::keyClick(window.get(), Qt::Key_S, Qt::AltModifier);
     const QString dated = dir + u"/data/quotarium_"_qs + DateStamp() + u".tagdb"_qs;
-    QCOMPARE(texts(Kind::PlatformError), QStringList{dated + u": No space left on device"_qs});
+    QCOMPARE(texts(Kind::PlatformError),
+             QStringList{u"파일을 쓸 수 없습니다: "_qs + dated + u"\nNo space left on device"_qs});
     QVERIFY(texts(Kind::Message).isEmpty());
     QVERIFY(!QFileInfo::exists(dated));
     // Nothing half-written is left behind.

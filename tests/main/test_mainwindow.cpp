@@ -1,5 +1,6 @@
 #include "app/SettingsFile.h"
 #include "app/SettingsRecord.h"
+#include "app/util/FileWriter.h"
 #include "layout/PortableLayout.h"
 #include "store/CardStore.h"
 #include "store/SqliteDb.h"
@@ -44,6 +45,11 @@
 #include <QTimer>
 #include <QToolButton>
 #include <QToolTip>
+#include <csignal>
+#include <ctime>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 using namespace quotarium;
@@ -146,6 +152,8 @@ private slots:
     void missingSettingsFileGoesOn();
     void insertKeyRunsAddWithSourceOnce();
     void addAndModifyThroughTheRealWindow();
+    void savedCardIsSelectedAndScrolledTo_data();
+    void savedCardIsSelectedAndScrolledTo();
     void continuousInputReopensEditorUntilCancelled();
     void searchBySourceItemDoesNothing();
     void escapeInCardListShowsAllCards();
@@ -154,6 +162,9 @@ private slots:
     void emptyCardsThroughMenu();
     void modelsAreSound();
     void footerShown();
+    void unreadableFooterNamedInKorean_data();
+    void unreadableFooterNamedInKorean();
+    void leftoversOfCutOffWritesGoAtStart();
     void qtButtonsSpeakKorean();
     void renameSourceThroughTheDialog();
     void aboutBoxesLeaveStayOnTop_data();
@@ -277,10 +288,10 @@ void TestMainWindow::menuStructure() {
         return items;
     };
     QMenu* program = window.menuBar()->actions().at(0)->menu();
-    QCOMPARE(layoutOf(program), (QStringList{u"mmAboutQuotarium"_qs, u"mmAboutOstra"_qs, u"-"_qs,
-                                             u"mmHideSourcesPanel"_qs, u"mmHideReadingPane"_qs, u"-"_qs,
-                                             u"mmAlwaysOntop"_qs, u"-"_qs, u"mmRestoreBackup"_qs, u"-"_qs,
-                                             u"mmTerminate"_qs}));
+    QCOMPARE(layoutOf(program),
+             (QStringList{u"mmAboutQuotarium"_qs, u"mmAboutOstra"_qs, u"-"_qs, u"mmHideSourcesPanel"_qs,
+                          u"mmHideReadingPane"_qs, u"-"_qs, u"mmAlwaysOntop"_qs, u"-"_qs,
+                          u"mmRestoreBackup"_qs, u"-"_qs, u"mmTerminate"_qs}));
     QMenu* other = window.menuBar()->actions().at(5)->menu();
     QCOMPARE(layoutOf(other), (QStringList{u"N32"_qs, u"N33"_qs, u"-"_qs, u"특수 기능"_qs}));
     QMenu* special = other->actions().last()->menu();
@@ -565,6 +576,94 @@ void TestMainWindow::addAndModifyThroughTheRealWindow() {
     QCOMPARE(cards->model()->rowCount(), 5);
 }
 
+// "지금 추가 (F4)" in the card editor, opened by the toolbar button (the selected card's source) or by
+// Ctrl+N (no source): the list's selection goes to the new card, which is brought into view, far below
+// the card the list showed. While a search is listed and the new card does not pass it, the toolbar's
+// add selects the last card listed, and Ctrl+N keeps the current row. The counts stay the totals of
+// the whole store, and "_" and "%" in the search stay wildcards.
+void TestMainWindow::savedCardIsSelectedAndScrolledTo_data() {
+    QTest::addColumn<bool>("plainAdd");
+    QTest::addColumn<QString>("search");
+    QTest::addColumn<QString>("citation");
+    QTest::addColumn<int>("rows");
+    QTest::addColumn<int>("selectedRow");
+    QTest::addColumn<QString>("selectedCitation");
+    const QString added = u"새로 적은 카드"_qs;
+    QTest::newRow("toolbar, all cards listed") << false << QString() << added << 301 << 300 << added;
+    QTest::newRow("Ctrl+N, all cards listed") << true << QString() << added << 301 << 300 << added;
+    QTest::newRow("toolbar, search the new card passes")
+        << false << u"짝수"_qs << u"짝수 번째 새 카드"_qs << 151 << 150 << u"짝수 번째 새 카드"_qs;
+    QTest::newRow("Ctrl+N, search the new card passes")
+        << true << u"짝수"_qs << u"짝수 번째 새 카드"_qs << 151 << 150 << u"짝수 번째 새 카드"_qs;
+    QTest::newRow("toolbar, search leaves the new card out")
+        << false << u"짝수"_qs << u"홀수 번째 새 카드"_qs << 150 << 149 << u"짝수 300"_qs;
+    QTest::newRow("Ctrl+N, search leaves the new card out")
+        << true << u"짝수"_qs << u"홀수 번째 새 카드"_qs << 150 << 0 << u"짝수 2"_qs;
+    // Even numbers that begin with 3: 30, 32, 34, 36, 38 and 300.
+    QTest::newRow("Ctrl+N, wildcards in the search")
+        << true << u"짝_ 3%"_qs << u"짝수 3000"_qs << 7 << 6 << u"짝수 3000"_qs;
+}
+
+void TestMainWindow::savedCardIsSelectedAndScrolledTo() {
+    QFETCH(bool, plainAdd);
+    QFETCH(QString, search);
+    QFETCH(QString, citation);
+    QFETCH(int, rows);
+    QFETCH(int, selectedRow);
+    QFETCH(QString, selectedCitation);
+    QList<std::pair<QString, QString>> many;
+    for (int i = 1; i <= 300; ++i)
+        many.append({(i % 2 ? u"홀수 "_qs : u"짝수 "_qs) + QString::number(i), u"A"_qs});
+    Folder folder(true, many, {u"A"_qs});
+    auto window = open(folder.path());
+    window->resize(800, 500);
+    auto* cards = window->findChild<DataGrid*>(u"DBGridContents"_qs);
+    if (!search.isEmpty()) {
+        auto* box = window->findChild<QLineEdit*>(u"edSearch"_qs);
+        box->setText(search);
+        QTest::keyClick(box, Qt::Key_Return);
+        QVERIFY(window->windowScreen().searchActive());
+    }
+    // The first card listed is selected, at the top of the list.
+    cards->setFocus();
+    QTest::keyClick(cards, Qt::Key_Home, Qt::ControlModifier);
+    QCOMPARE(cards->currentIndex().row(), 0);
+    QCOMPARE(cards->rowAt(0), 0);
+
+    QTimer::singleShot(0, [citation] {
+        auto* editor = qobject_cast<TfrmAddModifyCitation*>(QApplication::activeModalWidget());
+        if (!editor)
+            return;
+        QWidget* memo = editor->findChild<QWidget*>(u"memoCitation"_qs);
+        QKeyEvent typed(QEvent::KeyPress, 0, Qt::NoModifier, citation);
+        QApplication::sendEvent(memo, &typed);
+        QTest::keyClick(memo, Qt::Key_F4);
+    });
+    if (plainAdd) {
+        window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(window.get()));
+        QTest::keyClick(window.get(), Qt::Key_N, Qt::ControlModifier);
+    } else {
+        window->findChild<QToolButton*>(u"sbtnAddCitationWithSourceSelected"_qs)->click();
+    }
+    QCoreApplication::processEvents();
+
+    QCOMPARE(ReadContentRows(folder.dir.filePath(u"data/quotarium.db"_qs)).last().citation, citation);
+    QCOMPARE(cards->model()->rowCount(), rows);
+    const QModelIndex current = cards->currentIndex();
+    QCOMPARE(current.row(), selectedRow);
+    QCOMPARE(cards->model()->index(selectedRow, 1).data().toString(), selectedCitation);
+    QVERIFY(cards->selectionModel()->isRowSelected(selectedRow, {}));
+    QCOMPARE(cards->selectionModel()->selectedRows().size(), 1);
+    // In view: the whole row lies inside the list's visible area.
+    const QRect row = cards->visualRect(current);
+    QVERIFY2(cards->viewport()->rect().contains(row.topLeft()) &&
+                 cards->viewport()->rect().contains(row.bottomLeft()),
+             qPrintable(u"row at %1, list %2 high"_qs.arg(row.top()).arg(cards->viewport()->height())));
+    QCOMPARE(window->store().SelectedCardIdx(), cards->model()->index(selectedRow, 0).data().toString());
+    QCOMPARE(window->findChild<QLabel*>(u"lbTotalCitation"_qs)->text(), u"301 인용구"_qs);
+}
+
 void TestMainWindow::continuousInputReopensEditorUntilCancelled() {
     Folder folder;
     auto window = open(folder.path());
@@ -743,6 +842,90 @@ void TestMainWindow::footerShown() {
     QVERIFY(memo->isReadOnly());
     QCOMPARE(memo->toPlainText(), u"<p>꼬리말 첫 줄</p>\n"_qs);
     QVERIFY(boxes_.isEmpty());
+}
+
+// The box of a footer that cannot be opened says so in the window's language, names the file and
+// gives the system's reason on the next line; the window comes up all the same.
+void TestMainWindow::unreadableFooterNamedInKorean_data() {
+    QTest::addColumn<QString>("damage");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("missing") << u"missing"_qs << u"No such file or directory"_qs;
+    QTest::newRow("a folder in its place") << u"folder"_qs << QString();
+}
+
+void TestMainWindow::unreadableFooterNamedInKorean() {
+    QFETCH(QString, damage);
+    QFETCH(QString, reason);
+    Folder folder;
+    const QString footer = folder.dir.filePath(u"data/quotarium_foot.txt"_qs);
+    QFile::remove(footer);
+    if (damage == u"folder"_qs)
+        QVERIFY(QDir().mkdir(footer));
+    auto window = open(folder.path());
+    QCOMPARE(boxes_.size(), 1);
+    QCOMPARE(boxes_[0].kind, TfrmQuotariumMain::BoxKind::PlatformError);
+    const QString sentence = u"파일을 열 수 없습니다: "_qs + footer + u"\n"_qs;
+    QVERIFY2(boxes_[0].text.startsWith(sentence), qPrintable(boxes_[0].text));
+    const QString given = boxes_[0].text.mid(sentence.size());
+    QVERIFY2(reason.isEmpty() ? !given.trimmed().isEmpty() && !given.contains(u'\n') : given == reason,
+             qPrintable(given));
+    QVERIFY(window->findChild<QPlainTextEdit*>(u"memoFoot"_qs)->toPlainText().isEmpty());
+    QCOMPARE(window->findChild<DataGrid*>(u"DBGridContents"_qs)->model()->rowCount(), 4);
+}
+
+// A write killed half-way (a backup, the settings, a card picture) leaves a hidden temporary file
+// beside its target, as large as what it had written. The next start removes those that nobody has
+// written to for a minute, in every folder the program writes by itself, and nothing else.
+void TestMainWindow::leftoversOfCutOffWritesGoAtStart() {
+    Folder folder;
+    const QString program = folder.path();
+    // Left by a write that was killed: a child process begins each file and dies before it is done.
+    const auto killedWrite = [](const QString& target) {
+        const pid_t child = ::fork();
+        if (child == 0) {
+            FileWriter writer(target);
+            if (writer.open() && writer.write(QByteArray(100 * 1024, 'x')))
+                ::kill(::getpid(), SIGKILL);
+            ::_exit(1);
+        }
+        int status = 0;
+        return child > 0 && ::waitpid(child, &status, 0) == child && WIFSIGNALED(status);
+    };
+    const auto hidden = [](const QString& dir) {
+        return QDir(dir).entryList({u".*"_qs}, QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+    };
+    const auto backdate = [](const QString& path, int seconds) {
+        const timespec then{::time(nullptr) - seconds, 0};
+        const timespec times[2] = {then, then};
+        return ::utimensat(AT_FDCWD, QFile::encodeName(path).constData(), times, 0) == 0;
+    };
+    const QStringList folders{program, program + u"/data"_qs, program + u"/images"_qs};
+    QVERIFY(killedWrite(program + u"/quotarium.ini"_qs));
+    QVERIFY(killedWrite(program + u"/data/quotarium_20240101.tagdb"_qs));
+    QVERIFY(killedWrite(program + u"/images/사랑은_1.jpg"_qs));
+    for (const QString& dir : folders) {
+        QCOMPARE(hidden(dir).size(), 1);
+        QVERIFY(backdate(dir + u'/' + hidden(dir).first(), 5 * 60));
+    }
+    // Another copy of the program is writing its backup right now: that file stays.
+    const QStringList before = hidden(program + u"/data"_qs);
+    QVERIFY(killedWrite(program + u"/data/quotarium_20240102.tagdb"_qs));
+    QStringList writing = hidden(program + u"/data"_qs);
+    writing.removeOne(before.first());
+    QCOMPARE(writing.size(), 1);
+    // A file of the user's that only looks alike stays, however old.
+    const QString mine = program + u"/data/.quotarium-notes.tmp"_qs;
+    QVERIFY(WriteFileAtomically(mine, "mine").ok);
+    QVERIFY(backdate(mine, 5 * 60));
+
+    auto window = open(program);
+    QVERIFY(boxes_.isEmpty());
+    QCOMPARE(hidden(program), QStringList());
+    QCOMPARE(hidden(program + u"/images"_qs), QStringList());
+    QStringList left = hidden(program + u"/data"_qs);
+    QVERIFY(left.removeOne(u".quotarium-notes.tmp"_qs));
+    QCOMPARE(left, writing);
+    QCOMPARE(window->findChild<DataGrid*>(u"DBGridContents"_qs)->model()->rowCount(), 4);
 }
 
 void TestMainWindow::qtButtonsSpeakKorean() {

@@ -6,7 +6,12 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
+#include <csignal>
+#include <ctime>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 using namespace quotarium;
 
@@ -15,6 +20,38 @@ namespace {
 QByteArray readAll(const QString& path) {
     QFile f(path);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
+}
+
+// The box of a file that could not be begun: the program's sentence with the name, then the reason.
+QString cannotOpen(const QString& path, const QString& reason) {
+    return QStringLiteral("파일을 열 수 없습니다: %1\n%2").arg(path, reason);
+}
+
+// Sets a file's (or a link's own) modification time that many seconds back.
+bool age(const QString& path, int seconds) {
+    const timespec then{::time(nullptr) - seconds, 0};
+    const timespec times[2] = {then, then};
+    return ::utimensat(AT_FDCWD, QFile::encodeName(path).constData(), times, AT_SYMLINK_NOFOLLOW) == 0;
+}
+
+// What a write cut off by a kill leaves: a child process begins a file through FileWriter and is
+// killed before the write is committed. Gives the temporary file's name, empty if none was left.
+QString leftoverOfAKilledWrite(const QString& folder) {
+    const QStringList before = QDir(folder).entryList(QDir::Files | QDir::Hidden);
+    const pid_t child = ::fork();
+    if (child == 0) {
+        FileWriter writer(folder + QStringLiteral("/backup.tagdb"));
+        if (writer.open() && writer.write(QByteArray(200 * 1024, 'x')))
+            ::kill(::getpid(), SIGKILL);
+        ::_exit(1);
+    }
+    int status = 0;
+    if (child < 0 || ::waitpid(child, &status, 0) != child || !WIFSIGNALED(status))
+        return {};
+    QStringList after = QDir(folder).entryList(QDir::Files | QDir::Hidden);
+    for (const QString& name : before)
+        after.removeOne(name);
+    return after.size() == 1 ? after.first() : QString();
 }
 
 } // namespace
@@ -61,7 +98,8 @@ private slots:
 
         const FileWriteResult result = WriteFileAtomically(path, QByteArray(size, 'b'));
         QVERIFY(!result.ok);
-        QCOMPARE(result.errorText, path + QStringLiteral(": No space left on device"));
+        QCOMPARE(result.errorText,
+                 QStringLiteral("파일을 쓸 수 없습니다: %1\nNo space left on device").arg(path));
         QCOMPARE(readAll(path), existing ? QByteArray(300, 'a') : QByteArray("<missing>"));
         QStringList left = QDir(disk.path()).entryList(QDir::Files | QDir::Hidden);
         left.sort();
@@ -91,7 +129,7 @@ private slots:
             const FileWriteResult result = WriteFileAtomically(path, "the new file, longer than the old");
             if (result.ok)
                 return 1;
-            return result.errorText == path + QStringLiteral(": Permission denied") ? 0 : 2;
+            return result.errorText == cannotOpen(path, QStringLiteral("Permission denied")) ? 0 : 2;
         });
         QFile::setPermissions(folder, everyone | QFileDevice::WriteOwner);
         QCOMPARE(code, 0);
@@ -112,7 +150,9 @@ private slots:
                                                       QFileDevice::WriteOther | QFileDevice::ExeOther));
         const int code = RunUnprivileged([&] {
             const FileWriteResult result = WriteFileAtomically(path, "new");
-            return result.ok ? 1 : result.errorText == path + QStringLiteral(": Permission denied") ? 0 : 2;
+            return result.ok                                                                   ? 1
+                   : result.errorText == cannotOpen(path, QStringLiteral("Permission denied")) ? 0
+                                                                                               : 2;
         });
         QCOMPARE(code, 0);
         QCOMPARE(readAll(path), QByteArray("kept"));
@@ -159,7 +199,7 @@ private slots:
         QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("taken")));
         const FileWriteResult result = WriteFileAtomically(path, "x");
         QVERIFY(!result.ok);
-        QCOMPARE(result.errorText, path + QStringLiteral(": Is a directory"));
+        QCOMPARE(result.errorText, cannotOpen(path, QStringLiteral("Is a directory")));
         QVERIFY(QFileInfo(path).isDir());
         QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
                  QStringList{QStringLiteral("taken")});
@@ -169,9 +209,10 @@ private slots:
         ScratchMount folder = ScratchMount::readOnly();
         if (!folder.ok())
             QSKIP(qPrintable(folder.whyNot()));
-        const FileWriteResult result = WriteFileAtomically(folder.filePath(QStringLiteral("new.txt")), "x");
+        const QString path = folder.filePath(QStringLiteral("new.txt"));
+        const FileWriteResult result = WriteFileAtomically(path, "x");
         QVERIFY(!result.ok);
-        QCOMPARE(result.errorText, folder.filePath(QStringLiteral("new.txt: Read-only file system")));
+        QCOMPARE(result.errorText, cannotOpen(path, QStringLiteral("Read-only file system")));
         QVERIFY(!QFile::exists(folder.filePath(QStringLiteral("new.txt"))));
     }
 
@@ -185,6 +226,70 @@ private slots:
         QVERIFY(!writer.commit());
         QVERIFY(!writer.result().ok);
         QCOMPARE(readAll(path), QByteArray("old"));
+    }
+
+    // A write killed half-way leaves its temporary file, as large as what it had written. It is
+    // removed once nobody has written to it for a minute, and the old file stays as it was.
+    void leftoverOfAKilledWriteIsRemovedOnceAbandoned() {
+        QTemporaryDir dir;
+        const QString backup = dir.filePath(QStringLiteral("backup.tagdb"));
+        QVERIFY(WriteFileAtomically(backup, "previous").ok);
+        const QString left = leftoverOfAKilledWrite(dir.path());
+        QVERIFY(!left.isEmpty());
+        QCOMPARE(QFileInfo(dir.filePath(left)).size(), 200 * 1024);
+        // Just written: it may be a write of another copy of the program, still under way.
+        QCOMPARE(RemoveAbandonedTemporaryFiles(dir.path()), 0);
+        QVERIFY(QFileInfo::exists(dir.filePath(left)));
+        QVERIFY(age(dir.filePath(left), 90));
+        QCOMPARE(RemoveAbandonedTemporaryFiles(dir.path()), 1);
+        QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+                 QStringList{QStringLiteral("backup.tagdb")});
+        QCOMPARE(readAll(backup), QByteArray("previous"));
+    }
+
+    // Only the writer's own names, only plain files, only once untouched for more than a minute.
+    void onlyAbandonedTemporaryFilesAreRemoved_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<int>("ageSeconds");
+        QTest::addColumn<bool>("removed");
+        const QString tmp = QStringLiteral(".quotarium-k3x9q0abzz.tmp");
+        QTest::newRow("two minutes old") << tmp << u"file"_qs << 120 << true;
+        QTest::newRow("a day old, digits") << u".quotarium-0123456789.tmp"_qs << u"file"_qs << 86400 << true;
+        QTest::newRow("ten seconds old") << tmp << u"file"_qs << 10 << false;
+        QTest::newRow("a folder of that name") << tmp << u"folder"_qs << 120 << false;
+        QTest::newRow("a link of that name") << tmp << u"link"_qs << 120 << false;
+        QTest::newRow("capital letters") << u".quotarium-K3X9Q0ABZZ.tmp"_qs << u"file"_qs << 120 << false;
+        QTest::newRow("nine letters") << u".quotarium-k3x9q0abz.tmp"_qs << u"file"_qs << 120 << false;
+        QTest::newRow("eleven letters") << u".quotarium-k3x9q0abzzz.tmp"_qs << u"file"_qs << 120 << false;
+        QTest::newRow("not hidden") << u"quotarium-k3x9q0abzz.tmp"_qs << u"file"_qs << 120 << false;
+        QTest::newRow("another ending") << u".quotarium-k3x9q0abzz.tmp~"_qs << u"file"_qs << 120 << false;
+        QTest::newRow("another program's") << u".kate-k3x9q0abzz.tmp"_qs << u"file"_qs << 120 << false;
+        QTest::newRow("the user's file") << u"quotarium_20240101.tagdb"_qs << u"file"_qs << 120 << false;
+    }
+    void onlyAbandonedTemporaryFilesAreRemoved() {
+        QFETCH(QString, name);
+        QFETCH(QString, kind);
+        QFETCH(int, ageSeconds);
+        QFETCH(bool, removed);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(name);
+        // A link's target lies outside the folder that is cleaned.
+        QTemporaryDir elsewhere;
+        const QString target = elsewhere.filePath(QStringLiteral("target"));
+        QVERIFY(WriteFileAtomically(target, "kept").ok);
+        QVERIFY(age(target, ageSeconds));
+        if (kind == u"folder")
+            QVERIFY(QDir(dir.path()).mkdir(name));
+        else if (kind == u"link")
+            QVERIFY(QFile::link(target, path));
+        else
+            QVERIFY(WriteFileAtomically(path, "left").ok);
+        QVERIFY(age(path, ageSeconds));
+
+        QCOMPARE(RemoveAbandonedTemporaryFiles(dir.path()), removed ? 1 : 0);
+        QCOMPARE(QFileInfo(path).exists() || QFileInfo(path).isSymLink(), !removed);
+        QCOMPARE(readAll(target), QByteArray("kept"));
     }
 };
 

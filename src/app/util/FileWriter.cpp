@@ -6,7 +6,10 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
+#include <algorithm>
 #include <cerrno>
+#include <ctime>
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -18,14 +21,34 @@ namespace {
 // Small writes (a line at a time) are gathered before they reach the system.
 constexpr qsizetype BufferSize = 64 * 1024;
 
-// A short name of its own, so that a target name near the system's length limit still leaves room.
+// The temporary file's name: the prefix, random letters and the suffix. A short name of its own, so
+// that a target name near the system's length limit still leaves room.
+constexpr char TemporaryPrefix[] = ".quotarium-";
+constexpr char TemporarySuffix[] = ".tmp";
+constexpr int TemporaryLetters = 10;
+constexpr char Letters[] = "abcdefghijklmnopqrstuvwxyz0123456789";
+
 QByteArray temporaryName(const QByteArray& folder) {
-    static const char letters[] = "abcdefghijklmnopqrstuvwxyz0123456789";
-    QByteArray name = folder + "/.quotarium-";
-    for (int i = 0; i < 10; ++i)
-        name += letters[QRandomGenerator::global()->bounded(int(sizeof letters - 1))];
-    return name + ".tmp";
+    QByteArray name = folder + '/' + TemporaryPrefix;
+    for (int i = 0; i < TemporaryLetters; ++i)
+        name += Letters[QRandomGenerator::global()->bounded(int(sizeof Letters - 1))];
+    return name + TemporarySuffix;
 }
+
+bool isTemporaryName(QByteArrayView name) {
+    const QByteArrayView prefix(TemporaryPrefix);
+    const QByteArrayView suffix(TemporarySuffix);
+    if (name.size() != prefix.size() + TemporaryLetters + suffix.size() || !name.startsWith(prefix) ||
+        !name.endsWith(suffix))
+        return false;
+    const QByteArrayView letters = name.sliced(prefix.size(), TemporaryLetters);
+    return std::all_of(letters.begin(), letters.end(),
+                       [](char c) { return (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9'); });
+}
+
+// A write under way touches its file at least every buffer's worth; one untouched this long was cut
+// off (a kill, a crash, a power cut).
+constexpr time_t AbandonedAfterSeconds = 60;
 
 } // namespace
 
@@ -51,7 +74,7 @@ bool FileWriter::open() {
     if (failed_)
         return false;
     if (fd_ >= 0 || committed_)
-        return fail(QStringLiteral("File already open"));
+        return fail(Step::Open, QStringLiteral("File already open"));
 
     // A link is followed, so the file it points to is replaced and the link stays.
     const QFileInfo given(path_);
@@ -62,13 +85,13 @@ bool FileWriter::open() {
     struct stat old {};
     const bool exists = ::stat(target_.constData(), &old) == 0;
     if (!exists && errno != ENOENT)
-        return failWithError(errno);
+        return failWithError(Step::Open, errno);
     if (exists) {
         if (!S_ISREG(old.st_mode))
-            return fail(NotRegularFileReason(old.st_mode));
+            return fail(Step::Open, NotRegularFileReason(old.st_mode));
         // A file its owner made read-only is not replaced behind their back.
         if (::access(target_.constData(), W_OK) != 0)
-            return failWithError(errno);
+            return failWithError(Step::Open, errno);
     }
 
     const QByteArray folder = QFile::encodeName(QFileInfo(target).absolutePath());
@@ -78,12 +101,12 @@ bool FileWriter::open() {
         if (fd_ < 0 && errno != EEXIST) {
             const int error = errno;
             temporary_.clear();
-            return failWithError(error);
+            return failWithError(Step::Open, error);
         }
     }
     if (fd_ < 0) {
         temporary_.clear();
-        return failWithError(EEXIST);
+        return failWithError(Step::Open, EEXIST);
     }
     // The replacement keeps the permissions of the file it replaces (a file system without them
     // refuses, which changes nothing).
@@ -101,7 +124,7 @@ bool FileWriter::write(const char* data, qint64 size) {
     if (failed_)
         return false;
     if (fd_ < 0)
-        return fail(QStringLiteral("File not open"));
+        return fail(Step::Write, QStringLiteral("File not open"));
     if (size <= 0)
         return true;
     if (buffer_.size() + size > BufferSize && !flushBuffer())
@@ -126,10 +149,10 @@ bool FileWriter::writeAll(const char* data, qint64 size) {
         if (written < 0) {
             if (errno == EINTR)
                 continue;
-            return failWithError(errno);
+            return failWithError(Step::Write, errno);
         }
         if (written == 0)
-            return failWithError(ENOSPC);
+            return failWithError(Step::Write, ENOSPC);
         data += written;
         size -= written;
     }
@@ -140,19 +163,19 @@ bool FileWriter::commit() {
     if (failed_)
         return false;
     if (fd_ < 0)
-        return fail(QStringLiteral("File not open"));
+        return fail(Step::Write, QStringLiteral("File not open"));
     if (!flushBuffer())
         return false;
     // The bytes are on the disk before the name moves: a crash then leaves the old file or the
     // whole new one. A file system that cannot sync says so with EINVAL and is not refused.
     if (::fsync(fd_) != 0 && errno != EINVAL)
-        return failWithError(errno);
+        return failWithError(Step::Write, errno);
     const int fd = fd_;
     fd_ = -1;
     if (::close(fd) != 0 && errno != EINTR)
-        return failWithError(errno);
+        return failWithError(Step::Write, errno);
     if (::rename(temporary_.constData(), target_.constData()) != 0)
-        return failWithError(errno);
+        return failWithError(Step::Write, errno);
     committed_ = true;
     temporary_.clear();
     // The new name itself reaches the disk; the file is in place whatever this gives.
@@ -165,14 +188,17 @@ bool FileWriter::commit() {
     return true;
 }
 
-bool FileWriter::failWithError(int error) {
-    return fail(qt_error_string(error));
+bool FileWriter::failWithError(Step step, int error) {
+    return fail(step, qt_error_string(error));
 }
 
-bool FileWriter::fail(const QString& reason) {
+bool FileWriter::fail(Step step, const QString& reason) {
     if (!failed_) {
         failed_ = true;
-        errorText_ = QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(path_), reason);
+        // The program's own sentence names the file; the system's reason follows as it gives it.
+        const QString sentence = step == Step::Open ? QStringLiteral("파일을 열 수 없습니다: %1")
+                                                    : QStringLiteral("파일을 쓸 수 없습니다: %1");
+        errorText_ = sentence.arg(QDir::toNativeSeparators(path_)) + u'\n' + reason;
     }
     discard();
     return false;
@@ -189,6 +215,31 @@ FileWriteResult WriteFileAtomically(const QString& path, const QByteArray& bytes
     if (writer.open() && writer.write(bytes))
         writer.commit();
     return writer.result();
+}
+
+int RemoveAbandonedTemporaryFiles(const QString& folder) {
+    const QByteArray name = QFile::encodeName(folder.isEmpty() ? QStringLiteral("/") : folder);
+    DIR* dir = ::opendir(name.constData());
+    if (!dir)
+        return 0;
+    const int fd = ::dirfd(dir);
+    const time_t now = ::time(nullptr);
+    int removed = 0;
+    while (const dirent* entry = ::readdir(dir)) {
+        if (!isTemporaryName(QByteArrayView(entry->d_name)))
+            continue;
+        // Only a plain file of the writer's own is taken: never a link (or what it points to), a
+        // folder or anything else that happens to bear such a name.
+        struct stat info {};
+        if (::fstatat(fd, entry->d_name, &info, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(info.st_mode))
+            continue;
+        if (now - info.st_mtime <= AbandonedAfterSeconds)
+            continue;
+        if (::unlinkat(fd, entry->d_name, 0) == 0)
+            ++removed;
+    }
+    ::closedir(dir);
+    return removed;
 }
 
 } // namespace quotarium

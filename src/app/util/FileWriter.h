@@ -7,7 +7,9 @@ namespace quotarium {
 
 struct FileWriteResult {
     bool ok = true;
-    QString errorText; // the file name and the system's reason
+    // "파일을 열 수 없습니다: <name>" when the file could not be begun, "파일을 쓸 수 없습니다: <name>"
+    // when its bytes or its name could not be written; the system's reason on the next line.
+    QString errorText;
 };
 
 // The one way the program writes a file: bytes go to a new temporary file in the target's folder,
@@ -44,8 +46,9 @@ public:
     QString path() const { return path_; }
 
 private:
-    bool fail(const QString& reason);
-    bool failWithError(int error);
+    enum class Step { Open, Write };
+    bool fail(Step step, const QString& reason);
+    bool failWithError(Step step, int error);
     bool flushBuffer();
     bool writeAll(const char* data, qint64 size);
     void discard();
@@ -62,5 +65,12 @@ private:
 
 // Writes a whole file through FileWriter.
 FileWriteResult WriteFileAtomically(const QString& path, const QByteArray& bytes);
+
+// Removes from `folder` (not its subfolders) the temporary files of writes that were cut off by a
+// kill or a crash, which nothing else would ever remove: only regular files named as FileWriter
+// names them and left untouched for more than a minute, so that a write still under way (in another
+// copy of the program, say) keeps its file. Gives the number removed; a folder that cannot be read
+// gives 0.
+int RemoveAbandonedTemporaryFiles(const QString& folder);
 
 } // namespace quotarium

@@ -8,7 +8,6 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
-#include <QLocale>
 #include <QPushButton>
 #include <QTreeWidget>
 #include <QVBoxLayout>
@@ -16,6 +15,10 @@
 namespace quotarium {
 
 namespace {
+// Numbers only, in local time: the window is Korean whatever the system's language, whose month
+// names and AM/PM would not be, and the newest-first order reads at a glance.
+const QString DeletedAtFormat = QStringLiteral("yyyy-MM-dd HH:mm");
+
 // A quotation's line breaks show as spaces in its one-line row.
 QString oneLine(QString text) {
     text.replace(QStringLiteral("\r\n"), QStringLiteral(" "));
@@ -97,12 +100,11 @@ TfrmTrash::TfrmTrash(TrashCommands& trash, QWidget* parent)
 
 void TfrmTrash::reload() {
     lvTrash->clear();
-    const QLocale locale = QLocale::system();
     QList<QTreeWidgetItem*> items;
     for (const CardHistory::TrashedCard& card : trash_.list(edSearch->text())) {
-        auto* item = new QTreeWidgetItem(
-            {QString::number(card.idx), oneLine(card.citation), oneLine(card.source),
-             locale.toString(QDateTime::fromSecsSinceEpoch(card.deletedAt), QLocale::ShortFormat)});
+        auto* item =
+            new QTreeWidgetItem({QString::number(card.idx), oneLine(card.citation), oneLine(card.source),
+                                 QDateTime::fromSecsSinceEpoch(card.deletedAt).toString(DeletedAtFormat)});
         item->setData(0, Qt::UserRole, card.idx);
         item->setToolTip(1, card.citation);
         items.append(item);

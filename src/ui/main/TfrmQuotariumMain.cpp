@@ -2,6 +2,7 @@
 
 #include "app/Captions.h"
 #include "app/SettingsFile.h"
+#include "app/util/FileWriter.h"
 #include "app/util/TextHelpers.h"
 #include "commands/BackupCommands.h"
 #include "commands/CardCommands.h"
@@ -25,6 +26,7 @@
 #include <QCloseEvent>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QHeaderView>
 #include <QLayout>
 #include <QMenu>
@@ -69,6 +71,7 @@ TfrmQuotariumMain::TfrmQuotariumMain(const QString& programDir, const ScreenMake
 
     // FormCreate, in its order.
     paths_ = ProgramPaths::fromProgramDir(programDir);
+    removeAbandonedTemporaryFiles();
     const SettingsFileResult loaded = LoadSettings(paths_.settingsFile, settings_);
     if (!loaded.ok)
         screen_->showPlatformError(loaded.errorText);
@@ -133,11 +136,19 @@ TfrmQuotariumMain::~TfrmQuotariumMain() {
     store_.reset();
 }
 
+void TfrmQuotariumMain::removeAbandonedTemporaryFiles() {
+    // A write that a kill or a crash cut off leaves its temporary file beside the file it was to
+    // replace, in the folders the program writes by itself.
+    const QString programFolder = QFileInfo(paths_.settingsFile).path();
+    for (const QString& folder : {programFolder, paths_.dataDir, paths_.imagesDir})
+        RemoveAbandonedTemporaryFiles(folder);
+}
+
 void TfrmQuotariumMain::loadFooter() {
     QFile file(paths_.footerFile);
     if (!file.open(QIODevice::ReadOnly)) {
-        screen_->showPlatformError(
-            QStringLiteral("Cannot open file \"%1\". %2").arg(paths_.footerFile, file.errorString()));
+        screen_->showPlatformError(QStringLiteral("파일을 열 수 없습니다: %1\n%2")
+                                       .arg(QDir::toNativeSeparators(paths_.footerFile), file.errorString()));
         return;
     }
     QStringDecoder decoder(QStringDecoder::Utf8); // skips a leading byte order mark

@@ -83,6 +83,7 @@ protected:
 
 private:
     void connectCommands();
+    void removeAbandonedTemporaryFiles();
     void loadFooter();
     // The card list's columns as the user dragged them.
     void noteColumnDragged(int column, int width);
