@@ -15,6 +15,7 @@
 #include <QFontDialog>
 #include <QInputMethodEvent>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
@@ -481,6 +482,30 @@ private slots:
         // Still over the limit: what was deleted cannot be typed back.
         QTest::keyClicks(line, u"z"_qs);
         QCOMPARE(line->text(), title.chopped(1));
+        // Undo gives it back, and typing is as limited as before.
+        QTest::keyClick(line, Qt::Key_Left);
+        QTest::keyClick(line, Qt::Key_Backspace);
+        QTest::keyClick(line, Qt::Key_Left);
+        QTest::keyClick(line, Qt::Key_Backspace);
+        QCOMPARE(line->text().size(), title.size() - 3);
+        QTest::keyClick(line, Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(line->text().size(), title.size() - 2);
+        QTest::keyClicks(line, u"qq"_qs);
+        QCOMPARE(line->text().size(), title.size() - 2);
+        // So does the undo of the edit's context menu.
+        QContextMenuEvent menuEvent(QContextMenuEvent::Keyboard, QPoint(4, 4),
+                                    line->mapToGlobal(QPoint(4, 4)));
+        QApplication::sendEvent(line, &menuEvent);
+        QMenu* menu = line->findChild<QMenu*>();
+        QVERIFY(menu);
+        QAction* undo = menu->actions().first();
+        QVERIFY(undo->text().startsWith(u"&Undo"_s));
+        undo->trigger();
+        menu->close();
+        QCOMPARE(line->text(), title.chopped(1));
+        QTest::keyClicks(line, u"qq"_qs);
+        QCOMPARE(line->text(), title.chopped(1));
+        line->end(false);
         // The first key replaces the selection; the text is then over the limit and shorter than before.
         line->home(false);
         line->cursorForward(true, 3);

@@ -39,11 +39,15 @@ class TypingLimitValidator : public WholeCharacterValidator {
 public:
     TypingLimitValidator(QLineEdit* edit, int limit)
         : WholeCharacterValidator(edit)
+        , edit_(edit)
         , limit_(limit)
         , length_(edit->text().size()) {
         // Emitted after each change is validated: the length before the next one.
-        QObject::connect(edit, &QLineEdit::textChanged, this,
-                         [this](const QString& text) { length_ = text.size(); });
+        QObject::connect(edit, &QLineEdit::textChanged, this, [this](const QString& text) {
+            length_ = text.size();
+            if (refused_)
+                settle();
+        });
     }
 
     int limit() const { return limit_; }
@@ -52,12 +56,32 @@ public:
 
     State validate(QString& input, int& pos) const override {
         WholeCharacterValidator::validate(input, pos);
-        return input.size() > limit_ && input.size() > length_ ? Invalid : Acceptable;
+        refused_ = input.size() > limit_ && input.size() > length_;
+        return refused_ ? Invalid : Acceptable;
     }
 
 private:
+    // A refused change that stands is no typing: undo and redo give back a text the edit held, and the
+    // edit takes back only refused typing. Its input then counts as invalid, and until a change passes
+    // the edit would take back no refused typing either; a change of nothing passes.
+    void settle() {
+        refused_ = false;
+        const int cursor = edit_->cursorPosition();
+        const int start = edit_->selectionStart();
+        const int selected = edit_->selectionLength();
+        edit_->deselect();
+        edit_->insert(QString());
+        if (selected > 0)
+            edit_->setSelection(cursor == start ? start + selected : start,
+                                cursor == start ? -selected : selected);
+        else
+            edit_->setCursorPosition(cursor);
+    }
+
+    QLineEdit* const edit_;
     const int limit_;
     qsizetype length_;
+    mutable bool refused_ = false;
 };
 } // namespace
 

@@ -14,8 +14,9 @@ void KeepWholeCharacters(QLineEdit* edit);
 
 // A limit on what the user types into a line edit (keys, input methods, paste, drop), in UTF-16 units,
 // that never cuts a text: one put there with SetTextUncut is kept whole however long it is, and while
-// the text is at or over the limit, typing cannot make it longer; deleting can, and so can replacing
-// a selection by no more than it held. Keeps whole characters as KeepWholeCharacters does.
+// the text is at or over the limit, typing cannot make it longer; deleting can, replacing a selection
+// by no more than it held can, and undo and redo give back what the edit held. Keeps whole characters
+// as KeepWholeCharacters does.
 void LimitTyping(QLineEdit* edit, int limit);
 // Puts a text into an edit limited by LimitTyping, whatever its length (QLineEdit::setText would cut
 // it to the edit's maximum length).
