@@ -1,10 +1,10 @@
 #include "backup/TaggedCardFile.h"
 
 #include "app/util/FileReader.h"
-#include "app/util/TextHelpers.h"
 
 #include <algorithm>
 #include <cstring>
+#include <optional>
 
 namespace quotarium {
 
@@ -75,18 +75,6 @@ void AppendTaggedRecord(QByteArray& out, QStringView citation, QStringView sourc
 
 namespace {
 
-// The bytes of a file without its byte order mark and its NUL bytes; `kept` holds them when some
-// had to be dropped.
-QByteArrayView fileText(QByteArrayView bytes, QByteArray& kept) {
-    if (bytes.startsWith(TaggedFileBom()))
-        bytes = bytes.sliced(3);
-    if (!bytes.contains('\0'))
-        return bytes;
-    kept = bytes.toByteArray();
-    kept.removeIf([](char c) { return c == '\0'; });
-    return kept;
-}
-
 // Which of "<i>" and "</i>" a line holds.
 struct LineTags {
     bool open = false;
@@ -111,25 +99,85 @@ LineTags tagsOf(QByteArrayView line) {
     return tags;
 }
 
-// Calls take(begin, end) with the byte range of each record, in file order. The tags and line breaks
-// are ASCII, which no other UTF-8 character holds, so the bytes are walked as they are.
-//
-// A file may come in pieces that end after a line break: `open` carries a record that goes on into
-// the next piece (its range then begins at 0), and the record still open after the last piece
-// (`atEnd`) is taken as it stands.
-template <typename Take> void walkRecords(QByteArrayView text, Take take, bool& open, bool atEnd) {
+// The offset just past the last line break in text[from, size): an LF, or a CR that is not the last
+// byte (which may be the first half of a CR LF); 0 when there is none.
+qsizetype afterLastBreak(QByteArrayView text, qsizetype from) {
     const char* const data = text.data();
     const qsizetype size = text.size();
+    const auto last = [&](char c, qsizetype end) -> qsizetype {
+        const void* found = end > from ? ::memrchr(data + from, c, size_t(end - from)) : nullptr;
+        return found ? static_cast<const char*>(found) - data : -1;
+    };
+    const qsizetype lf = last('\n', size);
+    qsizetype cr = last('\r', size);
+    if (cr == size - 1)
+        cr = last('\r', cr);
+    return std::max(lf, cr) + 1;
+}
+
+} // namespace
+
+TaggedRecordSplitter::TaggedRecordSplitter(Take take, bool keepRecords)
+    : take_(std::move(take))
+    , keepRecords_(keepRecords) {
+}
+
+void TaggedRecordSplitter::add(QByteArrayView piece) {
+    if (piece.isEmpty())
+        return;
+    qsizetype from = bytes_.size();
+    bytes_.append(piece.data(), piece.size());
+    if (std::memchr(piece.data(), '\0', size_t(piece.size()))) {
+        const auto kept = std::remove(bytes_.begin() + from, bytes_.end(), '\0');
+        bytes_.truncate(kept - bytes_.begin());
+    }
+    if (!started_) {
+        // A byte order mark may come split over pieces.
+        if (bytes_.size() < TaggedFileBom().size() && TaggedFileBom().startsWith(bytes_))
+            return;
+        if (bytes_.startsWith(TaggedFileBom()))
+            bytes_.remove(0, TaggedFileBom().size());
+        started_ = true;
+        from = 0;
+    }
+    // Only the new bytes can end a line: a line that goes on for many pieces is not searched again.
+    const qsizetype lines = afterLastBreak(bytes_, std::max(scan_, from - 1));
+    if (lines > scan_)
+        walk(lines, false);
+    // What is walked and handed on is let go; an open record stays until it is complete.
+    const qsizetype upTo = openBegin_ >= 0 && keepRecords_ ? openBegin_ : scan_;
+    if (upTo > 0) {
+        bytes_.remove(0, upTo);
+        scan_ -= upTo;
+        if (openBegin_ >= 0) {
+            openBegin_ = std::max<qsizetype>(openBegin_ - upTo, 0);
+            openEnd_ = std::max(openEnd_ - upTo, openBegin_);
+        }
+    }
+}
+
+void TaggedRecordSplitter::finish() {
+    started_ = true;
+    walk(bytes_.size(), true);
+    bytes_.clear();
+    scan_ = 0;
+}
+
+// The tags and line breaks are ASCII, which no other UTF-8 character holds, so the bytes are walked as
+// they are. Every line of [scan_, size) ends in a line break unless `atEnd`.
+void TaggedRecordSplitter::walk(qsizetype size, bool atEnd) {
+    const char* const data = bytes_.constData();
     // The next CR and LF at or after the current line, each searched for once.
     const auto next = [&](char c, qsizetype from) {
         const void* found = std::memchr(data + from, c, size_t(size - from));
         return found ? static_cast<const char*>(found) - data : size;
     };
+    const auto take = [&](qsizetype begin, qsizetype end) {
+        take_(QByteArrayView(data + begin, end - begin));
+    };
     qsizetype nextCr = -1;
     qsizetype nextLf = -1;
-    qsizetype openBegin = open ? 0 : -1; // a record that goes on over the following lines
-    qsizetype openEnd = 0;
-    qsizetype pos = 0;
+    qsizetype pos = scan_;
     while (pos < size) {
         if (nextCr < pos)
             nextCr = next('\r', pos);
@@ -138,103 +186,129 @@ template <typename Take> void walkRecords(QByteArrayView text, Take take, bool& 
         const qsizetype end = std::min(nextCr, nextLf);
         qsizetype breakLength = 0;
         if (end < size)
-            breakLength = (data[end] == '\r' && nextLf == end + 1) ? 2 : 1;
-        const QByteArrayView line = text.sliced(pos, end - pos);
+            breakLength = (data[end] == '\r' && end + 1 < size && data[end + 1] == '\n') ? 2 : 1;
+        const QByteArrayView line(data + pos, end - pos);
         const LineTags tags = tagsOf(line);
 
-        if (openBegin >= 0 && line.startsWith("<i><s>")) {
-            take(openBegin, openEnd); // damaged: it never closed
-            openBegin = -1;
+        if (openBegin_ >= 0 && line.startsWith("<i><s>")) {
+            take(openBegin_, openEnd_); // damaged: it never closed
+            openBegin_ = -1;
         }
-        if (openBegin >= 0) {
-            openEnd = end;
+        if (openBegin_ >= 0) {
+            openEnd_ = end;
             if (tags.close) {
-                take(openBegin, openEnd);
-                openBegin = -1;
+                take(openBegin_, openEnd_);
+                openBegin_ = -1;
             }
         } else if (tags.open && !tags.close) {
-            openBegin = pos;
-            openEnd = end;
+            openBegin_ = pos;
+            openEnd_ = end;
         } else {
             take(pos, end);
         }
         pos = end + breakLength;
     }
-    open = openBegin >= 0 && !atEnd;
-    if (openBegin >= 0 && atEnd)
-        take(openBegin, openEnd);
+    scan_ = pos;
+    if (atEnd && openBegin_ >= 0) {
+        take(openBegin_, openEnd_);
+        openBegin_ = -1;
+    }
 }
 
-} // namespace
-
 QStringList TaggedFileRecords(QByteArrayView bytes) {
-    QByteArray kept;
-    const QByteArrayView text = fileText(bytes, kept);
     QStringList records;
-    bool open = false;
-    walkRecords(
-        text,
-        [&](qsizetype begin, qsizetype end) {
-            records << QString::fromUtf8(text.sliced(begin, end - begin));
-        },
-        open, true);
+    TaggedRecordSplitter splitter([&](QByteArrayView record) { records << QString::fromUtf8(record); });
+    splitter.add(bytes);
+    splitter.finish();
     return records;
 }
 
-void TaggedRecordCounter::add(QByteArrayView piece) {
-    pending_ += piece;
-    if (piece.contains('\0'))
-        pending_.removeIf([](char c) { return c == '\0'; });
-    // The lines up to the last LF are whole: a CR LF is never split, and no line goes on.
-    const qsizetype lastLf = pending_.lastIndexOf('\n');
-    if (lastLf < 0)
-        return;
-    walk(QByteArrayView(pending_).first(lastLf + 1), false);
-    pending_.remove(0, lastLf + 1);
+TaggedRecordCounter::TaggedRecordCounter()
+    : splitter_([this](QByteArrayView) { ++count_; }, false) {
 }
 
 qsizetype TaggedRecordCounter::finish() {
-    walk(pending_, true);
-    pending_.clear();
+    splitter_.finish();
     return count_;
 }
 
-void TaggedRecordCounter::walk(QByteArrayView text, bool atEnd) {
-    if (!started_ && text.startsWith(TaggedFileBom()))
-        text = text.sliced(3);
-    started_ = true;
-    walkRecords(
-        text, [this](qsizetype, qsizetype) { ++count_; }, open_, atEnd);
-}
-
 namespace {
-// The first `limit` UTF-16 units, without the first half of a pair the cut would split.
-QString cutUnits(const QString& text, int limit) {
-    if (text.size() <= limit)
-        return text;
-    int cut = limit;
-    if (cut > 0 && text.at(cut - 1).isHighSurrogate() && text.at(cut).isLowSurrogate())
-        --cut;
-    return text.left(cut);
-}
-} // namespace
 
-ImportCard TaggedRecordCard(QStringView record) {
-    const QString item = TextBetweenTags(record, u"i");
-    return {cutUnits(UnescapeTaggedText(TextBetweenTags(item, u"c")), TaggedCitationLimit),
-            cutUnits(UnescapeTaggedText(TextBetweenTags(item, u"s")), TaggedSourceLimit)};
+// The text between the first `open` and the first `close`, as TextBetweenTags takes it; nothing when
+// either is missing or the close comes first.
+std::optional<QStringView> between(QStringView text, QStringView open, QStringView close) {
+    const qsizetype openAt = text.indexOf(open);
+    const qsizetype closeAt = text.indexOf(close);
+    if (openAt < 0 || closeAt < 0 || closeAt < openAt + open.size())
+        return std::nullopt;
+    return text.sliced(openAt + open.size(), closeAt - openAt - open.size());
 }
 
-bool ReadTaggedCardFile(const QString& path, QList<ImportCard>& cards, QString& errorText) {
-    const FileReadResult file = ReadRegularFile(path);
+struct RecordPieces {
+    std::optional<QStringView> source;
+    std::optional<QStringView> citation;
+};
+
+RecordPieces piecesOf(QStringView record) {
+    const std::optional<QStringView> item = between(record, u"<i>", u"</i>");
+    if (!item)
+        return {};
+    return {between(*item, u"<s>", u"</s>"), between(*item, u"<c>", u"</c>")};
+}
+
+ImportCard cardOf(const RecordPieces& pieces) {
+    return {pieces.citation ? UnescapeTaggedText(*pieces.citation) : QString(),
+            pieces.source ? UnescapeTaggedText(*pieces.source) : QString()};
+}
+
+// A line of nothing but spaces and tabs (or nothing) holds no card and no damaged one.
+bool isBlank(QByteArrayView record) {
+    return std::all_of(record.begin(), record.end(), [](char c) { return c == ' ' || c == '\t'; });
+}
+
+// Hands the file at path to the splitter a piece at a time.
+bool splitFile(const QString& path, TaggedRecordSplitter& splitter, QString& errorText) {
+    const FileReadResult file =
+        ReadRegularFileInPieces(path, [&](QByteArrayView piece) { splitter.add(piece); });
     if (!file.ok) {
         errorText = file.errorText;
         return false;
     }
-    const QStringList records = TaggedFileRecords(file.bytes);
-    cards.reserve(cards.size() + records.size());
-    for (const QString& record : records)
-        cards.append(TaggedRecordCard(record));
+    splitter.finish();
+    return true;
+}
+
+} // namespace
+
+ImportCard TaggedRecordCard(QStringView record) {
+    return cardOf(piecesOf(record));
+}
+
+bool ReadTaggedCardFile(const QString& path, QList<ImportCard>& cards, QString& errorText) {
+    QList<ImportCard> read;
+    TaggedRecordSplitter splitter(
+        [&](QByteArrayView record) { read.append(TaggedRecordCard(QString::fromUtf8(record))); });
+    if (!splitFile(path, splitter, errorText))
+        return false;
+    cards += std::move(read);
+    return true;
+}
+
+bool ReadTaggedBackup(const QString& path, TaggedBackup& backup, QString& errorText) {
+    TaggedBackup read;
+    TaggedRecordSplitter splitter([&](QByteArrayView record) {
+        if (isBlank(record))
+            return;
+        const QString text = QString::fromUtf8(record);
+        const RecordPieces pieces = piecesOf(text);
+        if (pieces.source && pieces.citation)
+            read.cards.append(cardOf(pieces));
+        else
+            ++read.skipped;
+    });
+    if (!splitFile(path, splitter, errorText))
+        return false;
+    backup = std::move(read);
     return true;
 }
 

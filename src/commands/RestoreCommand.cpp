@@ -29,7 +29,8 @@ RestoreCommand::RestoreCommand(CardStore& store, Screen& screen, BackupCommands&
     , clock_([] { return QDateTime::currentDateTime(); }) {
 }
 
-QString RestoreCommand::Question(const QString& fileName, qint64 backupCards, qint64 presentCards) {
+QString RestoreCommand::Question(const QString& fileName, qint64 backupCards, qint64 presentCards,
+                                 qint64 skipped) {
     QString difference;
     if (backupCards > presentCards)
         difference = QStringLiteral("백업이 %1개 더 많습니다").arg(backupCards - presentCards);
@@ -37,13 +38,17 @@ QString RestoreCommand::Question(const QString& fileName, qint64 backupCards, qi
         difference = QStringLiteral("백업이 %1개 더 적습니다").arg(presentCards - backupCards);
     else
         difference = QStringLiteral("수가 같습니다");
-    return QStringLiteral(
-               "%1\n\n백업의 인용구: %2개\n지금의 인용구: %3개 (%4)\n\n지금의 인용구를 먼저 Backup한 뒤 "
-               "휴지통으로 옮기고, 이 백업의 인용구로 바꾸시겠습니까?")
-        .arg(fileName)
-        .arg(backupCards)
-        .arg(presentCards)
-        .arg(difference);
+    // The damaged records are named beside the counts they are missing from.
+    const QString damaged =
+        skipped > 0 ? QStringLiteral("\n손상된 기록 %1개는 건너뜁니다.").arg(skipped) : QString();
+    return QStringLiteral("%1\n\n백업의 인용구: %2개\n지금의 인용구: %3개 (%4)%5\n\n지금의 인용구를 먼저 "
+                          "Backup한 뒤 휴지통으로 옮기고, 이 백업의 인용구로 바꾸시겠습니까?")
+        // One pass: a "%2" in the file's name stays as it is.
+        .arg(fileName, QString::number(backupCards), QString::number(presentCards), difference, damaged);
+}
+
+QString RestoreCommand::NotABackup(const QString& fileName) {
+    return QStringLiteral("백업 파일이 아닙니다: ") + fileName;
 }
 
 QString RestoreCommand::SafetyBackupName() const {
@@ -66,14 +71,22 @@ void RestoreCommand::run() {
 }
 
 bool RestoreCommand::restoreFile(const QString& path) {
-    QList<ImportCard> cards;
+    TaggedBackup backup;
     QString errorText;
-    if (!ReadTaggedCardFile(path, cards, errorText)) {
+    if (!ReadTaggedBackup(path, backup, errorText)) {
         screen_.showPlatformError(errorText);
         return false;
     }
+    const QList<ImportCard>& cards = backup.cards;
+    const QString fileName = QFileInfo(path).fileName();
+    // A file without one whole record is no backup (a text file, a file of zeros), and restoring no
+    // cards would only empty the collection.
+    if (cards.isEmpty()) {
+        screen_.showMessage(NotABackup(fileName));
+        return false;
+    }
     const qint64 present = store_.workingSet().contents().count();
-    if (!screen_.askYesNo(QStringLiteral("확인"), Question(QFileInfo(path).fileName(), cards.size(), present),
+    if (!screen_.askYesNo(QStringLiteral("확인"), Question(fileName, cards.size(), present, backup.skipped),
                           Screen::Icon::Question))
         return false;
 

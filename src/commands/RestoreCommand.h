@@ -30,8 +30,11 @@ public:
     // Restores the file after the question; false when nothing changed.
     bool restoreFile(const QString& path);
 
-    // The question before the replacement.
-    static QString Question(const QString& fileName, qint64 backupCards, qint64 presentCards);
+    // The question before the replacement; `skipped` damaged records are named when there are any.
+    static QString Question(const QString& fileName, qint64 backupCards, qint64 presentCards,
+                            qint64 skipped = 0);
+    // The refusal of a file that holds no card to restore.
+    static QString NotABackup(const QString& fileName);
     // The backup of the present cards: data/quotarium_YYYYMMDD_HHMMSS_복원전.tagdb, never an existing
     // file's name.
     QString SafetyBackupName() const;

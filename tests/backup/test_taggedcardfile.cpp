@@ -1,6 +1,9 @@
 #include "backup/TaggedCardFile.h"
 
+#include <QFile>
+#include <QTemporaryDir>
 #include <QTest>
+#include <sys/resource.h>
 
 using namespace quotarium;
 
@@ -17,6 +20,13 @@ QByteArray encode(const Cards& cards) {
 // All the bytes of a literal, NUL bytes included.
 template <std::size_t N> QByteArray withNul(const char (&text)[N]) {
     return QByteArray(text, N - 1);
+}
+
+// The most memory the process has held so far.
+long peakResidentKiB() {
+    struct rusage usage {};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss;
 }
 
 Cards decode(const QByteArray& bytes) {
@@ -36,6 +46,9 @@ private slots:
     void writesRecordsByteForByte();
     void readsRecords_data();
     void readsRecords();
+    void backupKeepsOnlyWholeRecords_data();
+    void backupKeepsOnlyWholeRecords();
+    void fileOfZerosIsNotHeldInMemory();
     void roundTripGivesTheSameCards_data();
     void roundTripGivesTheSameCards();
 };
@@ -147,19 +160,13 @@ void TestTaggedCardFile::readsRecords_data() {
     QTest::newRow("byte order mark only at the start is skipped")
         << QByteArray("\xEF\xBB\xBF\xEF\xBB\xBF<i><s>S</s><c>Q</c></i>") << Cards{{u"Q"_qs, u"S"_qs}};
 
-    const QString longSource(70, u'출');
-    const QString longCitation(2100, u'인');
-    QTest::newRow("cut to 60 and 2048")
+    // The editor's typing limits are no business of the reader: a long title and a long highlight
+    // come back whole, a character of two units included.
+    const QString longSource = QString(85, u'출') + u"😀b"_qs;
+    const QString longCitation = QString(3997, u'인') + u"😀"_qs;
+    QTest::newRow("texts longer than the editor's limits whole")
         << (u"<i><s>"_qs + longSource + u"</s><c>"_qs + longCitation + u"</c></i>"_qs).toUtf8()
-        << Cards{{longCitation.left(2048), longSource.left(60)}};
-    const QString pairAtCut = QString(59, u'a') + u"😀b"_qs;
-    QTest::newRow("cut never keeps half a pair")
-        << (u"<i><s>"_qs + pairAtCut + u"</s><c>Q</c></i>"_qs).toUtf8()
-        << Cards{{u"Q"_qs, QString(59, u'a')}};
-    const QString pairBeforeCut = QString(58, u'a') + u"😀b"_qs;
-    QTest::newRow("pair before the cut kept")
-        << (u"<i><s>"_qs + pairBeforeCut + u"</s><c>Q</c></i>"_qs).toUtf8()
-        << Cards{{u"Q"_qs, pairBeforeCut.left(60)}};
+        << Cards{{longCitation, longSource}};
 }
 
 void TestTaggedCardFile::readsRecords() {
@@ -169,13 +176,93 @@ void TestTaggedCardFile::readsRecords() {
     TaggedRecordCounter whole;
     whole.add(bytes);
     QCOMPARE(whole.finish(), cards.size());
-    // Counted a piece at a time, whatever the pieces' size.
+    // Split and counted a piece at a time, whatever the pieces' size.
     for (const qsizetype size : {1, 2, 3, 7, 64}) {
         TaggedRecordCounter counter;
-        for (qsizetype at = 0; at < bytes.size(); at += size)
-            counter.add(QByteArrayView(bytes).sliced(at, std::min(size, bytes.size() - at)));
+        Cards split;
+        TaggedRecordSplitter splitter([&](QByteArrayView record) {
+            const ImportCard card = TaggedRecordCard(QString::fromUtf8(record));
+            split.append({card.citation, card.source});
+        });
+        for (qsizetype at = 0; at < bytes.size(); at += size) {
+            const QByteArrayView piece = QByteArrayView(bytes).sliced(at, std::min(size, bytes.size() - at));
+            counter.add(piece);
+            splitter.add(piece);
+        }
         QCOMPARE(counter.finish(), cards.size());
+        splitter.finish();
+        QCOMPARE(split, cards);
     }
+}
+
+void TestTaggedCardFile::backupKeepsOnlyWholeRecords_data() {
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<Cards>("cards");
+    QTest::addColumn<int>("skipped");
+    const QByteArray two("<i><s>S1</s><c>Q1</c></i>\r\n<i><s>S2</s><c>Q2</c></i>\r\n");
+    const Cards twoCards{{u"Q1"_qs, u"S1"_qs}, {u"Q2"_qs, u"S2"_qs}};
+    QTest::newRow("whole records") << (TaggedFileBom().toByteArray() + two) << twoCards << 0;
+    QTest::newRow("empty texts are a whole record")
+        << QByteArray("<i><s></s><c></c></i>\r\n") << Cards{{QString(), QString()}} << 0;
+    QTest::newRow("empty file") << QByteArray() << Cards{} << 0;
+    QTest::newRow("only a byte order mark") << QByteArray("\xEF\xBB\xBF") << Cards{} << 0;
+    QTest::newRow("only NUL bytes") << QByteArray(100000, '\0') << Cards{} << 0;
+    QTest::newRow("a text file") << QByteArray("# Notes\n\nSome text <b>bold</b>.\n- item\n") << Cards{} << 3;
+    QTest::newRow("blank lines are no records")
+        << (QByteArray("\r\n  \t\r\n") + two + "\r\n\r\n") << twoCards << 0;
+    QTest::newRow("line outside a record") << (QByteArray("header\r\n") + two) << twoCards << 1;
+    QTest::newRow("record cut off at the end") << (two + "<i><s>S3</s><c>cut\r\noff") << twoCards << 1;
+    QTest::newRow("damaged record before the next")
+        << (QByteArray("<i><s>S0</s><c>cut\r\n") + two) << twoCards << 1;
+    QTest::newRow("record without a source") << (two + "<i><c>Q3</c></i>\r\n") << twoCards << 1;
+    QTest::newRow("record without a quotation") << (two + "<i><s>S3</s></i>\r\n") << twoCards << 1;
+    QTest::newRow("quotation holding an unescaped </i>")
+        << (two + "<i><s>S3</s><c>a</i>b</c></i>\r\n") << twoCards << 1;
+    QTest::newRow("records over lines") << QByteArray("<i><s>S</s><c>one\r\ntwo</c></i>\r\nstray\r\n")
+                                        << Cards{{u"one\r\ntwo"_qs, u"S"_qs}} << 1;
+}
+
+// A restore takes only what a backup writes: a whole record is a card, anything else is counted and
+// left out.
+void TestTaggedCardFile::backupKeepsOnlyWholeRecords() {
+    QFETCH(QByteArray, bytes);
+    QFETCH(Cards, cards);
+    QFETCH(int, skipped);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(u"b.tagdb"_qs);
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size());
+    file.close();
+    TaggedBackup backup;
+    QString error;
+    QVERIFY(ReadTaggedBackup(path, backup, error));
+    Cards read;
+    for (const ImportCard& card : backup.cards)
+        read.append({card.citation, card.source});
+    QCOMPARE(read, cards);
+    QCOMPARE(backup.skipped, qsizetype(skipped));
+}
+
+// A file of nothing but NUL bytes is read a piece at a time and gives no card, without holding the
+// file in memory.
+void TestTaggedCardFile::fileOfZerosIsNotHeldInMemory() {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(u"zeros.tagdb"_qs);
+    constexpr qint64 size = 256 * 1024 * 1024;
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly) && file.resize(size)); // a sparse file: no disk taken
+    file.close();
+    const long before = peakResidentKiB();
+    TaggedBackup backup;
+    QString error;
+    QVERIFY(ReadTaggedBackup(path, backup, error));
+    QVERIFY(backup.cards.isEmpty());
+    QCOMPARE(backup.skipped, 0);
+    QList<ImportCard> cards;
+    QVERIFY(ReadTaggedCardFile(path, cards, error));
+    QVERIFY(cards.isEmpty());
+    // Far less than the file: a few pieces at most.
+    QCOMPARE_LT(peakResidentKiB() - before, 32 * 1024);
 }
 
 void TestTaggedCardFile::roundTripGivesTheSameCards_data() {
@@ -200,6 +287,8 @@ void TestTaggedCardFile::roundTripGivesTheSameCards_data() {
     QTest::newRow("texts ending in a part of a tag")
         << Cards{{u"q<"_qs, u"s</"_qs}, {u"q</c"_qs, u"s<\\"_qs}, {u"q</i"_qs, u"s</s"_qs}};
     QTest::newRow("at the limits") << Cards{{QString(2047, u'가') + u'<', QString(56, u'a') + u"</s>"_qs}};
+    QTest::newRow("longer than the editor's limits") << Cards{
+        {QString(3990, u'가') + u"</c>\r\n끝"_qs, u"제목: 부제 (저자1, 저자2) "_qs + QString(70, u'a')}};
 }
 
 void TestTaggedCardFile::roundTripGivesTheSameCards() {

@@ -2,6 +2,7 @@
 #include "backup/TaggedCardFile.h"
 #include "commands/BackupCommands.h"
 #include "commands/OldDataImport.h"
+#include "commands/RestoreCommand.h"
 #include "store/CardStore.h"
 #include "support/FakeScreen.h"
 #include "support/ScratchMount.h"
@@ -57,7 +58,18 @@ struct Fixture : StoreFixture {
     QStringList backupFiles() const {
         return QDir(paths.dataDir).entryList({u"*.tagdb"_qs}, QDir::Files, QDir::Name);
     }
+    // "백업에서 복원하기" of the file at path, the question answered as told.
+    bool restore(const QString& path, bool yes) {
+        RestoreCommand command(*store, screen, *backups, paths);
+        screen.answers << yes;
+        return command.restoreFile(path);
+    }
 };
+
+// Texts longer than the editor's typing limits, as the importers store them: a Kindle title with its
+// subtitle and authors, and a long highlight.
+const QString LongSource = u"긴 제목: 부제가 붙은 책 (저자 하나, 저자 둘) "_qs + QString(59, u'a');
+const QString LongCitation = QString(3992, u'인') + u"\r\n마지막 줄"_qs;
 } // namespace
 
 class TestBackupCommands : public QObject {
@@ -80,6 +92,13 @@ private slots:
     void olderFileWithMoreCardsIsKept_data();
     void olderFileWithMoreCardsIsKept();
     void cardHoldingNulComesBackWithTheCardsAfterIt();
+    void longTextsComeBackWhole_data();
+    void longTextsComeBackWhole();
+    void restoreRefusesAFileWithoutAWholeRecord_data();
+    void restoreRefusesAFileWithoutAWholeRecord();
+    void restoreNamesTheDamagedRecordsItSkips();
+    void restoreQuestion_data();
+    void restoreQuestion();
 };
 
 void TestBackupCommands::saveNowWritesTheDatedFileAndReports() {
@@ -382,6 +401,120 @@ void TestBackupCommands::cardHoldingNulComesBackWithTheCardsAfterIt() {
     QCOMPARE(g.screen.entries(u"message:"_qs), QStringList{u"4개 인용구를 불러왔습니다."_qs});
     g.backups->saveNow();
     QCOMPARE(readFile(g.dated()), backup);
+}
+
+void TestBackupCommands::longTextsComeBackWhole_data() {
+    QTest::addColumn<QString>("command");
+    QTest::newRow("restore") << u"restore"_qs;
+    QTest::newRow("old data import") << u"import"_qs;
+}
+
+// Imported cards longer than the editor's limits, backed up and read back: every text whole.
+void TestBackupCommands::longTextsComeBackWhole() {
+    QFETCH(QString, command);
+    QCOMPARE(LongSource.size(), 88);
+    QCOMPARE(LongCitation.size(), 3999);
+    const Cards cards{{LongCitation, LongSource}, {u"short"_qs, u"S"_qs}};
+    Fixture f(cards);
+    f.backups->saveNow();
+
+    Fixture g(Cards{{u"present"_qs, u"P"_qs}});
+    if (command == u"restore") {
+        QVERIFY(g.restore(f.dated(), true));
+        QCOMPARE(ReadCards(g.file), cards);
+        QVERIFY(
+            g.screen.entries(u"message:"_qs).first().startsWith(u"백업의 인용구 2개로 바꾸었습니다. "_qs));
+    } else {
+        OldDataImport import(*g.store, g.screen, g.paths);
+        QVERIFY(import.importFile(f.dated()));
+        QCOMPARE(ReadCards(g.file), (Cards{{u"present"_qs, u"P"_qs}} + cards));
+    }
+    QVERIFY(ReadSourceList(g.file).contains(LongSource));
+}
+
+void TestBackupCommands::restoreRefusesAFileWithoutAWholeRecord_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<qint64>("zeros"); // NUL bytes that follow, written as a sparse file
+    QTest::newRow("a text file") << u"README.tagdb"_qs
+                                 << QByteArray("# Quotarium\n\nA program <b>for</b> quotations.\n")
+                                 << qint64(0);
+    QTest::newRow("zeros") << u"zeros.tagdb"_qs << QByteArray() << qint64(64 * 1024 * 1024);
+    QTest::newRow("empty file") << u"empty.tagdb"_qs << QByteArray() << qint64(0);
+    QTest::newRow("only a byte order mark") << u"bom.tagdb"_qs << QByteArray("\xEF\xBB\xBF") << qint64(0);
+    QTest::newRow("only damaged records")
+        << u"damaged.tagdb"_qs << QByteArray("\xEF\xBB\xBF<i><s>S</s><c>cut\r\n<i><s>T</s>\r\n") << qint64(0);
+}
+
+// A file that holds no card to restore is refused before the question: restoring it would only empty
+// the collection.
+void TestBackupCommands::restoreRefusesAFileWithoutAWholeRecord() {
+    QFETCH(QString, name);
+    QFETCH(QByteArray, bytes);
+    QFETCH(qint64, zeros);
+    Fixture f;
+    const QString path = f.paths.dataDir + u'/' + name;
+    QVERIFY(writeFile(path, bytes));
+    if (zeros > 0)
+        QVERIFY(QFile::resize(path, bytes.size() + zeros));
+    QVERIFY(!f.restore(path, true));
+    QCOMPARE(f.screen.log, QStringList{u"message:백업 파일이 아닙니다: "_qs + name});
+    QCOMPARE(ReadCards(f.file), SomeCards);
+    QCOMPARE(f.backupFiles(), QStringList{name});
+    QCOMPARE(f.store->history().trashCount(), 0);
+}
+
+// Damaged records are left out, and the question says how many before anything is replaced.
+void TestBackupCommands::restoreNamesTheDamagedRecordsItSkips() {
+    Fixture f;
+    const QString path = f.paths.dataDir + u"/quotarium_20261201.tagdb"_qs;
+    QVERIFY(writeFile(path, "\xEF\xBB\xBF<i><s>X</s><c>x1</c></i>\r\n"
+                            "<i><s>X</s><c>cut off\r\n"
+                            "<i><s>Y</s><c>y1</c></i>\r\n"
+                            "stray line\r\n"));
+    QVERIFY(!f.restore(path, false));
+    QCOMPARE(f.screen.entries(u"ask:"_qs),
+             QStringList{
+                 u"확인:quotarium_20261201.tagdb\n\n백업의 인용구: 2개\n지금의 인용구: 3개 (백업이 1개 더 "
+                 u"적습니다)\n손상된 기록 2개는 건너뜁니다.\n\n지금의 인용구를 먼저 Backup한 뒤 휴지통으로 "
+                 u"옮기고, 이 백업의 인용구로 바꾸시겠습니까?"_qs});
+    QCOMPARE(ReadCards(f.file), SomeCards);
+
+    QVERIFY(f.restore(path, true));
+    QCOMPARE(ReadCards(f.file), (Cards{{u"x1"_qs, u"X"_qs}, {u"y1"_qs, u"Y"_qs}}));
+}
+
+void TestBackupCommands::restoreQuestion_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<qint64>("backup");
+    QTest::addColumn<qint64>("present");
+    QTest::addColumn<qint64>("skipped");
+    QTest::addColumn<QString>("question");
+    const QString ask =
+        u"\n\n지금의 인용구를 먼저 Backup한 뒤 휴지통으로 옮기고, 이 백업의 인용구로 바꾸시겠습니까?"_qs;
+    QTest::newRow("nothing skipped")
+        << u"b.tagdb"_qs << qint64(5) << qint64(5) << qint64(0)
+        << u"b.tagdb\n\n백업의 인용구: 5개\n지금의 인용구: 5개 (수가 같습니다)"_qs + ask;
+    QTest::newRow("one skipped")
+        << u"b.tagdb"_qs << qint64(7) << qint64(2) << qint64(1)
+        << u"b.tagdb\n\n백업의 인용구: 7개\n지금의 인용구: 2개 (백업이 5개 더 많습니다)\n손상된 기록 1개는 건너뜁니다."_qs +
+               ask;
+    // The file's name is shown as it is, a "%2" in it included.
+    QTest::newRow("name holding a place marker")
+        << u"100%2 %1.tagdb"_qs << qint64(1) << qint64(3) << qint64(4)
+        << u"100%2 %1.tagdb\n\n백업의 인용구: 1개\n지금의 인용구: 3개 (백업이 2개 더 적습니다)\n손상된 기록 "
+           u"4개는 "
+           u"건너뜁니다."_qs +
+               ask;
+}
+
+void TestBackupCommands::restoreQuestion() {
+    QFETCH(QString, name);
+    QFETCH(qint64, backup);
+    QFETCH(qint64, present);
+    QFETCH(qint64, skipped);
+    QFETCH(QString, question);
+    QCOMPARE(RestoreCommand::Question(name, backup, present, skipped), question);
 }
 
 QTEST_GUILESS_MAIN(TestBackupCommands)

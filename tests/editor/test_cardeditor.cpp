@@ -1,8 +1,9 @@
+#include "app/util/TextHelpers.h"
 #include "ui/editor/CardEditorDialog.h"
 #include "ui/editor/CitationEdit.h"
 #include "ui/widgets/HatchedShape.h"
-#include "ui/widgets/UpDownArrows.h"
 #include "ui/widgets/ReadableColours.h"
+#include "ui/widgets/UpDownArrows.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -14,6 +15,7 @@
 #include <QFontDialog>
 #include <QInputMethodEvent>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
@@ -425,6 +427,123 @@ private slots:
         QVERIFY(box->text().endsWith(u"가다음 구절"_s));
         dlg.btnAddModifyClick();
         QCOMPARE(ex.citation.size(), 2048 + 5);
+    }
+
+    void openedCardSavedUnchangedIsStoredByteForByte_data() {
+        QTest::addColumn<QString>("src");
+        QTest::addColumn<QString>("citation");
+        // As the importers store them: a Kindle title with its subtitle and authors, a long highlight.
+        const QString title = u"긴 제목: 부제가 붙은 책 (저자 하나, 저자 둘) "_qs + QString(59, u'a');
+        QTest::newRow("longer than the limits") << title << QString(3999, u'인');
+        QTest::newRow("CR LF line breaks") << u"출처"_qs << u"첫 줄\r\n둘째 줄\r셋째 줄"_qs;
+        QTest::newRow("spaces and breaks around")
+            << u" 출처\t"_qs << u"\r\n  "_qs + QString(3990, u'인') + u" \r\n"_qs;
+    }
+    // A card the user only opened is stored as it was, however the boxes show it.
+    void openedCardSavedUnchangedIsStoredByteForByte() {
+        QFETCH(QString, src);
+        QFETCH(QString, citation);
+        TfrmAddModifyCitation dlg;
+        EditorExchange ex = modifyExchange(src, citation);
+        dlg.setExchange(&ex);
+        QVERIFY(open(dlg));
+        QCOMPARE(source(dlg)->text(), src);
+        QCOMPARE(memo(dlg)->textLength(), citation.size() - citation.count(u"\r\n"_qs));
+        QTest::keyClick(memo(dlg), Qt::Key_F4);
+        QVERIFY(ex.saved);
+        QCOMPARE(ex.source, src);
+        QCOMPARE(ex.citation, citation);
+
+        // Changed, a text is trimmed as ever; the other one stays as it was.
+        ex = modifyExchange(src, citation);
+        QVERIFY(open(dlg));
+        source(dlg)->end(false);
+        QTest::keyClick(source(dlg), Qt::Key_Backspace);
+        QTest::keyClick(memo(dlg), Qt::Key_F4);
+        QCOMPARE(ex.source, TrimControl(src.chopped(1)));
+        QCOMPARE(ex.citation, citation);
+    }
+
+    // Over the limit, typing cannot make a text longer but never cuts it; deleting, and replacing a
+    // selection by no more than it held, go on as ever.
+    void typingNeverCutsALongSource() {
+        TfrmAddModifyCitation dlg;
+        const QString title = u"긴 제목: 부제가 붙은 책 (저자 하나, 저자 둘) "_qs + QString(59, u'a');
+        EditorExchange ex = modifyExchange(title, u"인용"_qs);
+        dlg.setExchange(&ex);
+        QVERIFY(open(dlg));
+        QLineEdit* line = source(dlg);
+        line->setFocus();
+        line->end(false);
+        QTest::keyClicks(line, u"xy"_qs);
+        QCOMPARE(line->text(), title);
+        QTest::keyClick(line, Qt::Key_Backspace);
+        QCOMPARE(line->text(), title.chopped(1));
+        // Still over the limit: what was deleted cannot be typed back.
+        QTest::keyClicks(line, u"z"_qs);
+        QCOMPARE(line->text(), title.chopped(1));
+        // Undo gives it back, and typing is as limited as before.
+        QTest::keyClick(line, Qt::Key_Left);
+        QTest::keyClick(line, Qt::Key_Backspace);
+        QTest::keyClick(line, Qt::Key_Left);
+        QTest::keyClick(line, Qt::Key_Backspace);
+        QCOMPARE(line->text().size(), title.size() - 3);
+        QTest::keyClick(line, Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(line->text().size(), title.size() - 2);
+        QTest::keyClicks(line, u"qq"_qs);
+        QCOMPARE(line->text().size(), title.size() - 2);
+        // So does the undo of the edit's context menu.
+        QContextMenuEvent menuEvent(QContextMenuEvent::Keyboard, QPoint(4, 4),
+                                    line->mapToGlobal(QPoint(4, 4)));
+        QApplication::sendEvent(line, &menuEvent);
+        QMenu* menu = line->findChild<QMenu*>();
+        QVERIFY(menu);
+        QAction* undo = menu->actions().first();
+        QVERIFY(undo->text().startsWith(u"&Undo"_s));
+        undo->trigger();
+        menu->close();
+        QCOMPARE(line->text(), title.chopped(1));
+        QTest::keyClicks(line, u"qq"_qs);
+        QCOMPARE(line->text(), title.chopped(1));
+        line->end(false);
+        // The first key replaces the selection; the text is then over the limit and shorter than before.
+        line->home(false);
+        line->cursorForward(true, 3);
+        QTest::keyClicks(line, u"AB"_qs);
+        QCOMPARE(line->text(), u"A"_qs + title.mid(3).chopped(1));
+        // Below the limit the usual limit holds.
+        line->selectAll();
+        QTest::keyClicks(line, QString(70, u'c'));
+        QCOMPARE(line->text(), QString(60, u'c'));
+        QTest::keyClick(line, Qt::Key_F4);
+        QCOMPARE(ex.source, QString(60, u'c'));
+    }
+
+    void typingNeverCutsALongQuotation() {
+        TfrmAddModifyCitation dlg;
+        const QString citation = QString(3999, u'인');
+        EditorExchange ex = modifyExchange(u"출처"_qs, citation);
+        dlg.setExchange(&ex);
+        QVERIFY(open(dlg));
+        CitationEdit* box = memo(dlg);
+        box->moveCursor(QTextCursor::End);
+        QTest::keyClicks(box, u"xy"_qs);
+        QCOMPARE(box->text(), citation);
+        QTest::keyClick(box, Qt::Key_Backspace);
+        QCOMPARE(box->text(), citation.chopped(1));
+        QTest::keyClicks(box, u"z"_qs);
+        QCOMPARE(box->text(), citation.chopped(1));
+        box->moveCursor(QTextCursor::Left, QTextCursor::KeepAnchor);
+        box->moveCursor(QTextCursor::Left, QTextCursor::KeepAnchor);
+        QTest::keyClicks(box, u"z"_qs);
+        QCOMPARE(box->text(), citation.chopped(3) + u'z');
+        // A paste fills no more than the selection it replaces.
+        box->moveCursor(QTextCursor::Left, QTextCursor::KeepAnchor);
+        QApplication::clipboard()->setText(u"PQRS"_qs);
+        QTest::keyClick(box, Qt::Key_V, Qt::ControlModifier);
+        QCOMPARE(box->text(), citation.chopped(3) + u'P');
+        QTest::keyClick(box, Qt::Key_F4);
+        QCOMPARE(ex.citation, citation.chopped(3) + u'P');
     }
 
     void symbolButtons_data() {

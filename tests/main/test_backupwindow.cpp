@@ -85,6 +85,8 @@ private slots:
     void fullDiskNamesTheFileAndTheReason();
     void exitAfterADeletionKeepsTheOlderBackup();
     void restoreOfANamedPipeReturnsAtOnce();
+    void restoreGivesLongTextsBackWhole();
+    void restoreRefusesAFileThatIsNoBackup();
 
 private:
     std::unique_ptr<TfrmQuotariumMain> open(const QString& folder);
@@ -378,6 +380,54 @@ void TestBackupWindow::restoreOfANamedPipeReturnsAtOnce() {
              QStringList{u"Cannot open file \""_qs + pipe + u"\". Not a regular file"_qs});
     QVERIFY(texts(Kind::Message).isEmpty());
     QCOMPARE(ReadCards(folder.database()), SomeCards);
+}
+
+// Cards longer than the editor's limits, as the importers store them, backed up with Alt+S and restored
+// through the real file dialog: every text comes back whole.
+void TestBackupWindow::restoreGivesLongTextsBackWhole() {
+    const QString title = u"긴 제목: 부제가 붙은 책 (저자 하나, 저자 둘) "_qs + QString(59, u'a');
+    const Cards cards{{QString(3999, u'인'), title}, {u"짧은 인용"_qs, u"A"_qs}};
+    Folder folder(false, cards);
+    auto window = open(folder.dir.path());
+    window->action(u"mmSaveAllDataNow"_qs)->trigger();
+    QVERIFY(QFile::exists(folder.dated()));
+    // The collection changes after the backup.
+    answers_ = {true};
+    window->action(u"mmDeleteCitation"_qs)->trigger();
+    QCOMPARE(ReadCards(folder.database()).size(), 1);
+    boxes_.clear();
+
+    QTimer::singleShot(0, this, [&] {
+        QTRY_VERIFY(qobject_cast<QFileDialog*>(QApplication::activeModalWidget()));
+        ChooseInFileDialog(qobject_cast<QFileDialog*>(QApplication::activeModalWidget()), folder.dated());
+    });
+    answers_ = {true};
+    window->action(u"mmRestoreBackup"_qs)->trigger();
+    QCOMPARE(texts(Kind::Question).size(), 1);
+    QVERIFY(texts(Kind::Question).first().contains(u"백업의 인용구: 2개\n지금의 인용구: 1개"_qs));
+    QCOMPARE(ReadCards(folder.database()), cards);
+    QVERIFY(texts(Kind::Message).first().startsWith(u"백업의 인용구 2개로 바꾸었습니다."_qs));
+}
+
+// A text file given the backups' extension is refused before the question, and the cards stay.
+void TestBackupWindow::restoreRefusesAFileThatIsNoBackup() {
+    Folder folder(false);
+    const QString readme = folder.dir.filePath(u"data/README.tagdb"_qs);
+    QFile file(readme);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("# Quotarium\n\nKeeps quotations as citation cards.\n\n## Backup files\n\n<i><s>source</s>\n");
+    file.close();
+    auto window = open(folder.dir.path());
+    QTimer::singleShot(0, this, [&] {
+        QTRY_VERIFY(qobject_cast<QFileDialog*>(QApplication::activeModalWidget()));
+        ChooseInFileDialog(qobject_cast<QFileDialog*>(QApplication::activeModalWidget()), readme);
+    });
+    answers_ = {true};
+    window->action(u"mmRestoreBackup"_qs)->trigger();
+    QVERIFY(texts(Kind::Question).isEmpty());
+    QCOMPARE(texts(Kind::Message), QStringList{u"백업 파일이 아닙니다: README.tagdb"_qs});
+    QCOMPARE(ReadCards(folder.database()), SomeCards);
+    QVERIFY(QDir(folder.dir.filePath(u"data"_qs)).entryList({u"*_복원전.tagdb"_qs}).isEmpty());
 }
 
 QTEST_MAIN(TestBackupWindow)

@@ -144,8 +144,7 @@ void TfrmAddModifyCitation::buildControls() {
     ui.ckbUseVoiceCommand = named(new QCheckBox(u"음성 명령 사용"_s, this), u"ckbUseVoiceCommand"_s);
 
     ui.edSource = named(new QLineEdit(this), u"edSource"_s);
-    ui.edSource->setMaxLength(sourceMaxLength);
-    KeepWholeCharacters(ui.edSource);
+    LimitTyping(ui.edSource, sourceMaxLength);
 
     ui.sbtnFont = speedButton(this, u"sbtnFont"_s, u"Font"_s);
     ui.sbtnFont->setFixedSize(53, 22);
@@ -332,6 +331,7 @@ void TfrmAddModifyCitation::hideEvent(QHideEvent* event) {
 
 void TfrmAddModifyCitation::FormActivate() {
     runStopPasteTimerHook();
+    m_opened.reset();
     ui.TimerSimilarCard->stop();
     ui.lbSimilarCard->clear();
 
@@ -340,8 +340,7 @@ void TfrmAddModifyCitation::FormActivate() {
         ui.btnAddModify->setText(m_exchange->continuousInput ? u"추가하고 연속 입력 (F4)"_s
                                                              : u"지금 추가 (F4)"_s);
         // The typing limit must not cut a longer source handed over by the caller.
-        ui.edSource->setMaxLength(qMax<int>(sourceMaxLength, m_exchange->source.size()));
-        ui.edSource->setText(m_exchange->source);
+        SetTextUncut(ui.edSource, m_exchange->source);
         // A new card starts empty; a card that could not be stored comes back with its quotation.
         ui.memoCitation->setPlainText(m_exchange->givenBack ? m_exchange->citation : QString());
         ui.memoCitation->moveCursor(QTextCursor::End);
@@ -352,10 +351,13 @@ void TfrmAddModifyCitation::FormActivate() {
     } else if (m_exchange && m_exchange->mode == EditorExchange::Modify) {
         setWindowTitle(u"인용 카드 수정"_s);
         ui.btnAddModify->setText(m_exchange->continuousInput ? u"수정하고 연속 입력 (F4)"_s : u"수정 (F4)"_s);
-        ui.edSource->setMaxLength(qMax<int>(sourceMaxLength, m_exchange->source.size()));
-        ui.edSource->setText(m_exchange->source);
+        SetTextUncut(ui.edSource, m_exchange->source);
         ui.memoCitation->setPlainText(m_exchange->citation);
         ui.memoCitation->setFocus();
+        // The boxes show a text as they hold it (a CR LF as one line break): what the user leaves as
+        // it was shown is given back as the card held it.
+        m_opened =
+            Opened{m_exchange->source, ui.edSource->text(), m_exchange->citation, ui.memoCitation->text()};
     }
 
     if (m_exchange) {
@@ -399,8 +401,13 @@ void TfrmAddModifyCitation::btnAddModifyClick() {
     runStopPasteTimerHook();
     if (m_exchange) {
         m_exchange->saved = true;
-        m_exchange->source = TrimControl(ui.edSource->text());
-        m_exchange->citation = TrimControl(ui.memoCitation->text());
+        const QString source = ui.edSource->text();
+        const QString citation = ui.memoCitation->text();
+        // A card saved as it was opened is stored byte for byte; only what the user changed is trimmed.
+        m_exchange->source =
+            m_opened && source == m_opened->shownSource ? m_opened->source : TrimControl(source);
+        m_exchange->citation =
+            m_opened && citation == m_opened->shownCitation ? m_opened->citation : TrimControl(citation);
     }
     QDialog::accept();
 }

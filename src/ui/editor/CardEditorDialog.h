@@ -126,6 +126,14 @@ private:
     QFont m_fontDialogFont;
     // The swatch chosen last; none: the boxes keep the palette's text colour.
     std::optional<QColor> m_textColour;
+    // The card opened for modifying: its texts and the boxes' texts that show them.
+    struct Opened {
+        QString source;
+        QString shownSource;
+        QString citation;
+        QString shownCitation;
+    };
+    std::optional<Opened> m_opened;
 };
 
 // Shows the kept editor modally with `exchange` and returns when it has closed, the exchange holding

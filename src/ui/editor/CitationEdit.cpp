@@ -4,6 +4,7 @@
 #include <QKeyEvent>
 #include <QMimeData>
 #include <QTextBlock>
+#include <algorithm>
 
 namespace quotarium {
 
@@ -28,7 +29,8 @@ int CitationEdit::textLength() const {
 int CitationEdit::room() const {
     const QTextCursor cursor = textCursor();
     const int selected = cursor.selectionEnd() - cursor.selectionStart();
-    return m_maxLength - (textLength() - selected);
+    // A text the program put there longer than the limit is never cut, and typing cannot make it longer.
+    return std::max(m_maxLength, textLength()) - (textLength() - selected);
 }
 
 QString CitationEdit::fitted(const QString& text, int room) {

@@ -13,7 +13,8 @@ public:
     explicit CitationEdit(QWidget* parent = nullptr);
 
     // Upper bound, in UTF-16 code units, for text entered by the user (keys, input method, paste,
-    // drop). Content set by the program may be longer; the user can then only delete.
+    // drop). Content set by the program may be longer; the user can then only delete, or replace a
+    // selection by no more than it held.
     void setMaxLength(int maxLength) { m_maxLength = maxLength; }
     int maxLength() const { return m_maxLength; }
 
