@@ -67,7 +67,7 @@ HighlightImportCommand::HighlightImportCommand(CardStore& store, Screen& screen,
 }
 
 HighlightReadResult HighlightImportCommand::readFile(Format format, const QString& path) {
-    const FileReadResult file = ReadRegularFile(path);
+    const FileReadResult file = ReadOtherProgramFile(path);
     if (!file.ok)
         return HighlightReadResult::failure(file.errorText);
     switch (format) {

@@ -9,18 +9,28 @@ QString DecodeUtf8File(QByteArrayView bytes) {
 }
 
 QString CleanImportedText(QStringView text) {
+    return CleanImportedText(text.toString());
+}
+
+QString CleanImportedText(QString text) {
     qsizetype begin = 0;
     qsizetype end = text.size();
-    while (begin < end && text[begin].unicode() <= 0x20)
+    while (begin < end && text.at(begin).unicode() <= 0x20)
         ++begin;
-    while (end > begin && text[end - 1].unicode() <= 0x20)
+    while (end > begin && text.at(end - 1).unicode() <= 0x20)
         --end;
-    QString out = text.sliced(begin, end - begin).toString();
-    out.remove(QChar(0));
+    if (end < text.size())
+        text.truncate(end);
+    if (begin > 0)
+        text.remove(0, begin);
+    if (text.contains(QChar(0)))
+        text.remove(QChar(0));
     // A line break is one "\n", as the card editor keeps it.
-    out.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    out.replace(QLatin1Char('\r'), QLatin1Char('\n'));
-    return out.normalized(QString::NormalizationForm_C);
+    if (text.contains(QLatin1Char('\r'))) {
+        text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+        text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    }
+    return text.normalized(QString::NormalizationForm_C);
 }
 
 QString TitleAndAuthor(QStringView title, QStringView author) {

@@ -49,6 +49,8 @@ QString DecodeUtf8File(QByteArrayView bytes);
 // typed on the keyboard would not find), without U+0000, its line breaks "\n" (as the card editor keeps
 // them), trimmed of U+0000 to U+0020 at both ends.
 QString CleanImportedText(QStringView text);
+// The same, in place where it can: no copy of a text already clean.
+QString CleanImportedText(QString text);
 
 // "Title (Author)", or the title alone when there is no author; the parts cleaned as above.
 QString TitleAndAuthor(QStringView title, QStringView author);

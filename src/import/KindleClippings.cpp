@@ -1,9 +1,8 @@
 #include "import/KindleClippings.h"
 
 #include <QHash>
-#include <QRegularExpression>
 #include <algorithm>
-#include <numeric>
+#include <cstring>
 
 namespace quotarium {
 
@@ -41,7 +40,7 @@ const QStringList& HighlightWords() {
         QStringLiteral("subrayado"), QStringLiteral("surlignement"), QStringLiteral("evidenziazione"),
         QStringLiteral("markering"), QStringLiteral("clip"),         QStringLiteral("标注"),
         QStringLiteral("標註"),      QStringLiteral("ハイライト"),   QStringLiteral("クリップ"),
-        QStringLiteral("выделение"), QStringLiteral("하이라이트"),
+        QStringLiteral("выделение"), QStringLiteral("отрывок"),      QStringLiteral("하이라이트"),
     };
     return words;
 }
@@ -63,10 +62,50 @@ ClipKind KindOf(QStringView head) {
     return ClipKind::Unknown;
 }
 
-bool IsSeparator(QStringView line) {
-    const QStringView trimmed = line.trimmed();
+bool IsAsciiSpace(char c) {
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
+}
+
+QByteArrayView Trimmed(QByteArrayView line) {
+    while (!line.isEmpty() && IsAsciiSpace(line.front()))
+        line = line.sliced(1);
+    while (!line.isEmpty() && IsAsciiSpace(line.back()))
+        line.chop(1);
+    return line;
+}
+
+// Whether a line holds nothing but spaces (of any script).
+bool IsBlank(QByteArrayView line) {
+    bool other = false;
+    for (const char c : line) {
+        if (uchar(c) >= 0x80)
+            other = true;
+        else if (!IsAsciiSpace(c))
+            return false;
+    }
+    return !other || QString::fromUtf8(line).trimmed().isEmpty();
+}
+
+bool IsSeparator(QByteArrayView line) {
+    const QByteArrayView trimmed = Trimmed(line);
     return trimmed.size() >= 10 &&
-           std::all_of(trimmed.begin(), trimmed.end(), [](QChar c) { return c == QLatin1Char('='); });
+           std::all_of(trimmed.begin(), trimmed.end(), [](char c) { return c == '='; });
+}
+
+// The metadata line after its dash ("- ", or "– " as Russian devices write it), trimmed; empty when the
+// line does not begin so.
+QString AfterDash(QByteArrayView line) {
+    const QByteArrayView trimmed = Trimmed(line);
+    if (trimmed.startsWith("- "))
+        return QString::fromUtf8(trimmed.sliced(2));
+    if (trimmed.startsWith("\xE2\x80\x93 "))
+        return QString::fromUtf8(trimmed.sliced(4));
+    return QString();
+}
+
+bool BeginsAsMetadata(QByteArrayView line) {
+    const QByteArrayView trimmed = Trimmed(line);
+    return trimmed.startsWith("- ") || trimmed.startsWith("\xE2\x80\x93 ");
 }
 
 // The metadata line without its last part, the date (whose words and numbers say nothing of the kind
@@ -76,11 +115,39 @@ QStringView BeforeDate(QStringView metadata) {
     return lastBar > 0 ? metadata.first(lastBar) : metadata;
 }
 
+// A metadata line the reader is sure of: a dash, a kind in a language it knows, and a date after a bar.
+bool IsKnownMetadata(QByteArrayView line) {
+    if (!BeginsAsMetadata(line) || !line.contains('|'))
+        return false;
+    const QString metadata = AfterDash(line);
+    return KindOf(BeforeDate(metadata)) != ClipKind::Unknown;
+}
+
+// The last number or number range ("180-182"; Russian devices write "180–182") before the date.
 QString LocationOf(QStringView head) {
-    static const QRegularExpression number(QStringLiteral("\\d+(?:-\\d+)?"));
     QString last;
-    for (QRegularExpressionMatchIterator it = number.globalMatch(head.toString()); it.hasNext();)
-        last = it.next().captured();
+    qsizetype i = 0;
+    const auto digitsFrom = [&head](qsizetype at) {
+        while (at < head.size() && head[at].isDigit())
+            ++at;
+        return at;
+    };
+    while (i < head.size()) {
+        if (!head[i].isDigit()) {
+            ++i;
+            continue;
+        }
+        qsizetype end = digitsFrom(i);
+        last = head.sliced(i, end - i).toString();
+        if (end + 1 < head.size() && (head[end] == QLatin1Char('-') || head[end] == QChar(0x2013)) &&
+            head[end + 1].isDigit()) {
+            const qsizetype second = digitsFrom(end + 1);
+            last += QLatin1Char('-');
+            last += head.sliced(end + 1, second - end - 1);
+            end = second;
+        }
+        i = end;
+    }
     return last;
 }
 
@@ -90,155 +157,161 @@ bool IsDeviceNotice(QStringView text) {
            !text.contains(QLatin1Char('\n'));
 }
 
-// One entry's lines (between two separators) as an entry; false when it is none to import.
-bool ReadEntry(const QList<QStringView>& lines, HighlightEntry& entry, bool& recognised) {
-    qsizetype i = 0;
-    while (i < lines.size() && lines[i].trimmed().isEmpty())
-        ++i;
-    if (i + 1 >= lines.size())
-        return false;
-    const QStringView title = lines[i];
-    const QStringView metadata = lines[i + 1].trimmed();
-    if (!metadata.startsWith(QLatin1String("- ")))
-        return false;
-    recognised = true;
-    const QStringView head = BeforeDate(metadata.sliced(2));
-    const ClipKind kind = KindOf(head);
-    if (kind == ClipKind::Bookmark)
-        return false;
-    QStringList textLines;
-    for (qsizetype j = i + 2; j < lines.size(); ++j)
-        textLines << lines[j].toString();
-    const QString text = CleanImportedText(textLines.join(QLatin1Char('\n')));
-    if (text.isEmpty() || IsDeviceNotice(text))
-        return false;
-    entry.citation = text;
-    entry.source = CleanImportedText(title);
-    entry.location = LocationOf(head);
-    entry.kind = kind == ClipKind::Note ? HighlightEntry::Kind::Note : HighlightEntry::Kind::Highlight;
-    return true;
+// The lines of an entry's text as a card keeps them, without the byte-order marks a device writes at
+// the start of what it appends.
+QString TextOf(QByteArrayView bytes) {
+    QString text = QString::fromUtf8(bytes);
+    if (text.contains(QChar(0xFEFF))) {
+        if (text.startsWith(QChar(0xFEFF)))
+            text.remove(0, 1);
+        text.replace(QStringLiteral("\n\uFEFF"), QStringLiteral("\n"));
+    }
+    return CleanImportedText(std::move(text));
 }
 
-struct Range {
-    qint64 first = 0;
-    qint64 last = 0;
+struct Line {
+    QByteArrayView bytes; // without its line end and a byte-order mark at its start
+    qsizetype begin = 0;  // where its bytes begin in the file
+    qsizetype next = 0;   // where the line after it begins
+    qsizetype number = 0;
 };
 
-bool ParseRange(const QString& location, Range& range) {
-    if (location.isEmpty())
-        return false;
-    const qsizetype dash = location.indexOf(QLatin1Char('-'));
-    bool okFirst = false;
-    bool okLast = true;
-    range.first = QStringView(location).first(dash < 0 ? location.size() : dash).toLongLong(&okFirst);
-    range.last = dash < 0 ? range.first : QStringView(location).sliced(dash + 1).toLongLong(&okLast);
-    if (!okFirst || !okLast)
-        return false;
-    if (range.last < range.first) // "1234-40": the device shortens the second number
-        range.last = range.first;
-    return true;
-}
+class ClippingsReader {
+public:
+    explicit ClippingsReader(QByteArrayView bytes)
+        : bytes_(bytes) {}
 
-// Whether the longer text holds the shorter, or one's end is the other's start over at least half of
-// the shorter: the same passage, highlighted once more with other ends.
-bool TextsOverlap(const QString& a, const QString& b) {
-    const QString& shorter = a.size() <= b.size() ? a : b;
-    const QString& longer = a.size() <= b.size() ? b : a;
-    if (longer.contains(shorter))
-        return true;
-    const qsizetype need = std::max<qsizetype>(1, (shorter.size() + 1) / 2);
-    for (qsizetype n = shorter.size() - 1; n >= need; --n) {
-        if (QStringView(longer).endsWith(QStringView(shorter).first(n)) ||
-            QStringView(longer).startsWith(QStringView(shorter).last(n)))
-            return true;
+    HighlightReadResult read() {
+        qsizetype start = 0;
+        qsizetype number = 0;
+        while (start <= bytes_.size()) {
+            const char* found = static_cast<const char*>(
+                std::memchr(bytes_.data() + start, '\n', size_t(bytes_.size() - start)));
+            const qsizetype end = found ? found - bytes_.data() : bytes_.size();
+            QByteArrayView text = bytes_.sliced(start, end - start);
+            if (text.endsWith('\r'))
+                text.chop(1);
+            // A byte-order mark may also stand at the start of each entry, where devices append to the file.
+            qsizetype begin = start;
+            if (text.startsWith("\xEF\xBB\xBF")) {
+                text = text.sliced(3);
+                begin += 3;
+            }
+            take({text, begin, end + 1, ++number});
+            start = end + 1;
+        }
+        finish(bytes_.size(), Ending::FileEnd);
+        if (!recognised_)
+            return HighlightReadResult::failure(
+                QStringLiteral("Kindle의 My Clippings.txt 형식이 아닙니다: 제목 줄 다음에 \"- \"로 시작하는 "
+                               "정보 줄이 있는 항목이 없습니다."));
+        if (result_.entries.isEmpty())
+            return HighlightReadResult::failure(
+                QStringLiteral("Kindle의 My Clippings.txt에 가져올 하이라이트나 메모가 없습니다: 책갈피나 "
+                               "기기의 알림뿐입니다."));
+        MarkResizedHighlights(result_.entries);
+        result_.ok = true;
+        return std::move(result_);
     }
-    return false;
-}
 
-struct Groups {
-    std::vector<qsizetype> parent;
-    qsizetype find(qsizetype i) {
-        while (parent[i] != i)
-            i = parent[i] = parent[parent[i]];
-        return i;
+private:
+    enum class Ending { Separator, NextEntry, FileEnd };
+
+    // The entry being read: its title line, its metadata line when the line after the title is one, and
+    // the count of lines after the title.
+    struct Pending {
+        bool open = false;
+        Line title;
+        bool hasMetadata = false;
+        Line metadata;
+        qsizetype lines = 0;
+    };
+
+    void take(const Line& line) {
+        if (IsSeparator(line.bytes)) {
+            finish(line.begin, Ending::Separator);
+        } else if (!pending_.open) {
+            if (!IsBlank(line.bytes))
+                pending_ = {true, line, false, {}, 0};
+        } else if (++pending_.lines == 1 && BeginsAsMetadata(line.bytes)) {
+            pending_.hasMetadata = true;
+            pending_.metadata = line;
+        } else if (pending_.lines > (pending_.hasMetadata ? 2 : 1) && IsKnownMetadata(line.bytes) &&
+                   !IsBlank(previous_.bytes)) {
+            // The line before is the title of an entry appended after this one lost its closing line.
+            finish(previous_.begin, Ending::NextEntry, previous_.number);
+            pending_ = {true, previous_, true, line, 1};
+        }
+        previous_ = line;
     }
-    void join(qsizetype a, qsizetype b) { parent[find(a)] = find(b); }
+
+    void finish(qsizetype end, Ending ending, qsizetype nextTitle = 0) {
+        if (!pending_.open)
+            return;
+        pending_.open = false;
+        const Line& title = pending_.title;
+        HighlightEntry entry;
+        bool quiet = false; // nothing was lost: a bookmark or a notice of the device
+        if (pending_.hasMetadata) {
+            recognised_ = true;
+            const QString metadata = AfterDash(pending_.metadata.bytes);
+            const QStringView head = BeforeDate(metadata);
+            const ClipKind kind = KindOf(head);
+            const qsizetype textBegin = std::min(pending_.metadata.next, end);
+            entry.citation =
+                kind == ClipKind::Bookmark ? QString() : TextOf(bytes_.sliced(textBegin, end - textBegin));
+            quiet = kind == ClipKind::Bookmark || IsDeviceNotice(entry.citation);
+            if (quiet)
+                entry.citation.clear();
+            entry.source = sourceOf(title.bytes);
+            entry.location = LocationOf(head);
+            entry.kind =
+                kind == ClipKind::Note ? HighlightEntry::Kind::Note : HighlightEntry::Kind::Highlight;
+        } else if (ending == Ending::FileEnd && pending_.lines == 0) {
+            // The file ends in the title line of an entry the device began: nothing of it to list.
+        } else {
+            entry.citation = TextOf(bytes_.sliced(title.begin, end - title.begin));
+            if (!entry.citation.isEmpty())
+                result_.warnings << QStringLiteral("%1번째 줄의 항목은 제목 줄과 정보 줄을 알아볼 수 없어, "
+                                                   "출처 없이 하이라이트로 넣었습니다.")
+                                        .arg(title.number);
+        }
+        if (ending != Ending::Separator && !quiet) {
+            entry.maybeCut = true;
+            result_.warnings << (ending == Ending::NextEntry
+                                     ? QStringLiteral("%1번째 줄의 항목은 끝 줄(==========) 없이 %2번째 줄의 "
+                                                      "다음 항목으로 이어집니다: 잘렸을 수 있습니다.")
+                                           .arg(title.number)
+                                           .arg(nextTitle)
+                                     : QStringLiteral(
+                                           "%1번째 줄의 마지막 항목은 끝 줄(==========) 없이 파일이 "
+                                           "끝납니다: 잘렸을 수 있습니다.")
+                                           .arg(title.number));
+        }
+        if (!entry.citation.isEmpty())
+            result_.entries.append(std::move(entry));
+    }
+
+    // One text for every entry of a book, however many there are.
+    QString sourceOf(QByteArrayView title) {
+        auto it = sources_.find(title);
+        if (it == sources_.end())
+            it = sources_.insert(title, CleanImportedText(QString::fromUtf8(title)));
+        return *it;
+    }
+
+    QByteArrayView bytes_;
+    HighlightReadResult result_;
+    QHash<QByteArrayView, QString> sources_;
+    Pending pending_;
+    Line previous_;
+    bool recognised_ = false;
 };
 
 } // namespace
 
-void MarkResizedHighlights(QList<HighlightEntry>& entries) {
-    struct Placed {
-        qsizetype index;
-        Range range;
-    };
-    QHash<QString, std::vector<Placed>> books;
-    for (qsizetype i = 0; i < entries.size(); ++i) {
-        Range range;
-        if (entries[i].kind == HighlightEntry::Kind::Highlight && ParseRange(entries[i].location, range))
-            books[entries[i].source].push_back({i, range});
-    }
-    Groups groups;
-    groups.parent.resize(entries.size());
-    std::iota(groups.parent.begin(), groups.parent.end(), 0);
-    for (auto& placed : books) {
-        std::sort(placed.begin(), placed.end(),
-                  [](const Placed& a, const Placed& b) { return a.range.first < b.range.first; });
-        // Each highlight meets those after it that begin before it ends.
-        for (size_t i = 0; i < placed.size(); ++i)
-            for (size_t j = i + 1; j < placed.size() && placed[j].range.first <= placed[i].range.last; ++j)
-                if (TextsOverlap(entries[placed[i].index].citation, entries[placed[j].index].citation))
-                    groups.join(placed[i].index, placed[j].index);
-    }
-    QHash<qsizetype, qsizetype> kept; // group → its longest, latest member
-    for (qsizetype i = 0; i < entries.size(); ++i) {
-        const qsizetype group = groups.find(i);
-        const auto it = kept.find(group);
-        if (it == kept.end() || entries[i].citation.size() >= entries[*it].citation.size())
-            kept[group] = i;
-    }
-    for (qsizetype i = 0; i < entries.size(); ++i)
-        if (kept.value(groups.find(i)) != i)
-            entries[i].superseded = true;
-}
-
 HighlightReadResult ReadKindleClippings(QByteArrayView bytes) {
-    const QString text = DecodeUtf8File(bytes);
-    HighlightReadResult result;
-    QList<QStringView> lines;
-    bool recognised = false;
-    const auto finishEntry = [&] {
-        HighlightEntry entry;
-        if (ReadEntry(lines, entry, recognised))
-            result.entries.append(std::move(entry));
-        lines.clear();
-    };
-    qsizetype start = 0;
-    const QStringView all(text);
-    while (start <= all.size()) {
-        qsizetype end = all.indexOf(QLatin1Char('\n'), start);
-        if (end < 0)
-            end = all.size();
-        QStringView line = all.sliced(start, end - start);
-        if (line.endsWith(QLatin1Char('\r')))
-            line.chop(1);
-        // A BOM may also stand at the start of each entry, where devices append to the file.
-        if (line.startsWith(QChar(0xFEFF)))
-            line = line.sliced(1);
-        if (IsSeparator(line))
-            finishEntry();
-        else
-            lines.append(line);
-        start = end + 1;
-    }
-    finishEntry();
-    if (!recognised)
-        return HighlightReadResult::failure(
-            QStringLiteral("Kindle의 My Clippings.txt 형식이 아닙니다: 제목 줄 다음에 \"- \"로 시작하는 "
-                           "정보 줄이 있는 항목이 없습니다."));
-    MarkResizedHighlights(result.entries);
-    result.ok = true;
-    return result;
+    return ClippingsReader(bytes).read();
 }
 
 } // namespace quotarium

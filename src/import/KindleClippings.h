@@ -1,6 +1,7 @@
 #pragma once
 
 #include "import/HighlightEntry.h"
+#include "import/ResizedHighlights.h"
 
 #include <QByteArrayView>
 
@@ -13,19 +14,21 @@ namespace quotarium {
 //
 //     the highlighted text, on one or more lines
 //
-// The source is the title line as the device wrote it. The kind of an entry is read from its
-// metadata line before the date, in the device's language (highlight, note, bookmark, clip; an unknown kind
-// that has a text counts as a highlight); its location is the last number or number range before the
-// date. Bookmarks, entries without text and the device's own notices ("<You have reached the clipping
-// limit for this item>") are left out. A byte-order mark and CR LF line ends are accepted.
+// The source is the title line as the device wrote it. The metadata line begins with "- " (with "– ",
+// an en dash, on Russian devices). The kind of an entry is read from it before the date, in the
+// device's language (highlight, note, bookmark, clip; an unknown kind that has a text counts as a
+// highlight); its location is the last number or number range before the date. Bookmarks, entries
+// without text and the device's own notices ("<You have reached the clipping limit for this item>")
+// are left out. A byte-order mark and CR LF line ends are accepted.
+//
+// The device appends to the file, so the common damage is an entry cut off and new ones after it. An
+// entry also ends before a title line followed by a metadata line of a kind the reader knows (never at
+// a mere "- " line in a text); it and a last entry without its closing line may have been cut: they are
+// marked, with a warning naming the line. An entry without a metadata line is listed as a highlight
+// without a source, with a warning. A file without a single entry to list gives an error.
 //
 // Of the highlights of one book whose locations meet and whose texts overlap, only the longest is kept;
-// the others are marked superseded. A file without a single entry gives an error.
+// the others are marked superseded.
 HighlightReadResult ReadKindleClippings(QByteArrayView bytes);
-
-// Marks as superseded, among the highlights of one source whose locations ("180-182", "12") meet, each
-// whose text is inside another's or overlaps its start or end by half its length or more: a highlight
-// re-sized on the device. The longest of such a group stays; of two as long, the later.
-void MarkResizedHighlights(QList<HighlightEntry>& entries);
 
 } // namespace quotarium

@@ -5,10 +5,15 @@
 namespace quotarium {
 
 Trailer RecogniseTrailer(QStringView line) {
-    const QString text = line.trimmed().toString();
+    // Composed first: text copied on macOS holds decomposed Hangul, which the patterns would not meet.
+    const QString text = line.trimmed().toString().normalized(QString::NormalizationForm_C);
     Trailer trailer;
     if (text.isEmpty())
         return trailer;
+    // Dates and pages are matched with each run of spaces made one: the optional parts after a date
+    // each begin with spaces, and a long run of them would be split between those parts in every way
+    // before the match failed.
+    const QString compact = text.simplified();
     static const QRegularExpression date(QStringLiteral(
         "^(?:\\d{4}\\s*[./\\-]\\s*\\d{1,2}\\s*[./"
         "\\-]\\s*\\d{1,2}\\.?|\\d{4}\\s*년\\s*\\d{1,2}\\s*월\\s*\\d{1,2}\\s*일)"
@@ -18,9 +23,9 @@ Trailer RecogniseTrailer(QStringView line) {
                                                         "(?:\\s*[-~–]\\s*\\d+)?\\s*(?:쪽|페이지|p))\\.?$"));
     static const QRegularExpression sourceLabel(QStringLiteral("^출처\\s*[:：]\\s*(.+)$"));
     static const QRegularExpression dashSource(QStringLiteral("^[-—―–]\\s*(.+)$"));
-    if (date.match(text).hasMatch()) {
+    if (date.match(compact).hasMatch()) {
         trailer.kind = TrailerKind::Date;
-    } else if (page.match(text).hasMatch()) {
+    } else if (page.match(compact).hasMatch()) {
         trailer.kind = TrailerKind::Page;
     } else if (const QRegularExpressionMatch m = sourceLabel.match(text); m.hasMatch()) {
         trailer.kind = TrailerKind::Source;
@@ -50,10 +55,12 @@ void TakeTrailers(QStringList& lines, HighlightEntry& entry, QStringList& taken)
 
 } // namespace
 
-QList<HighlightEntry> SplitPastedCards(QStringView text, PasteSplit split) {
+QList<HighlightEntry> SplitPastedCards(QStringView pasted, PasteSplit split) {
+    // Composed once, so that the lines taken off read as the cards do.
+    const QString text = pasted.toString().normalized(QString::NormalizationForm_C);
     QList<QStringList> blocks;
     QStringList current;
-    for (QStringView line : text.split(QLatin1Char('\n'))) {
+    for (QStringView line : QStringView(text).split(QLatin1Char('\n'))) {
         if (line.endsWith(QLatin1Char('\r')))
             line.chop(1);
         const bool blank = line.trimmed().isEmpty();

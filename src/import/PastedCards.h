@@ -25,14 +25,16 @@ struct Trailer {
     QString source; // for a Source line, the source it names
 };
 
-// Whether a line (trimmed) is one that store apps append to a copied passage, and what it names.
+// Whether a line (trimmed, composed) is one that store apps append to a copied passage, and what it
+// names. Linear in the length of the line.
 Trailer RecogniseTrailer(QStringView line);
 
 // The cards of pasted text. The lines that end a card and look like a store app's trailer are taken
 // off it: a source line becomes its source, a date or page line is dropped; what was taken off is in
 // the card's note (lines joined with " / "), for the preview. A block (or line) that holds nothing but
 // trailer lines belongs to the card before it. No source line: the source stays empty, for the one
-// typed for all. Texts are cleaned (NFC, trimmed). Always succeeds; an empty text gives no cards.
+// typed for all. Texts are composed (NFC) before anything is recognised, and cleaned (trimmed). Always
+// succeeds; an empty text gives no cards.
 QList<HighlightEntry> SplitPastedCards(QStringView text, PasteSplit split);
 
 } // namespace quotarium

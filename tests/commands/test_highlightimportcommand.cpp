@@ -293,6 +293,37 @@ private slots:
         QCOMPARE(f.screen.progress.last(), (std::pair<qint64, qint64>(0, 0)));
         QVERIFY(f.screen.processEventsCalls >= 2);
     }
+
+    // A file of another program too large to read (a 2 GB file chosen by mistake) is refused with its
+    // name before anything of it is read; a sparse file, so the test costs no disk.
+    void fileTooLargeIsRefused_data() {
+        QTest::addColumn<Format>("format");
+        QTest::addColumn<QString>("name");
+        QTest::newRow("Kindle") << Format::Kindle << u"My Clippings.txt"_qs;
+        QTest::newRow("CSV") << Format::Csv << u"export.csv"_qs;
+        QTest::newRow("KOReader") << Format::KOReader << u"book.sdr/metadata.epub.lua"_qs;
+    }
+    void fileTooLargeIsRefused() {
+        QFETCH(Format, format);
+        QFETCH(QString, name);
+        Fixture f;
+        QVERIFY(f.command);
+        const QString path = f.write(name, QByteArray());
+        QFile file(path);
+        QVERIFY(file.resize(2LL * 1024 * 1024 * 1024));
+        f.screen.onOpenFileName = [&](const QString&, const QString&) { return path; };
+        if (format == Format::Kindle)
+            f.command->importKindle();
+        else if (format == Format::Csv)
+            f.command->importCsv();
+        else
+            f.command->importKOReader();
+        QVERIFY(!f.screen.log.contains(u"highlightImport"_qs));
+        QCOMPARE(f.screen.entries(u"error:"_qs),
+                 QStringList{u"파일이 너무 커서 읽지 않습니다: "_qs + path +
+                             u"\n파일은 2048 MB이고, 다른 프로그램의 파일은 512 MB까지 읽습니다."_qs});
+        QVERIFY(f.added().isEmpty());
+    }
 };
 
 QTEST_GUILESS_MAIN(TestHighlightImportCommand)

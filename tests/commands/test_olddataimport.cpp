@@ -175,7 +175,7 @@ void TestOldDataImport::refusesWhatIsNotARegularFile() {
     f.import->run();
     QVERIFY(f.added().isEmpty());
     QCOMPARE(f.screen.entries(u"error:"_qs),
-             QStringList{u"Cannot open file \""_qs + f.oldFile + u"\". "_qs + reason});
+             QStringList{u"파일을 열 수 없습니다: "_qs + f.oldFile + u"\n"_qs + reason});
     QVERIFY(f.screen.entries(u"message:"_qs).isEmpty());
 }
 

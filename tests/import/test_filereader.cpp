@@ -100,7 +100,7 @@ private slots:
         const FileReadResult read = ReadRegularFile(path);
         QVERIFY(!read.ok);
         QVERIFY(read.bytes.isEmpty());
-        QCOMPARE(read.errorText, QStringLiteral("Cannot open file \"%1\". %2").arg(path, reason));
+        QCOMPARE(read.errorText, QStringLiteral("파일을 열 수 없습니다: %1\n%2").arg(path, reason));
         bool taken = false;
         const FileReadResult inPieces = ReadRegularFileInPieces(path, [&](QByteArrayView) { taken = true; });
         QVERIFY(!inPieces.ok);
@@ -118,7 +118,35 @@ private slots:
         const TextImportFileResult read = ReadTextImportFile(path);
         QVERIFY(!read.ok);
         QVERIFY(read.lines.isEmpty());
-        QCOMPARE(read.errorText, QStringLiteral("Cannot open file \"%1\". %2").arg(path, reason));
+        QCOMPARE(read.errorText, QStringLiteral("파일을 열 수 없습니다: %1\n%2").arg(path, reason));
+    }
+
+    // Another program's file larger than the limit is refused with its name and size before a byte is
+    // read (a sparse file: its size costs no disk). Below the limit it is read as any file.
+    void otherProgramsFileOverTheLimit() {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("My Clippings.txt"));
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        QVERIFY(file.resize(OtherProgramFileLimit + 1));
+        file.close();
+        const FileReadResult read = ReadOtherProgramFile(path);
+        QVERIFY(!read.ok);
+        QVERIFY(read.bytes.isEmpty());
+        QCOMPARE(read.errorText, QStringLiteral("파일이 너무 커서 읽지 않습니다: %1\n파일은 513 MB이고, 다른 "
+                                                "프로그램의 파일은 512 MB까지 읽습니다.")
+                                     .arg(path));
+
+        QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        QCOMPARE(file.write("=========="), 10);
+        file.close();
+        const FileReadResult small = ReadOtherProgramFile(path);
+        QVERIFY2(small.ok, qPrintable(small.errorText));
+        QCOMPARE(small.bytes, QByteArray("=========="));
+        QTemporaryDir other;
+        QCOMPARE(ReadOtherProgramFile(make(other, Kind::NamedPipe)).errorText,
+                 QStringLiteral("파일을 열 수 없습니다: %1\nNot a regular file")
+                     .arg(other.filePath(QStringLiteral("pipe.txt"))));
     }
 
     void unreadableFileGivesTheSystemsReason() {
@@ -136,7 +164,7 @@ private slots:
             const FileReadResult read = ReadRegularFile(path);
             if (read.ok)
                 return 1;
-            return read.errorText == QStringLiteral("Cannot open file \"%1\". Permission denied").arg(path)
+            return read.errorText == QStringLiteral("파일을 열 수 없습니다: %1\nPermission denied").arg(path)
                        ? 0
                        : 2;
         });

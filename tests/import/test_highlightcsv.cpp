@@ -13,7 +13,8 @@ QStringList Describe(const HighlightReadResult& result) {
         out << (e.kind == HighlightEntry::Kind::Note ? QStringLiteral("note|")
                                                      : QStringLiteral("highlight|")) +
                    e.source + QLatin1Char('|') + e.location + QLatin1Char('|') + e.citation +
-                   (e.note.isEmpty() ? QString() : QStringLiteral("|note: ") + e.note);
+                   (e.note.isEmpty() ? QString() : QStringLiteral("|note: ") + e.note) +
+                   (e.maybeCut ? QStringLiteral("|maybe cut") : QString());
     return out;
 }
 
@@ -22,6 +23,23 @@ QStringList Lines(std::initializer_list<const char*> texts) {
     for (const char* text : texts)
         out << QString::fromUtf8(text);
     return out;
+}
+
+// The records of a text, fields joined with "|" and records with "/", and what the reader told of it.
+struct Read {
+    QString records;
+    int unclosedQuoteLine = 0;
+    QList<int> textAfterQuoteLines;
+};
+
+Read Records(const QString& text) {
+    const QByteArray bytes = text.toUtf8();
+    CsvReader reader(bytes);
+    QStringList shown;
+    CsvRecord record;
+    while (reader.next(record))
+        shown << record.fields.join(QLatin1Char('|'));
+    return {shown.join(QLatin1Char('/')), reader.unclosedQuoteLine(), reader.textAfterQuoteLines()};
 }
 
 const QByteArray
@@ -51,20 +69,41 @@ private slots:
     void records() {
         QFETCH(QString, text);
         QFETCH(QString, records);
-        QList<QStringList> parsed;
-        QString errorText;
-        QVERIFY(ParseCsv(text, parsed, errorText));
-        QStringList shown;
-        for (const QStringList& record : parsed)
-            shown << record.join(QLatin1Char('|'));
-        QCOMPARE(shown.join(QLatin1Char('/')), records);
+        const Read read = Records(text);
+        QCOMPARE(read.records, records);
+        QCOMPARE(read.unclosedQuoteLine, 0);
+        QVERIFY(read.textAfterQuoteLines.isEmpty());
     }
 
+    // Each record knows the line it begins on, line breaks inside quotes counted, and whether a line
+    // end closed it.
+    void recordLines() {
+        const QByteArray text("a\r\n\"x\ny\r\nz\",w\n\nb");
+        CsvReader reader(text);
+        QList<int> lines;
+        QList<bool> ended;
+        CsvRecord record;
+        while (reader.next(record)) {
+            lines << record.line;
+            ended << record.ended;
+        }
+        QCOMPARE(lines, (QList<int>{1, 2, 5, 6}));
+        QCOMPARE(ended, (QList<bool>{true, true, true, false}));
+    }
+
+    // A quote never closed keeps what came before it, and the open field to the end, and says where it
+    // opened.
     void unclosedQuote() {
-        QList<QStringList> parsed;
-        QString errorText;
-        QVERIFY(!ParseCsv(QStringLiteral("a,b\r\nc,\"open\r\nmore"), parsed, errorText));
-        QVERIFY2(errorText.contains(QStringLiteral("2번째 줄")), qPrintable(errorText));
+        const Read read = Records(QStringLiteral("a,b\r\nc,\"open\r\nmore"));
+        QCOMPARE(read.records, QStringLiteral("a|b/c|open\r\nmore"));
+        QCOMPARE(read.unclosedQuoteLine, 2);
+    }
+
+    // Text after a closing quote stays in the field, and its lines are told.
+    void textAfterAClosingQuote() {
+        const Read read = Records(QStringLiteral("\"he said \"hi\" twice\",x\r\nok,\"y\"z\r\n\"fine\""));
+        QCOMPARE(read.records, QStringLiteral("he said hi\" twice\"|x/ok|yz/fine"));
+        QCOMPARE(read.textAfterQuoteLines, (QList<int>{1, 2}));
     }
 
     void highlights_data() {
@@ -102,8 +141,10 @@ private slots:
         QTest::newRow("no Highlight column")
             << QByteArray("Title,Text\nx,y\n") << QStringLiteral("\"Highlight\"");
         QTest::newRow("header only") << Header << QStringLiteral("가져올 하이라이트가 없습니다");
-        QTest::newRow("cut inside a quote")
-            << Header + QByteArray("\"never closed,\r\n") << QStringLiteral("2번째 줄");
+        QTest::newRow("a header cut inside a quote")
+            << QByteArray("Highlight,\"Book Title\n") << QStringLiteral("1번째 줄에서 연 따옴표");
+        QTest::newRow("heading rows only") << Header + QByteArray("Book VIII.,T,A,,.h1,,,,1,,\r\n")
+                                           << QStringLiteral("가져올 하이라이트가 없습니다");
     }
     void notAHighlightCsv() {
         QFETCH(QByteArray, file);
@@ -111,6 +152,72 @@ private slots:
         const HighlightReadResult result = ReadHighlightCsv(file);
         QVERIFY(!result.ok);
         QVERIFY2(result.errorText.contains(error), qPrintable(result.errorText));
+    }
+
+    // A file damaged or cut off: the rows before the damage are read, the cut one is marked, and each
+    // damage is told with its line.
+    void damagedFile_data() {
+        QTest::addColumn<QByteArray>("file");
+        QTest::addColumn<QStringList>("expected");
+        QTest::addColumn<QStringList>("warnings"); // what each warning says, in order
+        QTest::newRow("cut inside the last row's quoted highlight")
+            << Header + QByteArray("first,T,A,,,,,,1,,\r\n\"the highlight stops in the mid")
+            << Lines({"highlight|T (A)|1|first", "highlight|||the highlight stops in the mid|maybe cut"})
+            << Lines({"3번째 줄에서 연 따옴표가 닫히지 않은 채 파일이 끝납니다"});
+        QTest::newRow("a quote never closed takes the rows after it")
+            << Header + QByteArray(
+                            "first,T,A,,,,,,1,,\r\n\"never closed,T,A,,,,,,2,,\r\nswallowed,T,A,,,,,,3,,\r\n")
+            << Lines({"highlight|T (A)|1|first",
+                      "highlight|||never closed,T,A,,,,,,2,,\nswallowed,T,A,,,,,,3,,|maybe cut"})
+            << Lines({"3번째 줄에서 연 따옴표가"});
+        QTest::newRow("cut before the last columns of the last row")
+            << Header + QByteArray("first,T,A,,,,,,1,,\r\nsecond,Walden,Thor")
+            << Lines({"highlight|T (A)|1|first", "highlight|Walden (Thor)||second|maybe cut"})
+            << Lines({"3번째 줄의 마지막 항목은 열 11개 가운데 3개에서 파일이 끝납니다"});
+        QTest::newRow("a last row with all its columns and no line end is whole")
+            << Header + QByteArray("first,T,A,,,,,,1,,\r\nlast,T,A,,,,,,2,,")
+            << Lines({"highlight|T (A)|1|first", "highlight|T (A)|2|last"}) << QStringList();
+        QTest::newRow("a quote inside a quoted highlight, not doubled")
+            << Header + QByteArray("\"He said \"no\" twice\",T,A,,,,,,1,,\r\nnext,T,A,,,,,,2,,\r\n")
+            << Lines({"highlight|T (A)|1|He said no\" twice\"", "highlight|T (A)|2|next"})
+            << Lines({"닫는 따옴표 뒤에 글자가 이어지는 줄이 있습니다(2번째 줄)"});
+    }
+    void damagedFile() {
+        QFETCH(QByteArray, file);
+        QFETCH(QStringList, expected);
+        QFETCH(QStringList, warnings);
+        const HighlightReadResult result = ReadHighlightCsv(file);
+        QVERIFY2(result.ok, qPrintable(result.errorText));
+        QCOMPARE(Describe(result), expected);
+        QCOMPARE(result.warnings.size(), warnings.size());
+        for (qsizetype i = 0; i < warnings.size(); ++i)
+            QVERIFY2(result.warnings[i].contains(warnings[i]), qPrintable(result.warnings[i]));
+    }
+
+    // Two exports joined into one file: the second header (with its byte-order mark) is no card.
+    void joinedExports() {
+        const QByteArray one = QByteArray("\xEF\xBB\xBF") + Header + "first,T,A,,,,,,1,,\r\n";
+        const QByteArray two = QByteArray("\xEF\xBB\xBF") + Header + "second,T,A,,,,,,2,,\r\n";
+        const HighlightReadResult result = ReadHighlightCsv(one + two);
+        QVERIFY(result.ok);
+        QCOMPARE(Describe(result), Lines({"highlight|T (A)|1|first", "highlight|T (A)|2|second"}));
+        QVERIFY(result.warnings.isEmpty());
+    }
+
+    // The service marks a book's part and chapter titles, highlighted for its table of contents, with the
+    // notes ".h1" to ".h6"; they are left out. Other notes that begin with a dot are tags, kept.
+    void headingRowsLeftOut() {
+        const HighlightReadResult result =
+            ReadHighlightCsv(Header + QByteArray("Book VIII.,T,A,,.h1,,,,1,,\r\n"
+                                                 "Chapter 2,T,A,,.h2 the chapter,,,,2,,\r\n"
+                                                 "Section,T,A,,\" .H6\",,,,3,,\r\n"
+                                                 "kept one,T,A,,.hope,,,,4,,\r\n"
+                                                 "kept two,T,A,,.h7,,,,5,,\r\n"
+                                                 "kept three,T,A,,.h1x,,,,6,,\r\n"));
+        QVERIFY(result.ok);
+        QCOMPARE(Describe(result),
+                 Lines({"highlight|T (A)|4|kept one|note: .hope", "highlight|T (A)|5|kept two|note: .h7",
+                        "highlight|T (A)|6|kept three|note: .h1x"}));
     }
 
     void randomAndTruncatedInput() {

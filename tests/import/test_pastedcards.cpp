@@ -59,6 +59,55 @@ private slots:
         QTest::newRow("a hyphen glued to a word")
             << QStringLiteral("-word") << TrailerKind::Source << QStringLiteral("word");
     }
+    // Text copied on macOS holds decomposed Hangul; a trailer in it is recognised all the same.
+    void decomposedTrailers_data() {
+        QTest::addColumn<QString>("line");
+        QTest::addColumn<TrailerKind>("kind");
+        QTest::addColumn<QString>("source");
+        QTest::newRow("출처:") << QStringLiteral("출처: 사랑의 기술") << TrailerKind::Source
+                               << QStringLiteral("사랑의 기술");
+        QTest::newRow("Korean date") << QStringLiteral("2024년 3월 5일 (화) 오후 9:14") << TrailerKind::Date
+                                     << QString();
+        QTest::newRow("123쪽") << QStringLiteral("123쪽") << TrailerKind::Page << QString();
+    }
+    void decomposedTrailers() {
+        QFETCH(QString, line);
+        QFETCH(TrailerKind, kind);
+        QFETCH(QString, source);
+        const QString decomposed = line.normalized(QString::NormalizationForm_D);
+        QVERIFY(decomposed != line);
+        const Trailer trailer = RecogniseTrailer(decomposed);
+        QCOMPARE(trailer.kind, kind);
+        QCOMPARE(trailer.source, source);
+        const QList<HighlightEntry> cards =
+            SplitPastedCards(QStringLiteral("구절\n").normalized(QString::NormalizationForm_D) + decomposed,
+                             PasteSplit::BlankLines);
+        QCOMPARE(cards.size(), 1);
+        QCOMPARE(cards[0].citation, QStringLiteral("구절"));
+        QCOMPARE(cards[0].source, source);
+        QCOMPARE(cards[0].note, line);
+    }
+
+    // A date followed by a long run of spaces: every way of sharing the run among the optional parts
+    // after a date was tried before the match failed, a time that grew as the square of the run (6 s for
+    // 40,000 spaces; this run of 500,000 would take a quarter of an hour at each look).
+    void longRunOfSpacesAfterADate_data() {
+        QTest::addColumn<QString>("after");
+        QTest::addColumn<TrailerKind>("kind");
+        QTest::newRow("then a word") << QStringLiteral("x") << TrailerKind::None;
+        QTest::newRow("then a time") << QStringLiteral("오후 9:14") << TrailerKind::Date;
+    }
+    void longRunOfSpacesAfterADate() {
+        QFETCH(QString, after);
+        QFETCH(TrailerKind, kind);
+        const QString line = QStringLiteral("2024.03.05") + QString(500000, QLatin1Char(' ')) + after;
+        QCOMPARE(RecogniseTrailer(line).kind, kind);
+        const QList<HighlightEntry> cards =
+            SplitPastedCards(QStringLiteral("구절\n") + line, PasteSplit::BlankLines);
+        QCOMPARE(cards.size(), 1);
+        QCOMPARE(cards[0].citation.startsWith(QStringLiteral("구절")), true);
+    }
+
     void trailers() {
         QFETCH(QString, line);
         QFETCH(TrailerKind, kind);

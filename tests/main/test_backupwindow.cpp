@@ -377,7 +377,7 @@ void TestBackupWindow::restoreOfANamedPipeReturnsAtOnce() {
     answers_ = {true};
     window->action(u"mmLoadOldVersionData"_qs)->trigger();
     QCOMPARE(texts(Kind::PlatformError),
-             QStringList{u"Cannot open file \""_qs + pipe + u"\". Not a regular file"_qs});
+             QStringList{u"파일을 열 수 없습니다: "_qs + pipe + u"\nNot a regular file"_qs});
     QVERIFY(texts(Kind::Message).isEmpty());
     QCOMPARE(ReadCards(folder.database()), SomeCards);
 }

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <fcntl.h>
+#include <limits>
 #include <new>
 #include <optional>
 #include <sys/stat.h>
@@ -13,19 +14,28 @@ namespace quotarium {
 
 namespace {
 
-FileReadResult failure(const QString& what, const QString& path, const QString& reason) {
+FileReadResult failure(const QString& text) {
     FileReadResult result;
     result.ok = false;
-    result.errorText = QStringLiteral("%1 \"%2\". %3").arg(what, path, reason);
+    result.errorText = text;
     return result;
 }
 
 FileReadResult cannotOpen(const QString& path, const QString& reason) {
-    return failure(QStringLiteral("Cannot open file"), path, reason);
+    return failure(QStringLiteral("파일을 열 수 없습니다: %1\n%2").arg(path, reason));
 }
 
 FileReadResult cannotRead(const QString& path, const QString& reason) {
-    return failure(QStringLiteral("Cannot read file"), path, reason);
+    return failure(QStringLiteral("파일을 읽을 수 없습니다: %1\n%2").arg(path, reason));
+}
+
+FileReadResult tooLarge(const QString& path, qint64 size, qint64 limit) {
+    constexpr qint64 MiB = 1024 * 1024;
+    return failure(QStringLiteral("파일이 너무 커서 읽지 않습니다: %1\n파일은 %2 MB이고, 다른 프로그램의 "
+                                  "파일은 %3 MB까지 읽습니다.")
+                       .arg(path)
+                       .arg((size + MiB - 1) / MiB)
+                       .arg(limit / MiB));
 }
 
 // Closes the file on every way out.
@@ -82,13 +92,13 @@ qsizetype readSome(int fd, char* data, qsizetype size) {
     return done;
 }
 
-} // namespace
-
-FileReadResult ReadRegularFile(const QString& path) {
+FileReadResult readWhole(const QString& path, qint64 limit) {
     OpenFile file{-1};
     struct stat info {};
     if (auto refused = openRegular(path, file, info))
         return *refused;
+    if (qint64(info.st_size) > limit)
+        return tooLarge(path, qint64(info.st_size), limit);
     // The size at the start bounds the read: a file that grows meanwhile is taken as it was.
     FileReadResult result;
     try {
@@ -101,6 +111,16 @@ FileReadResult ReadRegularFile(const QString& path) {
         return cannotRead(path, qt_error_string(errno));
     result.bytes.truncate(done); // the file became shorter
     return result;
+}
+
+} // namespace
+
+FileReadResult ReadRegularFile(const QString& path) {
+    return readWhole(path, std::numeric_limits<qint64>::max());
+}
+
+FileReadResult ReadOtherProgramFile(const QString& path) {
+    return readWhole(path, OtherProgramFileLimit);
 }
 
 FileReadResult ReadRegularFileInPieces(const QString& path,
