@@ -264,3 +264,104 @@ void RunSimilarCardHintBenchmark(const BenchContext& ctx) {
                 ms, QStringLiteral("reading every quotation once"), rawMs);
     }
 }
+
+namespace {
+
+// Sentences of 8 to 30 words drawn from sixty words of one to three syllables, the syllables from a set
+// of thirty: text of little variety, where every character pair and most runs of four are common to
+// thousands of texts, as in a long file of one author's formulaic highlights.
+QString FewWordsSentence(quint32& seed) {
+    static const QStringList words = [] {
+        QStringList made;
+        quint32 wordSeed = 99;
+        for (int w = 0; w < 60; ++w) {
+            wordSeed = wordSeed * 1664525u + 1013904223u;
+            QString word;
+            for (quint32 s = 0; s < 1 + (wordSeed >> 8) % 3; ++s)
+                word += QChar(char16_t(0xAC00 + 28 * (((wordSeed >> (10 + 5 * s)) % 30) + 40)));
+            made << word;
+        }
+        return made;
+    }();
+    const auto next = [&seed] {
+        seed = seed * 1664525u + 1013904223u;
+        return seed >> 8;
+    };
+    QStringList sentence;
+    const int count = 8 + int(next() % 23);
+    for (int w = 0; w < count; ++w)
+        sentence << words[int(next() % words.size())];
+    return sentence.join(QLatin1Char(' ')) + QLatin1Char('.');
+}
+
+} // namespace
+
+void RunLowVarietyMarkingBenchmark(const BenchContext& ctx) {
+    const QString file = ctx.folder + QStringLiteral("/data/fewwords.db");
+    const int cardCount = ctx.cards;
+    // As many highlights as the import of 150,000 entries against 500,000 cards had, in proportion.
+    const int entryCount = std::max(1, ctx.cards * 3 / 10);
+    createEmptyDatabase(file);
+    QStringList stored;
+    {
+        SqliteConnection db;
+        db.open(file);
+        SqliteTransaction tx(db);
+        SqliteStatement insert(db, "INSERT INTO contents(citation, source) VALUES(?1, ?2)");
+        quint32 seed = 31;
+        for (int i = 0; i < cardCount; ++i) {
+            stored << FewWordsSentence(seed);
+            insert.bindText(1, stored.last());
+            insert.bindText(2, QStringLiteral("책 %1").arg(i % 500));
+            insert.run();
+        }
+        tx.commit();
+    }
+    // Every tenth highlight a stored card again, every twenty-fifth one with a word changed.
+    QList<HighlightEntry> entries;
+    quint32 seed = 57;
+    for (int i = 0; i < entryCount; ++i) {
+        HighlightEntry entry;
+        const int card = int((quint64(i) * 7919) % quint64(std::max(cardCount, 1)));
+        entry.source = QStringLiteral("책 %1").arg(card % 500);
+        if (i % 10 == 0 && cardCount > 0) {
+            entry.citation = stored[card];
+        } else if (i % 25 == 1 && cardCount > 0) {
+            entry.citation = stored[card];
+            entry.citation.replace(entry.citation.indexOf(QLatin1Char(' ')) + 1, 1, QStringLiteral("책"));
+        } else {
+            entry.citation = FewWordsSentence(seed);
+        }
+        entries << entry;
+    }
+
+    CardStore store(file);
+    store.OpenCardStore();
+    store.ClearFilters();
+    QuietScreen screen;
+    const ProgramPaths paths = ProgramPaths::fromProgramDir(ctx.folder);
+    HighlightImportCommand command(store, screen, paths);
+    QList<HighlightImportRow> rows;
+    const double ms = medianMs(std::min(ctx.runs, 3), [&] {
+        QString errorText;
+        command.previewRows(entries, rows, errorText);
+    });
+    qsizetype marked = 0;
+    for (const HighlightImportRow& row : rows)
+        marked += row.mark.isEmpty() ? 0 : 1;
+    const double rawMs = medianMs(std::min(ctx.runs, 3), [&] {
+        SqliteConnection db;
+        db.open(file);
+        SqliteStatement all(db, "SELECT citation FROM contents");
+        qint64 length = 0;
+        while (all.step() == SqliteStatement::Step::Row)
+            length += all.columnUtf8(0).size();
+        Q_UNUSED(length);
+    });
+    ctx.row(QStringLiteral("duplicate marks for the preview: %1 highlights of few words against %2 stored "
+                           "cards (%3 marked)")
+                .arg(entryCount)
+                .arg(cardCount)
+                .arg(marked),
+            ms, QStringLiteral("reading every quotation once"), rawMs);
+}

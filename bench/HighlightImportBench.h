@@ -16,3 +16,9 @@ void RunKindleImportBenchmark(int runs, QTextStream& out);
 // spacing, a card with a word changed, a text no card holds) are each decided as the editor asks,
 // beside reading every quotation once, the scan that the hint avoids.
 void RunSimilarCardHintBenchmark(const BenchContext& ctx);
+
+// Times the duplicate marks of a highlight preview on text of little variety (every character pair
+// common to thousands of texts): highlights three tenths as many as the context's size (--cards)
+// against as many stored cards of their own database, some of them stored again or with a word changed,
+// marked as the command marks them (off the window's thread), beside reading every quotation once.
+void RunLowVarietyMarkingBenchmark(const BenchContext& ctx);

@@ -44,7 +44,8 @@ int main(int argc, char* argv[]) {
     ctx.cards = 100000;
     ctx.runs = 5;
     // --only NAME runs one part (open, search, commands, memory, rebuild, import, windowimport, export,
-    // backup, trash, kindle, hint) and --folder PATH keeps the folder, for profiling: `quotarium_bench
+    // backup, trash, kindle, hint, marking) and --folder PATH keeps the folder, for profiling:
+    // `quotarium_bench
     // --measure-open PATH` is then one start.
     QString only;
     QString folder;
@@ -104,5 +105,7 @@ int main(int argc, char* argv[]) {
         RunKindleImportBenchmark(ctx.runs, out);
     if (part("hint"))
         RunSimilarCardHintBenchmark(ctx);
+    if (part("marking"))
+        RunLowVarietyMarkingBenchmark(ctx);
     return 0;
 }

@@ -1,7 +1,6 @@
 #include "commands/HighlightImportCommand.h"
 
 #include "app/ProgramPaths.h"
-#include "app/util/DuplicateText.h"
 #include "app/util/FileReader.h"
 #include "commands/ImportCommand.h"
 #include "commands/LongRuns.h"
@@ -23,6 +22,10 @@ namespace quotarium {
 const QString HighlightImportCommand::NothingChecked = QStringLiteral("내용이 없습니다!");
 const QString HighlightImportCommand::SourceMissing = QStringLiteral("출처가 없습니다!");
 const QString HighlightImportCommand::Stored = QStringLiteral("개 인용구를 불러왔습니다.");
+const QString HighlightImportCommand::Marking = QStringLiteral("중복된 하이라이트를 찾고 있습니다…");
+const QString HighlightImportCommand::MaybeCut = QStringLiteral("잘렸을 수 있음");
+const QString HighlightImportCommand::ReadPast =
+    QStringLiteral("파일에서 손상된 곳을 만났지만 나머지는 읽었습니다. 확인해 주세요:");
 
 namespace {
 
@@ -47,6 +50,29 @@ QString Filter(HighlightImportCommand::Format format) {
     case HighlightImportCommand::Format::Csv:
         return QStringLiteral("하이라이트 CSV|*.csv");
     }
+    return QString();
+}
+
+// The warnings of a reader, one a line under the heading; past MaxWarningsShown, how many more.
+QString WarningsText(const QStringList& warnings) {
+    constexpr qsizetype MaxWarningsShown = 20;
+    QString text = HighlightImportCommand::ReadPast;
+    for (qsizetype i = 0; i < std::min(warnings.size(), MaxWarningsShown); ++i)
+        text += QLatin1Char('\n') + warnings[i];
+    if (warnings.size() > MaxWarningsShown)
+        text += QStringLiteral("\n… 외 %1건").arg(warnings.size() - MaxWarningsShown);
+    return text;
+}
+
+// The mark of a row that repeats a stored card or another row, naming which, so that the user can
+// look it up: "12번 카드와 겹침", "34행과 같음".
+QString RepeatText(const StoredMatch& stored, const RepeatMark& repeat) {
+    if (stored.kind != DuplicateKind::None)
+        return QString::number(stored.idx) + QStringLiteral("번 카드와 ") +
+               SimilarCardHint::KindText(stored.kind);
+    if (repeat.kind != DuplicateKind::None)
+        return QString::number(repeat.of + 1) + QStringLiteral("행과 ") +
+               SimilarCardHint::KindText(repeat.kind);
     return QString();
 }
 
@@ -99,10 +125,13 @@ HighlightReadResult HighlightImportCommand::readKOReaderFolder(const QString& fo
     QStringList failures;
     for (const QString& path : paths) {
         const HighlightReadResult one = readFile(Format::KOReader, path);
+        const QString name = QDir(folder).relativeFilePath(path) + QStringLiteral(": ");
         if (one.ok)
             result.entries += one.entries;
         else
-            failures << QDir(folder).relativeFilePath(path) + QStringLiteral(": ") + one.errorText;
+            failures << name + one.errorText;
+        for (const QString& warning : one.warnings)
+            result.warnings << name + warning;
     }
     if (result.entries.isEmpty()) {
         if (paths.isEmpty())
@@ -110,21 +139,36 @@ HighlightReadResult HighlightImportCommand::readKOReaderFolder(const QString& fo
                 QStringLiteral("폴더에 KOReader 메타데이터 파일(metadata.*.lua)이 없습니다: ") + folder);
         return HighlightReadResult::failure(failures.join(QLatin1Char('\n')));
     }
+    // The books that could not be read are passed by; the user hears which.
+    result.warnings = failures + result.warnings;
     result.ok = true;
     return result;
 }
 
 bool HighlightImportCommand::previewRows(const QList<HighlightEntry>& entries,
                                          QList<HighlightImportRow>& rows, QString& errorText) {
-    QStringList keys;
-    keys.reserve(entries.size());
-    for (const HighlightEntry& entry : entries)
-        keys << DuplicateKey(entry.citation);
-    const DuplicateIndex index(keys);
-    std::vector<StoredMatch> stored;
-    if (!FindStoredDuplicates(store_.workingSet().connection(), index, stored, errorText, &screen_))
+    errorText.clear();
+    QStringList citations;
+    QStringList sources;
+    citations.reserve(entries.size());
+    sources.reserve(entries.size());
+    for (const HighlightEntry& entry : entries) {
+        citations << entry.citation;
+        sources << entry.source;
+    }
+    // Off the window's thread, on a connection of its own: many rows against many cards take a while.
+    DuplicateMarking marking(store_.workingSet().connection().fileName(), citations, sources);
+    marking.start();
+    if (!screen_.waitForWork(
+            Marking, [&marking](int ms) { return marking.waitForEnd(ms); },
+            [&marking] { return marking.fraction(); })) {
+        marking.stop();
         return false;
-    const std::vector<RepeatMark> repeats = MarkRepeats(index);
+    }
+    if (!marking.ok()) {
+        errorText = marking.errorText();
+        return false;
+    }
     rows.clear();
     rows.reserve(entries.size());
     for (qsizetype i = 0; i < entries.size(); ++i) {
@@ -132,16 +176,17 @@ bool HighlightImportCommand::previewRows(const QList<HighlightEntry>& entries,
         HighlightImportRow row;
         row.citation = entry.citation;
         row.source = entry.source;
-        if (stored[size_t(i)].kind != DuplicateKind::None)
-            row.mark =
-                QStringLiteral("이미 있는 카드와 ") + SimilarCardHint::KindText(stored[size_t(i)].kind);
-        else if (repeats[size_t(i)].kind != DuplicateKind::None)
-            row.mark = QString::number(repeats[size_t(i)].of + 1) + QStringLiteral("행과 ") +
-                       SimilarCardHint::KindText(repeats[size_t(i)].kind);
+        QStringList marks;
+        if (entry.maybeCut)
+            marks << MaybeCut;
+        if (const QString repeat = RepeatText(marking.stored()[size_t(i)], marking.repeats()[size_t(i)]);
+            !repeat.isEmpty())
+            marks << repeat;
         else if (entry.superseded)
-            row.mark = QStringLiteral("더 긴 하이라이트가 있음");
+            marks << QStringLiteral("더 긴 하이라이트가 있음");
         else if (entry.kind == HighlightEntry::Kind::Note)
-            row.mark = QStringLiteral("메모");
+            marks << QStringLiteral("메모");
+        row.mark = marks.join(QStringLiteral(" · "));
         row.checked = row.mark.isEmpty();
         QStringList details;
         // A page reads "p. 22" as it stands; any other place (a Kindle location) is named as one.
@@ -157,12 +202,16 @@ bool HighlightImportCommand::previewRows(const QList<HighlightEntry>& entries,
     return true;
 }
 
-void HighlightImportCommand::preview(const QString& caption, const QList<HighlightEntry>& entries) {
+void HighlightImportCommand::preview(const QString& caption, const HighlightReadResult& read) {
+    if (!read.warnings.isEmpty())
+        screen_.showMessage(WarningsText(read.warnings));
     HighlightImportExchange exchange;
     exchange.caption = caption;
     QString errorText;
-    if (!previewRows(entries, exchange.rows, errorText)) {
-        screen_.showPlatformError(errorText);
+    if (!previewRows(read.entries, exchange.rows, errorText)) {
+        // No text: the user stopped the marking.
+        if (!errorText.isEmpty())
+            screen_.showPlatformError(errorText);
         return;
     }
     screen_.runHighlightImport(exchange);
@@ -181,7 +230,7 @@ void HighlightImportCommand::importFile(Format format) {
         screen_.showPlatformError(result.errorText);
         return;
     }
-    preview(Caption(format) + QStringLiteral(" - ") + path, result.entries);
+    preview(Caption(format) + QStringLiteral(" - ") + path, result);
 }
 
 void HighlightImportCommand::importKOReaderFolder() {
@@ -195,7 +244,7 @@ void HighlightImportCommand::importKOReaderFolder() {
         screen_.showPlatformError(result.errorText);
         return;
     }
-    preview(Caption(Format::KOReader) + QStringLiteral(" - ") + folder, result.entries);
+    preview(Caption(Format::KOReader) + QStringLiteral(" - ") + folder, result);
 }
 
 void HighlightImportCommand::pasteMany() {
@@ -205,9 +254,7 @@ void HighlightImportCommand::pasteMany() {
     HighlightImportExchange exchange;
     exchange.caption = QStringLiteral("클립보드에서 여러 장 붙여넣기");
     exchange.offersSplit = true;
-    QString errorText;
-    bool failed = false;
-    exchange.resplit = [&](bool everyLine) {
+    exchange.resplit = [&](bool everyLine) -> std::optional<QList<HighlightImportRow>> {
         QList<HighlightEntry> entries =
             SplitPastedCards(text, everyLine ? PasteSplit::EveryLine : PasteSplit::BlankLines);
         // What was taken off a pasted card is shown as such, not as a note of the reader's.
@@ -217,18 +264,21 @@ void HighlightImportCommand::pasteMany() {
             entry.note.clear();
         }
         QList<HighlightImportRow> rows;
-        if (!previewRows(entries, rows, errorText))
-            failed = true;
+        QString errorText;
+        if (!previewRows(entries, rows, errorText)) {
+            if (!errorText.isEmpty())
+                screen_.showPlatformError(errorText);
+            return std::nullopt;
+        }
         for (qsizetype i = 0; i < rows.size(); ++i)
             if (!taken[i].isEmpty())
                 rows[i].details = QStringLiteral("뺀 줄: ") + taken[i];
         return rows;
     };
-    exchange.rows = exchange.resplit(false);
-    if (failed) {
-        screen_.showPlatformError(errorText);
+    const std::optional<QList<HighlightImportRow>> rows = exchange.resplit(false);
+    if (!rows)
         return;
-    }
+    exchange.rows = *rows;
     screen_.runHighlightImport(exchange);
     if (exchange.confirmed)
         importRows(exchange.rows);

@@ -29,6 +29,12 @@ public:
     static const QString SourceMissing;
     // Follows the count of cards stored, in the closing message and the status text.
     static const QString Stored;
+    // What the window says while the rows are compared with the stored cards and each other.
+    static const QString Marking;
+    // The mark of an entry that the reader found cut off, or may have.
+    static const QString MaybeCut;
+    // Heads the reader's warnings, shown before the preview.
+    static const QString ReadPast;
 
     HighlightImportCommand(CardStore& store, Screen& screen, const ProgramPaths& paths);
 
@@ -45,8 +51,10 @@ public:
     static HighlightReadResult readKOReaderFolder(const QString& folder);
 
     // The preview's rows for these entries: each marked and left unticked when it repeats a stored card
-    // or an earlier row, when it is a shorter version of another highlight, or when it is a note.
-    // False, with the engine's text, when the stored cards cannot be read.
+    // or an earlier row (naming which), when it is a shorter version of another highlight, when it is a
+    // note, or when it may have been cut off. The marking runs off the window's thread while the screen
+    // shows its progress. False, with the engine's text, when the stored cards cannot be read; false
+    // with no text when the user stopped it.
     bool previewRows(const QList<HighlightEntry>& entries, QList<HighlightImportRow>& rows,
                      QString& errorText);
 
@@ -58,7 +66,7 @@ public:
     void setMaxBatchCards(qint64 cards) { maxBatchCards_ = cards; }
 
 private:
-    void preview(const QString& caption, const QList<HighlightEntry>& entries);
+    void preview(const QString& caption, const HighlightReadResult& read);
     void importFile(Format format);
 
     CardStore& store_;

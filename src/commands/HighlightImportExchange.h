@@ -3,6 +3,7 @@
 #include <QList>
 #include <QString>
 #include <functional>
+#include <optional>
 
 namespace quotarium {
 
@@ -20,10 +21,11 @@ struct HighlightImportExchange {
     QString caption;
     QList<HighlightImportRow> rows;
     // Pasted text: the dialog offers cutting at blank lines or at every line, and `resplit` gives the
-    // rows for a choice (true: every line).
+    // rows for a choice (true: every line), or nothing when the user stopped their marking or it failed
+    // (the rows shown stay).
     bool offersSplit = false;
     bool everyLine = false;
-    std::function<QList<HighlightImportRow>(bool everyLine)> resplit;
+    std::function<std::optional<QList<HighlightImportRow>>(bool everyLine)> resplit;
     // Set by the dialog: true when the user chose to import the ticked rows.
     bool confirmed = false;
 };

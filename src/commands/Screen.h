@@ -8,6 +8,7 @@
 #include <QGuiApplication>
 #include <QImage>
 #include <QString>
+#include <functional>
 
 namespace quotarium {
 
@@ -112,6 +113,24 @@ public:
     virtual QString askFolderName(const QString& folder) {
         Q_UNUSED(folder);
         return QString();
+    }
+
+    // Work that runs in another thread, waited for with the window's events handled: `text` says what it
+    // does, `waitForEnd(ms)` waits at most that long and tells whether it has ended, `fraction` how far
+    // it has come (0 to 1). The window shows the progress and "취소"; false when the user chose "취소"
+    // (the caller then stops the work). A screen without a window waits for the end.
+    virtual bool waitForWork(const QString& text, const std::function<bool(int ms)>& waitForEnd,
+                             const std::function<double()>& fraction) {
+        Q_UNUSED(text);
+        bool shown = false;
+        while (!waitForEnd(20)) {
+            showProgress(qint64(fraction() * 1000), 1000);
+            shown = true;
+            processEvents();
+        }
+        if (shown)
+            showProgress(0, 0);
+        return true;
     }
 };
 

@@ -82,12 +82,12 @@ private slots:
                    "그리고 더\r\n" +
                    Separator + "Walden\r\n- Your Note on Location 5 | Added on z\r\n\r\nmy note\r\n" +
                    Separator +
-                   "Walden\r\n- Your Highlight on Location 7 | Added on z\r\n\r\n사랑은 오래 참고 사랑은 "
+                   "성경\r\n- Your Highlight on Location 7 | Added on z\r\n\r\n사랑은 오래 참고 사랑은 "
                    "온유하며\r\n" +
                    Separator
             << QStringList{u"[ ] 짧은 구절 하나|책 (저자)|더 긴 하이라이트가 있음"_qs,
                            u"[x] 짧은 구절 하나 그리고 더|책 (저자)|"_qs, u"[ ] my note|Walden|메모"_qs,
-                           u"[ ] 사랑은 오래 참고 사랑은 온유하며|Walden|이미 있는 카드와 같음"_qs}
+                           u"[ ] 사랑은 오래 참고 사랑은 온유하며|성경|1번 카드와 같음"_qs}
             << Cards{{u"짧은 구절 하나 그리고 더"_qs, u"책 (저자)"_qs}};
         QTest::newRow("KOReader sidecar: the book's folder names it, a row twice")
             << Format::KOReader << u"Some Book.sdr/metadata.epub.lua"_qs
@@ -136,7 +136,10 @@ private slots:
         QCOMPARE(f.added(), stored);
         QVERIFY(f.screen.cardPageSelected);
         QCOMPARE(f.screen.log.first(), u"ontop:off"_qs);
-        QVERIFY(f.screen.log.contains(u"highlightImport"_qs));
+        // The rows are marked off the window's thread, before the preview.
+        const qsizetype marking = f.screen.log.indexOf(u"work:"_qs + HighlightImportCommand::Marking);
+        QVERIFY(marking >= 0);
+        QVERIFY(f.screen.log.indexOf(u"highlightImport"_qs) > marking);
         const QString done = QString::number(stored.size()) + HighlightImportCommand::Stored;
         QCOMPARE(f.screen.entries(u"message:"_qs), QStringList{done});
         QCOMPARE(f.screen.entries(u"status:"_qs).last(), done);
@@ -253,29 +256,31 @@ private slots:
 
     // The clipboard cut at blank lines, then at every line when the user asks, trailers shown.
     void pasteMany() {
-        Fixture f;
+        Fixture f({{u"사랑은 오래 참고, 사랑은 온유하며 시기하지 아니하며"_qs, u"성경"_qs}});
         QVERIFY(f.command);
         f.screen.clipboard =
-            u"첫 구절\n둘째 줄\n출처: 책\n2024.03.05\n\n사랑은 오래 참고, 사랑은 온유하며"_qs;
+            u"첫 구절\n둘째 줄\n출처: 책\n2024.03.05\n\n사랑은 오래 참고 사랑은 온유하며 시기하지 아니하며"_qs;
         QList<HighlightImportRow> everyLine;
         f.choose = [&](HighlightImportExchange& e) {
             QVERIFY(e.offersSplit);
             QCOMPARE(e.caption, u"클립보드에서 여러 장 붙여넣기"_qs);
             QCOMPARE(e.rows.first().details, u"뺀 줄: 출처: 책 / 2024.03.05"_qs);
-            everyLine = e.resplit(true);
-            e.rows = e.resplit(false);
+            everyLine = e.resplit(true).value();
+            e.rows = e.resplit(false).value();
             for (HighlightImportRow& row : e.rows)
                 if (row.source.isEmpty())
                     row.source = u"모두의 출처"_qs;
             e.confirmed = true;
         };
         f.command->pasteMany();
-        QCOMPARE(Rows(f.shown),
-                 (QStringList{u"[x] 첫 구절\n둘째 줄|책|"_qs,
-                              u"[ ] 사랑은 오래 참고, 사랑은 온유하며||이미 있는 카드와 같음"_qs}));
-        QCOMPARE(Rows(everyLine),
-                 (QStringList{u"[x] 첫 구절||"_qs, u"[x] 둘째 줄|책|"_qs,
-                              u"[ ] 사랑은 오래 참고, 사랑은 온유하며||이미 있는 카드와 같음"_qs}));
+        QCOMPARE(
+            Rows(f.shown),
+            (QStringList{u"[x] 첫 구절\n둘째 줄|책|"_qs,
+                         u"[ ] 사랑은 오래 참고 사랑은 온유하며 시기하지 아니하며||1번 카드와 같음"_qs}));
+        QCOMPARE(
+            Rows(everyLine),
+            (QStringList{u"[x] 첫 구절||"_qs, u"[x] 둘째 줄|책|"_qs,
+                         u"[ ] 사랑은 오래 참고 사랑은 온유하며 시기하지 아니하며||1번 카드와 같음"_qs}));
         QCOMPARE(f.added(), (Cards{{u"첫 구절\n둘째 줄"_qs, u"책"_qs}}));
     }
 
@@ -323,6 +328,120 @@ private slots:
                  QStringList{u"파일이 너무 커서 읽지 않습니다: "_qs + path +
                              u"\n파일은 2048 MB이고, 다른 프로그램의 파일은 512 MB까지 읽습니다."_qs});
         QVERIFY(f.added().isEmpty());
+    }
+
+    // Each mark names the card or the row it repeats. A short text repeats only what its own book
+    // has, and a stored card is inside a passage of another book only where it is a good part of it.
+    void marksNameWhatTheyRepeat_data() {
+        QTest::addColumn<Cards>("stored");
+        QTest::addColumn<Cards>("texts");
+        QTest::addColumn<QStringList>("rows");
+        const QString passage =
+            u"The Department of Philosophy met in the old hall on Monday to settle, after a "
+            u"long quarrel, who would teach the course."_qs;
+        QTest::newRow("a one-word card of another book")
+            << Cards{{u"Department."_qs, u"영어 단어장"_qs}}
+            << Cards{{passage, u"철학사"_qs},
+                     {u"department"_qs, u"철학사 2권"_qs},
+                     {u"Department"_qs, u"영어 단어장"_qs}}
+            << QStringList{u"[x] "_qs + passage + u"|철학사|"_qs, u"[x] department|철학사 2권|"_qs,
+                           u"[ ] Department|영어 단어장|1번 카드와 같음"_qs};
+        const QString meeting = u"The Department of Philosophy met in the old hall on Monday to settle"_qs;
+        QTest::newRow("cards and rows named")
+            << Cards{{u"사랑은 오래 참고 사랑은 온유하며 시기하지 아니하며"_qs, u"성경"_qs},
+                     {u"met in the old hall on Monday"_qs, u"회의록"_qs}}
+            << Cards{{u"사랑은 오래 참고, 사랑은 온유하며 시기하지 아니하며!"_qs, u"다른 책"_qs},
+                     {meeting, u"철학사"_qs},
+                     {u"오래 참고 사랑은 온유하며 시기하지"_qs, u"다른 책"_qs},
+                     {u"우리는 오늘도 책을 읽으며 지난날의 기억을 천천히 떠올린다"_qs, u"S"_qs},
+                     {u"우리는 오늘도 책은 읽으며 지난날의 기억을 천천히 떠올린다"_qs, u"T"_qs}}
+            << QStringList{
+                   u"[ ] 사랑은 오래 참고, 사랑은 온유하며 시기하지 아니하며!|다른 책|1번 카드와 같음"_qs,
+                   u"[ ] "_qs + meeting + u"|철학사|2번 카드와 겹침"_qs,
+                   u"[ ] 오래 참고 사랑은 온유하며 시기하지|다른 책|1행과 겹침"_qs,
+                   u"[x] 우리는 오늘도 책을 읽으며 지난날의 기억을 천천히 떠올린다|S|"_qs,
+                   u"[ ] 우리는 오늘도 책은 읽으며 지난날의 기억을 천천히 떠올린다|T|4행과 비슷함"_qs};
+    }
+    void marksNameWhatTheyRepeat() {
+        QFETCH(Cards, stored);
+        QFETCH(Cards, texts);
+        QFETCH(QStringList, rows);
+        Fixture f(stored);
+        QVERIFY(f.command);
+        QList<HighlightEntry> entries;
+        for (const auto& [citation, source] : texts) {
+            HighlightEntry entry;
+            entry.citation = citation;
+            entry.source = source;
+            entries << entry;
+        }
+        QList<HighlightImportRow> shown;
+        QString errorText;
+        QVERIFY(f.command->previewRows(entries, shown, errorText));
+        QCOMPARE(Rows(shown), rows);
+    }
+
+    // An entry the reader found cut off is marked and left unticked, beside any other mark.
+    void entriesThatMayBeCutAreMarked() {
+        Fixture f;
+        QVERIFY(f.command);
+        QList<HighlightEntry> entries(3);
+        entries[0].citation = u"끝까지 읽힌 구절입니다"_qs;
+        entries[1].citation = u"도중에 끊긴 구"_qs;
+        entries[1].maybeCut = true;
+        entries[2] = entries[0];
+        entries[2].maybeCut = true;
+        for (HighlightEntry& entry : entries)
+            entry.source = u"책"_qs;
+        QList<HighlightImportRow> rows;
+        QString errorText;
+        QVERIFY(f.command->previewRows(entries, rows, errorText));
+        QCOMPARE(Rows(rows), (QStringList{u"[x] 끝까지 읽힌 구절입니다|책|"_qs,
+                                          u"[ ] 도중에 끊긴 구|책|잘렸을 수 있음"_qs,
+                                          u"[ ] 끝까지 읽힌 구절입니다|책|잘렸을 수 있음 · 1행과 같음"_qs}));
+    }
+
+    // What could not be read is told in one message before the preview, and the import goes on: here
+    // the books of a folder that could not be read, the first twenty named.
+    void warningsBeforeThePreview() {
+        Fixture f;
+        QVERIFY(f.command);
+        f.write(u"books/A.sdr/metadata.epub.lua"_qs,
+                "return { annotations = { { pos0 = 'x', text = 'a' } } }");
+        for (int i = 0; i < 22; ++i)
+            f.write(u"books/broken%1.sdr/metadata.epub.lua"_qs.arg(i, 2, 10, QLatin1Char('0')),
+                    "return { os.exit() }");
+        f.screen.onFolderName = [&](const QString&) { return f.dir.filePath(u"books"_qs); };
+        f.command->importKOReaderFolder();
+        const QStringList messages = f.screen.entries(u"message:"_qs);
+        QCOMPARE(messages.size(), 2);
+        const QStringList lines = messages.first().split(u'\n');
+        QCOMPARE(lines.size(), 22);
+        QCOMPARE(lines.first(), HighlightImportCommand::ReadPast);
+        QVERIFY(lines[1].startsWith(u"broken00.sdr/metadata.epub.lua: "_qs));
+        QVERIFY(lines[20].startsWith(u"broken19.sdr/metadata.epub.lua: "_qs));
+        QCOMPARE(lines.last(), u"… 외 2건"_qs);
+        QVERIFY(f.screen.log.indexOf(u"message:"_qs + messages.first()) <
+                f.screen.log.indexOf(u"highlightImport"_qs));
+        QCOMPARE(f.added(), (Cards{{u"a"_qs, u"A"_qs}}));
+        QCOMPARE(messages.last(), u"1"_qs + HighlightImportCommand::Stored);
+    }
+
+    // "취소" while the rows are being marked: no preview, nothing stored, nothing said.
+    void stoppedMarkingImportsNothing() {
+        Fixture f;
+        QVERIFY(f.command);
+        const QString path = f.write(u"h.csv"_qs, "Highlight,Book Title\na,T\n");
+        f.screen.onOpenFileName = [&](const QString&, const QString&) { return path; };
+        f.screen.cancelWork = true;
+        f.command->importCsv();
+        f.screen.clipboard = u"첫 구절\n\n둘째 구절"_qs;
+        f.command->pasteMany();
+        QCOMPARE(f.screen.log.filter(u"work:"_qs).size(), 2);
+        QVERIFY(!f.screen.log.contains(u"highlightImport"_qs));
+        QVERIFY(f.added().isEmpty());
+        QVERIFY(f.screen.entries(u"message:"_qs).isEmpty());
+        QVERIFY(f.screen.entries(u"error:"_qs).isEmpty());
     }
 };
 

@@ -172,4 +172,10 @@ QString FakeScreen::askFolderName(const QString& folder) {
     return onFolderName ? onFolderName(folder) : QString();
 }
 
+bool FakeScreen::waitForWork(const QString& text, const std::function<bool(int ms)>& waitForEnd,
+                             const std::function<double()>& fraction) {
+    log << QStringLiteral("work:%1").arg(text);
+    return !cancelWork && Screen::waitForWork(text, waitForEnd, fraction);
+}
+
 } // namespace quotarium

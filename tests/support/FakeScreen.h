@@ -95,6 +95,11 @@ public:
     std::function<QString(const QString& folder)> onFolderName;
     void runHighlightImport(HighlightImportExchange& exchange) override;
     QString askFolderName(const QString& folder) override;
+    // Work in another thread ("work:<text>" in the log) is waited for as a screen without a window
+    // waits, unless `cancelWork` has the user choose "취소" at once.
+    bool cancelWork = false;
+    bool waitForWork(const QString& text, const std::function<bool(int ms)>& waitForEnd,
+                     const std::function<double()>& fraction) override;
 };
 
 } // namespace quotarium

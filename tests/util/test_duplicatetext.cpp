@@ -1,3 +1,4 @@
+#include "app/util/DuplicateIndex.h"
 #include "app/util/DuplicateText.h"
 
 #include <QRandomGenerator>
@@ -71,12 +72,79 @@ private slots:
         QCOMPARE(CompareDuplicateKeys(DuplicateKey(b), DuplicateKey(a)), kind);
     }
 
-    // The index finds exactly what comparing every pair finds, over texts made to be alike.
+    // Texts of different books: a short text repeats none of them, and a text is contained in another
+    // only when it is long and not much shorter; within one book the short ones count too.
+    void kindsAcrossSources_data() {
+        QTest::addColumn<QString>("a");
+        QTest::addColumn<QString>("b");
+        QTest::addColumn<DuplicateKind>("otherSource");
+        QTest::addColumn<DuplicateKind>("sameSource");
+        const QString passage =
+            QStringLiteral("The Department of Philosophy met in the old hall on Monday to "
+                           "settle, after a long quarrel, who would teach the course.");
+        QTest::newRow("one word inside a passage")
+            << QStringLiteral("Department.") << passage << DuplicateKind::None << DuplicateKind::Contained;
+        QTest::newRow("one word twice") << QStringLiteral("Department.") << QStringLiteral("department")
+                                        << DuplicateKind::None << DuplicateKind::Exact;
+        QTest::newRow("19 letters the same")
+            << QStringLiteral("사랑은 오래 참고, 사랑은 온유하며 시기하지 아")
+            << QStringLiteral("사랑은 오래 참고 사랑은 온유하며 시기하지 아.") << DuplicateKind::None
+            << DuplicateKind::Exact;
+        QTest::newRow("20 letters the same")
+            << QStringLiteral("사랑은 오래 참고, 사랑은 온유하며 시기하지 아니")
+            << QStringLiteral("사랑은 오래 참고 사랑은 온유하며 시기하지 아니.") << DuplicateKind::Exact
+            << DuplicateKind::Exact;
+        QTest::newRow("a short sentence similar")
+            << QStringLiteral("우리는 오늘도 책을 읽으며 기억을 떠올린다")
+            << QStringLiteral("우리는 오늘도 책을 읽으며 기억을 떠올린대") << DuplicateKind::None
+            << DuplicateKind::Similar;
+        QTest::newRow("a long sentence similar")
+            << QStringLiteral("우리는 오늘도 책을 읽으며 지난날의 기억을 천천히 떠올린다")
+            << QStringLiteral("우리는 오늘도 책은 읽으며 지난날의 기억을 천천히 떠올린다")
+            << DuplicateKind::Similar << DuplicateKind::Similar;
+        QTest::newRow("20 letters, less than a third of the longer")
+            << QStringLiteral("of Philosophy met in the") << passage << DuplicateKind::None
+            << DuplicateKind::Contained;
+        QTest::newRow("20 letters, a third of the longer")
+            << QStringLiteral("met in the old hall on Monday")
+            << QStringLiteral("The Department of Philosophy met in the old hall on Monday to settle")
+            << DuplicateKind::Contained << DuplicateKind::Contained;
+        QTest::newRow("7 letters inside a passage of the same book")
+            << QStringLiteral("the old") << passage << DuplicateKind::None << DuplicateKind::None;
+    }
+    void kindsAcrossSources() {
+        QFETCH(QString, a);
+        QFETCH(QString, b);
+        QFETCH(DuplicateKind, otherSource);
+        QFETCH(DuplicateKind, sameSource);
+        for (const bool same : {false, true}) {
+            const DuplicateKind kind = same ? sameSource : otherSource;
+            QCOMPARE(CompareDuplicateKeys(DuplicateKey(a), DuplicateKey(b), same), kind);
+            QCOMPARE(CompareDuplicateKeys(DuplicateKey(b), DuplicateKey(a), same), kind);
+        }
+        // Without sources (the card editor's hint): as within one book.
+        QCOMPARE(CompareDuplicateKeys(DuplicateKey(a), DuplicateKey(b)), sameSource);
+    }
+
+    // The index finds exactly what comparing every pair finds, over texts made to be alike: for each
+    // key, through the first of its text and source.
+    void indexFindsWhatEveryPairFinds_data() {
+        QTest::addColumn<int>("sourceCount");
+        QTest::addColumn<bool>("limited");
+        QTest::newRow("one source") << 1 << true;
+        QTest::newRow("three sources") << 3 << true;
+        QTest::newRow("one source, no limits") << 1 << false;
+    }
     void indexFindsWhatEveryPairFinds() {
+        QFETCH(int, sourceCount);
+        QFETCH(bool, limited);
         QRandomGenerator random(2026);
         const QString alphabet = QStringLiteral("가나다라마바사아자차");
         QStringList indexed;
+        QStringList indexedSources;
         QStringList probes;
+        QStringList probeSources;
+        const auto source = [&] { return QStringLiteral("책 %1").arg(random.bounded(sourceCount)); };
         const auto make = [&](int length) {
             QString text;
             for (int i = 0; i < length; ++i)
@@ -86,6 +154,7 @@ private slots:
         for (int i = 0; i < 150; ++i) {
             QString base = make(random.bounded(1, 48));
             indexed << base;
+            indexedSources << DuplicateKey(source());
             // Variants: the same, cut, extended, one character changed.
             QString variant = base;
             switch (random.bounded(4)) {
@@ -102,19 +171,30 @@ private slots:
                 break;
             }
             probes << variant << make(random.bounded(1, 24));
+            probeSources << DuplicateKey(source()) << DuplicateKey(source());
         }
-        const DuplicateIndex index(indexed);
+        const DuplicateIndex index(indexed, indexedSources,
+                                   limited ? DuplicateIndex::Limits() : DuplicateIndex::Unlimited);
+        // A key of the same text and source as an earlier one is found through the first of them.
+        for (qsizetype i = 0; i < indexed.size(); ++i) {
+            qsizetype first = i;
+            for (qsizetype j = i - 1; j >= 0; --j)
+                if (indexed[j] == indexed[i] && indexedSources[j] == indexedSources[i])
+                    first = j;
+            QCOMPARE(index.first(i), first);
+        }
         std::map<DuplicateKind, int> found;
-        for (const QString& probe : probes) {
+        for (qsizetype p = 0; p < probes.size(); ++p) {
             std::map<qsizetype, DuplicateKind> viaIndex;
-            index.match(probe, [&](qsizetype i, DuplicateKind kind) {
+            index.match(probes[p], probeSources[p], [&](qsizetype i, DuplicateKind kind) {
                 QVERIFY(!viaIndex.count(i));
                 viaIndex[i] = kind;
             });
             std::map<qsizetype, DuplicateKind> viaPairs;
             for (qsizetype i = 0; i < indexed.size(); ++i)
-                if (const DuplicateKind kind = CompareDuplicateKeys(probe, indexed[i]);
-                    kind != DuplicateKind::None)
+                if (const DuplicateKind kind =
+                        CompareDuplicateKeys(probes[p], indexed[i], probeSources[p] == indexedSources[i]);
+                    kind != DuplicateKind::None && index.first(i) == i)
                     viaPairs[i] = kind;
             QCOMPARE(viaIndex, viaPairs);
             for (const auto& [i, kind] : viaPairs)
@@ -142,18 +222,28 @@ private slots:
 
     // Marking the repeats of a list through the index gives what comparing every pair gives: of each
     // text, the strongest way it repeats another (the shorter of a contained pair, else the later of
-    // two), of equals the lowest other.
+    // two), of equals the lowest other. Where the limits of the work are reached (texts of two letters,
+    // all alike), every mark given is true, and the same text is always marked.
     void repeatsMatchEveryPair_data() {
         QTest::addColumn<quint32>("seed");
         QTest::addColumn<QString>("alphabet");
-        QTest::newRow("ten syllables") << 1u << QStringLiteral("가나다라마바사아자차");
-        QTest::newRow("four letters") << 2u << QStringLiteral("abAB");
+        QTest::addColumn<int>("sourceCount");
+        QTest::addColumn<bool>("limited");
+        QTest::newRow("ten syllables") << 1u << QStringLiteral("가나다라마바사아자차") << 1 << true;
+        QTest::newRow("four letters") << 2u << QStringLiteral("abAB") << 1 << false;
         QTest::newRow("syllables, letters, punctuation")
-            << 3u << QStringLiteral("사랑은 오래참고,. love IS 𝔸");
+            << 3u << QStringLiteral("사랑은 오래참고,. love IS 𝔸") << 1 << true;
+        QTest::newRow("ten syllables, three books")
+            << 4u << QStringLiteral("가나다라마바사아자차") << 3 << true;
+        QTest::newRow("four letters, two books") << 5u << QStringLiteral("abAB") << 2 << false;
+        QTest::newRow("four letters, limited") << 2u << QStringLiteral("abAB") << 1 << true;
+        QTest::newRow("four letters, two books, limited") << 5u << QStringLiteral("abAB") << 2 << true;
     }
     void repeatsMatchEveryPair() {
         QFETCH(quint32, seed);
         QFETCH(QString, alphabet);
+        QFETCH(int, sourceCount);
+        QFETCH(bool, limited);
         QRandomGenerator random(seed);
         const auto make = [&](int length) {
             QString text;
@@ -188,12 +278,15 @@ private slots:
             }
             texts << text;
         }
+        QStringList sources;
+        for (qsizetype i = 0; i < texts.size(); ++i)
+            sources << QStringLiteral("Book %1").arg(random.bounded(sourceCount));
         std::vector<RepeatMark> pairs(size_t(texts.size()));
         for (qsizetype i = 0; i < texts.size(); ++i) {
             for (qsizetype j = i + 1; j < texts.size(); ++j) {
                 const QString a = DuplicateKey(texts[i]);
                 const QString b = DuplicateKey(texts[j]);
-                const DuplicateKind kind = CompareDuplicateKeys(a, b);
+                const DuplicateKind kind = CompareDuplicateKeys(a, b, sources[i] == sources[j]);
                 if (kind == DuplicateKind::None)
                     continue;
                 qsizetype repeat = j;
@@ -205,16 +298,74 @@ private slots:
                     mark = {original, kind};
             }
         }
-        const std::vector<RepeatMark> marks = MarkRepeats(texts);
+        QStringList keys;
+        QStringList sourceKeys;
+        for (qsizetype i = 0; i < texts.size(); ++i) {
+            keys << DuplicateKey(texts[i]);
+            sourceKeys << DuplicateKey(sources[i]);
+        }
+        const DuplicateIndex index(keys, sourceKeys,
+                                   limited ? DuplicateIndex::Limits() : DuplicateIndex::Unlimited);
+        const std::vector<RepeatMark> marks = MarkRepeats(index);
+        const bool allAlike = limited && alphabet == QStringLiteral("abAB");
         std::map<DuplicateKind, int> kinds;
         for (size_t i = 0; i < pairs.size(); ++i) {
+            ++kinds[pairs[i].kind];
+            if (allAlike && pairs[i].kind != DuplicateKind::Exact) {
+                if (marks[i].kind == DuplicateKind::None)
+                    continue;
+                const qsizetype of = marks[i].of;
+                QCOMPARE(
+                    CompareDuplicateKeys(keys[qsizetype(i)], keys[of], sources[qsizetype(i)] == sources[of]),
+                    marks[i].kind);
+                continue;
+            }
             QCOMPARE(marks[i].of, pairs[i].of);
             QCOMPARE(marks[i].kind, pairs[i].kind);
-            ++kinds[pairs[i].kind];
         }
         QVERIFY(kinds[DuplicateKind::Exact] > 10);
         QVERIFY(kinds[DuplicateKind::Contained] > 10);
         QVERIFY(kinds[DuplicateKind::Similar] > 10);
+    }
+
+    // On text of three syllables every bigram and run of four is common to thousands of texts, and
+    // comparing every pair would compare each text with all the others: within the limits each is
+    // compared with a bounded number, and every text that is the same as another is still marked.
+    void workPerTextStaysBoundedOnTextOfFewLetters() {
+        QRandomGenerator random(11);
+        const QString alphabet = QStringLiteral("가나다");
+        QStringList keys;
+        QList<qsizetype> copies;
+        for (int i = 0; i < 6000; ++i) {
+            if (i % 10 == 9) {
+                copies << i;
+                keys << keys[int(random.bounded(i))];
+                continue;
+            }
+            QString text;
+            for (int length = int(random.bounded(20, 60)); text.size() < length;)
+                text += alphabet[int(random.bounded(3))];
+            keys << text;
+        }
+        const DuplicateIndex index(keys);
+        const std::vector<RepeatMark> marks = MarkRepeats(index);
+        const DuplicateIndex::Limits limits;
+        QVERIFY2(index.compared() <= qint64(keys.size()) * 2 * qint64(limits.compare),
+                 qPrintable(QString::number(index.compared())));
+        for (const qsizetype i : copies) {
+            QCOMPARE(marks[size_t(i)].kind, DuplicateKind::Exact);
+            QCOMPARE(marks[size_t(i)].of, keys.indexOf(keys[i]));
+        }
+        // Texts from elsewhere likewise.
+        const qint64 before = index.compared();
+        int found = 0;
+        for (qsizetype i = 0; i < 3000; ++i)
+            index.match(keys[i * 2], [&](qsizetype j, DuplicateKind kind) {
+                found += j == index.first(keys.indexOf(keys[i * 2])) && kind == DuplicateKind::Exact;
+            });
+        QCOMPARE(found, 3000);
+        QVERIFY2(index.compared() - before <= 3000 * 2 * qint64(limits.compare),
+                 qPrintable(QString::number(index.compared() - before)));
     }
 
     void repeats() {

@@ -2,17 +2,64 @@
 
 #include "commands/HighlightImportCommand.h"
 #include "ui/widgets/MessageBoxes.h"
+#include "ui/widgets/ReadableColours.h"
 
+#include <QApplication>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPainter>
+#include <QProxyStyle>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QStyleFactory>
+#include <QStyleOption>
 #include <QTableView>
 #include <QVBoxLayout>
 
 namespace quotarium {
+
+namespace {
+
+// The contrast of a box's outline with what is around it: that of a text, so that where the outline of
+// a round button is smoothed into its neighbours it still stands out as a control must (3:1).
+constexpr double OutlineContrast = MinimumContrast;
+
+// The tick boxes and round buttons as the style draws them, and on a dark palette outlined in a
+// readable colour of the palette: the usual styles draw the outline a shade darker than the window,
+// which on a dark theme leaves an unticked box and an unchosen button all but invisible.
+class ReadableIndicators : public QProxyStyle {
+public:
+    explicit ReadableIndicators(QStyle* base)
+        : QProxyStyle(base) {}
+
+    void drawPrimitive(PrimitiveElement element, const QStyleOption* option, QPainter* painter,
+                       const QWidget* widget) const override {
+        QProxyStyle::drawPrimitive(element, option, painter, widget);
+        const bool round = element == PE_IndicatorRadioButton;
+        if ((!round && element != PE_IndicatorCheckBox && element != PE_IndicatorItemViewItemCheck) ||
+            IsLightPalette(option->palette))
+            return;
+        const QPalette& palette = option->palette;
+        const QColor outline = ReadableOn(
+            ReadableOn(palette.color(QPalette::Mid), palette.color(QPalette::Base), OutlineContrast),
+            palette.color(QPalette::Window), OutlineContrast);
+        painter->save();
+        painter->setRenderHint(QPainter::Antialiasing, true);
+        painter->setPen(QPen(outline, 1.0));
+        painter->setBrush(Qt::NoBrush);
+        const QRectF box = QRectF(option->rect).adjusted(0.5, 0.5, -0.5, -0.5);
+        if (round)
+            painter->drawEllipse(box.adjusted(0.5, 0.5, -0.5, -0.5));
+        else
+            painter->drawRect(box);
+        painter->restore();
+    }
+};
+
+} // namespace
 
 HighlightRowsModel::HighlightRowsModel(QObject* parent)
     : QAbstractTableModel(parent) {
@@ -191,12 +238,20 @@ HighlightImportPreview::HighlightImportPreview(QWidget* parent)
     buttons->addWidget(btnCancel);
     layout->addLayout(buttons);
 
+    // Made last, so that it goes last: the boxes of the rows and the split choice readable on a dark
+    // theme too.
+    auto* indicators = new ReadableIndicators(QStyleFactory::create(QApplication::style()->name()));
+    indicators->setParent(this);
+    for (QWidget* widget : std::initializer_list<QWidget*>{gridRows, rbBlankLines, rbEveryLine})
+        widget->setStyle(indicators);
+
     showMessage_ = [this](const QString& text) {
         ShowMessageBox(this, QMessageBox::Information, windowTitle(), text);
     };
     connect(model_, &HighlightRowsModel::checkedCountChanged, this, &HighlightImportPreview::showCount);
     connect(btnApplySource, &QPushButton::clicked, this, &HighlightImportPreview::applySourceToAll);
-    connect(edSourceAll, &QLineEdit::returnPressed, this, &HighlightImportPreview::applySourceToAll);
+    // Enter in the source box applies it, and does nothing else (never the dialog's import).
+    edSourceAll->installEventFilter(this);
     connect(rbEveryLine, &QRadioButton::toggled, this, &HighlightImportPreview::chooseEveryLine);
     connect(btnImport, &QPushButton::clicked, this, &HighlightImportPreview::importChecked);
     connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
@@ -226,15 +281,36 @@ void HighlightImportPreview::showCount(qsizetype count) {
     btnImport->setText(ImportCaption(count));
 }
 
+bool HighlightImportPreview::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == edSourceAll && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            applySourceToAll();
+            return true;
+        }
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
 void HighlightImportPreview::applySourceToAll() {
-    model_->setAllSources(edSourceAll->text().trimmed());
+    // An empty box is no source: it would take every row's source away.
+    const QString source = edSourceAll->text().trimmed();
+    if (!source.isEmpty())
+        model_->setAllSources(source);
 }
 
 void HighlightImportPreview::chooseEveryLine(bool everyLine) {
     if (!exchange_ || !exchange_->resplit)
         return;
+    std::optional<QList<HighlightImportRow>> rows = exchange_->resplit(everyLine);
+    if (!rows) {
+        // Stopped or failed: the rows and the choice stay as they were.
+        const QSignalBlocker blocker(rbEveryLine);
+        (everyLine ? rbBlankLines : rbEveryLine)->setChecked(true);
+        return;
+    }
     exchange_->everyLine = everyLine;
-    rows_ = exchange_->resplit(everyLine);
+    rows_ = std::move(*rows);
     // A source typed for all holds for the new rows too.
     if (!edSourceAll->text().trimmed().isEmpty())
         for (HighlightImportRow& row : rows_)

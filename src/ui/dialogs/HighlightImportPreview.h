@@ -64,7 +64,8 @@ public:
     // The import button's caption for this many ticked rows.
     static QString ImportCaption(qsizetype count);
 
-    // "모두에 적용": the typed source for every row.
+    // "모두에 적용" (and Enter in the source box): the typed source for every row; nothing while the box
+    // is empty.
     void applySourceToAll();
     // The split choice of pasted text.
     void chooseEveryLine(bool everyLine);
@@ -73,6 +74,9 @@ public:
     void importChecked();
 
     HighlightRowsModel* model() const { return model_; }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void showCount(qsizetype count);

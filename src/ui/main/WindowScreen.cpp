@@ -1,5 +1,6 @@
 #include "ui/main/WindowScreen.h"
 
+#include "app/Captions.h"
 #include "commands/Commands.h"
 #include "commands/SimilarCardHint.h"
 #include "ui/dialogs/HighlightImportPreview.h"
@@ -25,6 +26,8 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QProgressBar>
+#include <QProgressDialog>
+#include <algorithm>
 #include <limits>
 #include <utility>
 
@@ -237,6 +240,29 @@ void WindowScreen::runHighlightImport(HighlightImportExchange& exchange) {
 
 QString WindowScreen::askFolderName(const QString& folder) {
     return QFileDialog::getExistingDirectory(&window_, QStringLiteral("KOReader 폴더 선택"), folder);
+}
+
+bool WindowScreen::waitForWork(const QString& text, const std::function<bool(int ms)>& waitForEnd,
+                               const std::function<double()>& fraction) {
+    // Short work shows nothing; until its box shows, the window takes no input.
+    constexpr int ShowAfterMs = 400;
+    QWidget* over = QApplication::activeModalWidget();
+    QProgressDialog progress(text, CancelCaption, 0, 1000, over ? over : &window_);
+    progress.setObjectName(QStringLiteral("WorkProgress"));
+    progress.setWindowTitle(QStringLiteral("Quotarium"));
+    progress.setWindowModality(Qt::ApplicationModal);
+    progress.setAutoClose(false);
+    progress.setAutoReset(false);
+    progress.setMinimumDuration(ShowAfterMs);
+    progress.setValue(0);
+    while (!waitForEnd(20)) {
+        if (progress.wasCanceled())
+            return false;
+        progress.setValue(std::clamp(int(fraction() * 1000), 0, 999));
+        QCoreApplication::processEvents(progress.isVisible() ? QEventLoop::AllEvents
+                                                             : QEventLoop::ExcludeUserInputEvents);
+    }
+    return !progress.wasCanceled();
 }
 
 } // namespace quotarium

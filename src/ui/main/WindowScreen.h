@@ -54,6 +54,8 @@ public:
     void runTrash(TrashCommands& trash) override;
     void runHighlightImport(HighlightImportExchange& exchange) override;
     QString askFolderName(const QString& folder) override;
+    bool waitForWork(const QString& text, const std::function<bool(int ms)>& waitForEnd,
+                     const std::function<double()>& fraction) override;
 
     // Lets the kept dialogs go while the window's lists and store are still there.
     void dropDialogs();
