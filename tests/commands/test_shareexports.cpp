@@ -480,8 +480,9 @@ void TestShareExports::csvRoundTripsThroughTheImport() {
 
     // No cell of the file begins with a formula start.
     QList<QStringList> records;
-    QString errorText;
-    QVERIFY(ParseCsv(QString::fromUtf8(bytes.mid(Bom.size())), records, errorText));
+    CsvReader reader(bytes);
+    for (CsvRecord record; reader.next(record);)
+        records << record.fields;
     QCOMPARE(records.size(), 2);
     for (const QString& cell : records[1]) {
         const bool formula = !cell.isEmpty() && QStringView(u"=+-@\t\r").contains(cell[0]);
