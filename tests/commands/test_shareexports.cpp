@@ -568,10 +568,11 @@ void TestShareExports::failedPageLeavesTheOthers() {
     // Each failed file on a line of its own, with its reason, then what was saved.
     const QStringList lines = errors[0].split(u'\r');
     QCOMPARE(lines.size(), 7);
-    QVERIFY2(lines[1].startsWith(f.data(u"md_고린도전서.md"_qs) + u": "_qs), qPrintable(lines[1]));
-    QVERIFY2(lines[2].startsWith(f.data(u"md_ab_2.md"_qs) + u": "_qs), qPrintable(lines[2]));
+    // The writer's sentence names the file, and the system's reason follows on the next line.
+    QVERIFY2(lines[1].contains(u": "_qs + f.data(u"md_고린도전서.md"_qs) + u'\n'), qPrintable(lines[1]));
+    QVERIFY2(lines[2].contains(u": "_qs + f.data(u"md_ab_2.md"_qs) + u'\n'), qPrintable(lines[2]));
     for (const QString& line : {lines[1], lines[2]})
-        QVERIFY2(!line.section(u": "_qs, 1).isEmpty(), qPrintable(line));
+        QVERIFY2(!line.section(u'\n', 1).isEmpty(), qPrintable(line));
     QCOMPARE(errors[0],
              ExportCommands::MarkdownPagesFailedMessage({lines[1], lines[2]}, f.paths.dataDir, 4, 3));
     QVERIFY(errors[0].endsWith(ExportCommands::MarkdownPagesSavedMessage(f.paths.dataDir, 4, 3)));

@@ -180,7 +180,7 @@ private slots:
         QCOMPARE(messages_.size(), 1);
         QVERIFY2(messages_[0].startsWith(QString::number(int(TfrmQuotariumMain::BoxKind::PlatformError))),
                  qPrintable(messages_[0]));
-        QVERIFY2(messages_[0].contains(folder.path(u"data/md_고린도전서.md"_qs) + u": "_qs),
+        QVERIFY2(messages_[0].contains(u": "_qs + folder.path(u"data/md_고린도전서.md"_qs) + u'\n'),
                  qPrintable(messages_[0]));
 
         messages_.clear();
