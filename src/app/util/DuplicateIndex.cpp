@@ -12,14 +12,16 @@ namespace {
 
 constexpr quint32 NoEntry = 0xFFFFFFFFu;
 
-// Two sets with a Jaccard share of t or more, n elements in one of them, have two of the first
-// n - ceil(t n) + 2 elements of that one in common, in any one order of the elements (and one, when
-// neither has two elements).
+// The bigrams a similar pair shares at least: ceil(t n) of the larger one's n, and two sets that share
+// that many have k of them among the first n - ceil(t n) + k of either, in any one order of the
+// elements. Requiring k = PrefixShared of them (or all, of small sets) in the prefixes passes over most
+// pairs that meet in one common bigram by chance.
+constexpr size_t PrefixShared = 3;
+size_t SharedAtLeast(size_t bigramCount) {
+    return size_t(std::ceil(SimilarBigramShare * double(bigramCount) - 1e-9));
+}
 size_t PrefixLength(size_t bigramCount) {
-    if (bigramCount == 0)
-        return 0;
-    const size_t need = size_t(std::ceil(SimilarBigramShare * double(bigramCount) - 1e-9));
-    return std::min(bigramCount, bigramCount - need + 2);
+    return std::min(bigramCount, bigramCount - SharedAtLeast(bigramCount) + PrefixShared);
 }
 
 // The number of elements two sorted lists share; once it cannot reach `need` any more, some number
@@ -127,6 +129,12 @@ struct DuplicateIndex::Impl {
         return {ranks.data() + rankStart[e], ranks.data() + rankStart[e + 1]};
     }
     Postings prefix; // entries by the bigrams of their prefix
+    // Each entry's runs of four as buckets in value order (of entries long enough to hold another).
+    std::vector<quint32> buckets;
+    std::vector<size_t> bucketStart;
+    std::span<const quint32> bucketsOf(size_t e) const {
+        return {buckets.data() + bucketStart[e], buckets.data() + bucketStart[e + 1]};
+    }
 
     // Runs of four, counted by bucket: how many entries have one in each bucket, each entry's two
     // rarest buckets, the entries by their rarest, and (made at the first text from elsewhere) the
@@ -139,10 +147,18 @@ struct DuplicateIndex::Impl {
     mutable Postings byBucket;
     mutable bool byBucketBuilt = false;
 
-    // What one match has seen, told apart from earlier matches by its number.
+    // Each entry's length and source, at hand for the many entries a match looks at.
+    std::vector<quint32> length;
+    std::vector<int> source;
+
+    // What one match has seen, told apart from earlier matches by its number: the prefix bigrams an
+    // entry shares with the text, and whether it is chosen to be compared.
+    struct Seen {
+        quint32 match = 0;
+        quint32 hits = 0;
+    };
     mutable quint32 match = 0;
-    mutable std::vector<quint32> seen;
-    mutable std::vector<quint16> hits;
+    mutable std::vector<Seen> seen;
     mutable std::vector<quint32> chosen;
     mutable std::vector<quint32> similar;
     mutable std::vector<quint32> contained;
@@ -190,10 +206,13 @@ DuplicateIndex::DuplicateIndex(const QStringList& keys, const QStringList& sourc
     struct Counted {
         quint32 entries;
         quint32 gram;
-        quint32 lastEntry;
     };
     std::vector<Counted> counted;
     std::vector<quint32> ids;
+    size_t characters = 0;
+    for (size_t e = 0; e < entries; ++e)
+        characters += size_t(keys_[d.entryKey[e]].size());
+    ids.reserve(characters);
     d.rankStart.reserve(entries + 1);
     d.rankStart.push_back(0);
     size_t slotCount = 1024;
@@ -207,7 +226,7 @@ DuplicateIndex::DuplicateIndex(const QStringList& keys, const QStringList& sourc
             size_t slot = d.slotOf(gram);
             if (d.gramSlots[slot].bigram == 0) {
                 if (counted.size() * 2 >= d.gramSlots.size()) {
-                    // Fuller than half: twice the gramSlots, every bigram placed again.
+                    // Fuller than half: twice the slots, every bigram placed again.
                     const std::vector<Impl::Slot> old = std::move(d.gramSlots);
                     d.makeSlots(old.size() * 2);
                     for (const Impl::Slot& placed : old)
@@ -216,7 +235,7 @@ DuplicateIndex::DuplicateIndex(const QStringList& keys, const QStringList& sourc
                     slot = d.slotOf(gram);
                 }
                 d.gramSlots[slot] = {gram, quint32(counted.size())};
-                counted.push_back({0, gram, NoEntry});
+                counted.push_back({0, gram});
             }
             ++counted[d.gramSlots[slot].rank].entries;
             ids.push_back(d.gramSlots[slot].rank);
@@ -254,26 +273,41 @@ DuplicateIndex::DuplicateIndex(const QStringList& keys, const QStringList& sourc
     while (d.bucketBits < 22 && (size_t(1) << d.bucketBits) < runs)
         ++d.bucketBits;
     d.bucketEntries.assign(size_t(1) << d.bucketBits, 0);
+    d.bucketStart.reserve(entries + 1);
+    d.buckets.reserve(runs);
+    d.bucketStart.push_back(0);
     std::vector<quint32> buckets;
     for (size_t e = 0; e < entries; ++e) {
-        BucketsInto(keys_[d.entryKey[e]], d.bucketBits, buckets);
-        for (quint32 bucket : buckets)
-            ++d.bucketEntries[bucket];
+        if (keys_[d.entryKey[e]].size() >= ContainedMinLength) {
+            BucketsInto(keys_[d.entryKey[e]], d.bucketBits, buckets);
+            for (quint32 bucket : buckets)
+                ++d.bucketEntries[bucket];
+            d.buckets.insert(d.buckets.end(), buckets.begin(), buckets.end());
+        }
+        d.bucketStart.push_back(d.buckets.size());
     }
+    // Each entry's two rarest buckets (ties by value).
     d.rarest.assign(entries, NoEntry);
     d.secondRarest.assign(entries, NoEntry);
     const auto rarer = [&d](quint32 a, quint32 b) {
         return d.bucketEntries[a] != d.bucketEntries[b] ? d.bucketEntries[a] < d.bucketEntries[b] : a < b;
     };
     for (size_t e = 0; e < entries; ++e) {
-        if (keys_[d.entryKey[e]].size() < ContainedMinLength)
+        const std::span<const quint32> own = d.bucketsOf(e);
+        if (own.empty())
             continue;
-        BucketsInto(keys_[d.entryKey[e]], d.bucketBits, buckets);
-        std::partial_sort(buckets.begin(),
-                          buckets.begin() + std::min<qsizetype>(2, qsizetype(buckets.size())), buckets.end(),
-                          rarer);
-        d.rarest[e] = buckets[0];
-        d.secondRarest[e] = buckets.size() > 1 ? buckets[1] : buckets[0];
+        quint32 first = own[0];
+        quint32 second = own[0];
+        for (size_t b = 1; b < own.size(); ++b) {
+            if (rarer(own[b], first)) {
+                second = first;
+                first = own[b];
+            } else if (second == first || rarer(own[b], second)) {
+                second = own[b];
+            }
+        }
+        d.rarest[e] = first;
+        d.secondRarest[e] = second;
     }
     d.byRarest.fill(d.bucketEntries.size(), entries, [&d](size_t e, std::vector<quint32>& in) {
         in.clear();
@@ -281,8 +315,13 @@ DuplicateIndex::DuplicateIndex(const QStringList& keys, const QStringList& sourc
             in.push_back(d.rarest[e]);
     });
 
-    d.seen.assign(entries, 0);
-    d.hits.assign(entries, 0);
+    d.length.resize(entries);
+    d.source.resize(entries);
+    for (size_t e = 0; e < entries; ++e) {
+        d.length[e] = quint32(keys_[d.entryKey[e]].size());
+        d.source[e] = sourceOf_[size_t(d.entryKey[e])];
+    }
+    d.seen.assign(entries, Impl::Seen());
     d.chosen.assign(entries, 0);
 }
 
@@ -296,14 +335,26 @@ DuplicateIndex::Text DuplicateIndex::text(QStringView key, int source) const {
     for (quint32 gram : grams) {
         const Impl::Slot& slot = d.gramSlots[d.slotOf(gram)];
         if (slot.bigram == gram)
-            text.ranks.push_back(slot.rank);
+            text.ownRanks.push_back(slot.rank);
         else
             ++text.unknown;
     }
-    std::sort(text.ranks.begin(), text.ranks.end());
-    BucketsInto(key, d.bucketBits, text.buckets);
+    std::sort(text.ownRanks.begin(), text.ownRanks.end());
+    text.ranks = text.ownRanks;
+    BucketsInto(key, d.bucketBits, text.ownBuckets);
+    text.buckets = text.ownBuckets;
     for (quint32 bucket : text.buckets)
         text.allBucketsKnown = text.allBucketsKnown && d.bucketEntries[bucket] > 0;
+    return text;
+}
+
+DuplicateIndex::Text DuplicateIndex::entryText(quint32 entry) const {
+    const Impl& d = *d_;
+    Text text;
+    text.key = keys_[d.entryKey[entry]];
+    text.source = d.source[entry];
+    text.ranks = d.ranksOf(entry);
+    text.buckets = d.bucketsOf(entry);
     return text;
 }
 
@@ -335,14 +386,14 @@ void DuplicateIndex::matchText(const Text& text, qint64 self,
     const Impl& d = *d_;
     if (++d.match == 0) {
         // After four thousand million matches the numbers start again.
-        std::fill(d.seen.begin(), d.seen.end(), 0);
+        std::fill(d.seen.begin(), d.seen.end(), Impl::Seen());
         std::fill(d.chosen.begin(), d.chosen.end(), 0);
         d.match = 1;
     }
     const size_t grams = text.ranks.size() + text.unknown;
     const qsizetype length = text.key.size();
-    const auto sourceOf = [&](quint32 e) { return sourceOf_[size_t(d.entryKey[e])]; };
-    const auto lengthOf = [&](quint32 e) { return keys_[d.entryKey[e]].size(); };
+    const auto sourceOf = [&](quint32 e) { return d.source[e]; };
+    const auto lengthOf = [&](quint32 e) { return qsizetype(d.length[e]); };
     const auto gramsOf = [&](quint32 e) { return d.rankStart[e + 1] - d.rankStart[e]; };
     const auto choose = [&](quint32 e, std::vector<quint32>& into) {
         if (d.chosen[e] != d.match) {
@@ -354,52 +405,69 @@ void DuplicateIndex::matchText(const Text& text, qint64 self,
     d.contained.clear();
     size_t read = 0;
 
-    // Entries inside the text: their rarest run of four is in it, and their second rarest.
+    // Bigram counts close enough for a similar pair.
+    const auto closeInSize = [&](quint32 e) {
+        const size_t other = gramsOf(e);
+        return double(std::min(grams, other)) >= SimilarBigramShare * double(std::max(grams, other));
+    };
+    // Runs of four choose what the bigrams cannot where those are common: an entry whose rarest run of
+    // four the text has (and its second rarest) may be inside it, or like it; so may one that has the
+    // text's rarest run of four. (Similar ones only earlier, when matching an entry.)
+    const auto chooseByRuns = [&](quint32 e, bool mayHold, bool mayBeHeld) {
+        const bool same = sameSource(text.source, sourceOf(e));
+        if ((mayHold && lengthOf(e) < length && MayBeContained(lengthOf(e), length, same)) ||
+            (mayBeHeld && lengthOf(e) > length && MayBeContained(length, lengthOf(e), same))) {
+            choose(e, d.contained);
+        } else if ((self < 0 || qint64(e) < self) && closeInSize(e) && MayRepeat(length, lengthOf(e), same)) {
+            if (d.seen[e].match != d.match)
+                d.seen[e] = {d.match, 0};
+            choose(e, d.similar);
+        }
+    };
     if (length >= ContainedMinLength) {
         for (quint32 bucket : text.buckets) {
             const std::span<const quint32> list = d.byRarest.of(bucket);
             if (list.empty() || list.size() > limits_.common || read + list.size() > limits_.read)
                 continue;
             read += list.size();
-            for (quint32 e : list) {
-                if (qint64(e) == self || lengthOf(e) >= length ||
-                    !MayBeContained(lengthOf(e), length, sameSource(text.source, sourceOf(e))) ||
-                    !std::binary_search(text.buckets.begin(), text.buckets.end(), d.secondRarest[e]))
-                    continue;
-                choose(e, d.contained);
-            }
+            for (quint32 e : list)
+                if (qint64(e) != self &&
+                    std::binary_search(text.buckets.begin(), text.buckets.end(), d.secondRarest[e]))
+                    chooseByRuns(e, true, false);
         }
     }
-
-    // The text inside entries (a text from elsewhere; an entry is found by those that hold it): they
-    // have its rarest run of four.
-    if (self < 0 && length >= ContainedMinLength && text.allBucketsKnown && !text.buckets.empty()) {
+    // A text from elsewhere (an entry is found by those that hold it or are like it, in their turn).
+    if (self < 0 && length >= ContainedMinLength && !text.buckets.empty()) {
         if (!d.byBucketBuilt) {
             d.byBucket.fill(d.bucketEntries.size(), d.entryKey.size(),
-                            [&](size_t e, std::vector<quint32>& in) {
-                                in.clear();
-                                if (keys_[d.entryKey[e]].size() >= ContainedMinLength)
-                                    BucketsInto(keys_[d.entryKey[e]], d.bucketBits, in);
+                            [&d](size_t e, std::vector<quint32>& in) {
+                                const std::span<const quint32> own = d.bucketsOf(e);
+                                in.assign(own.begin(), own.end());
                             });
             d.byBucketBuilt = true;
         }
-        const quint32 rarest =
-            *std::min_element(text.buckets.begin(), text.buckets.end(),
-                              [&d](quint32 a, quint32 b) { return d.bucketEntries[a] < d.bucketEntries[b]; });
+        // Its rarest run of four that some entry has: one that no entry has rules out only holding it.
+        quint32 rarest = 0;
+        quint32 fewest = 0;
+        for (quint32 bucket : text.buckets)
+            if (const quint32 count = d.bucketEntries[bucket]; count > 0 && (fewest == 0 || count < fewest)) {
+                rarest = bucket;
+                fewest = count;
+            }
         const std::span<const quint32> list = d.byBucket.of(rarest);
-        if (list.size() <= limits_.common && read + list.size() <= limits_.read) {
+        if (fewest > 0 && list.size() <= limits_.common && read + list.size() <= limits_.read) {
             read += list.size();
             for (quint32 e : list)
-                if (lengthOf(e) > length &&
-                    MayBeContained(length, lengthOf(e), sameSource(text.source, sourceOf(e))))
-                    choose(e, d.contained);
+                chooseByRuns(e, false, text.allBucketsKnown);
         }
     }
 
-    // Similar: two bigrams of either prefix in common (bigrams no entry has come first, and meet
+    // Similar: PrefixShared bigrams of either prefix in common (bigrams no entry has come first, and meet
     // nothing), and bigram counts close enough. Only earlier entries, when matching an entry. (Those
     // chosen above are compared there, whatever else passes here.)
     const size_t prefix = PrefixLength(grams);
+    // Of all but the smallest sets, PrefixShared whatever the other's size.
+    const bool sharedKnown = SharedAtLeast(grams) >= PrefixShared;
     for (size_t p = text.unknown; p < prefix; ++p) {
         const std::span<const quint32> list = d.prefix.of(text.ranks[p - text.unknown]);
         if (list.size() > limits_.common || read + list.size() > limits_.read)
@@ -408,15 +476,15 @@ void DuplicateIndex::matchText(const Text& text, qint64 self,
         for (quint32 e : list) {
             if (self >= 0 && qint64(e) >= self)
                 continue;
-            if (d.seen[e] != d.match) {
-                d.seen[e] = d.match;
-                d.hits[e] = 0;
-            }
-            const size_t other = gramsOf(e);
-            const quint16 need = std::max(grams, other) >= 2 ? 2 : 1;
-            if (++d.hits[e] == need &&
-                double(std::min(grams, other)) >= SimilarBigramShare * double(std::max(grams, other)) &&
-                MayRepeat(length, lengthOf(e), sameSource(text.source, sourceOf(e))))
+            Impl::Seen& seen = d.seen[e];
+            if (seen.match != d.match)
+                seen = {d.match, 0};
+            const size_t need = sharedKnown
+                                    ? PrefixShared
+                                    : std::min(PrefixShared, SharedAtLeast(std::max(grams, gramsOf(e))));
+            if (++seen.hits != need)
+                continue;
+            if (closeInSize(e) && MayRepeat(length, lengthOf(e), sameSource(text.source, sourceOf(e))))
                 choose(e, d.similar);
         }
     }
@@ -424,14 +492,16 @@ void DuplicateIndex::matchText(const Text& text, qint64 self,
     // The likeliest similar ones: those with the most prefix bigrams in common, of equals the first
     // (whose mark a repeat would carry).
     if (d.similar.size() > limits_.compare) {
-        std::nth_element(
-            d.similar.begin(), d.similar.begin() + qsizetype(limits_.compare), d.similar.end(),
-            [&d](quint32 a, quint32 b) { return d.hits[a] != d.hits[b] ? d.hits[a] > d.hits[b] : a < b; });
+        std::nth_element(d.similar.begin(), d.similar.begin() + qsizetype(limits_.compare), d.similar.end(),
+                         [&d](quint32 a, quint32 b) {
+                             return d.seen[a].hits != d.seen[b].hits ? d.seen[a].hits > d.seen[b].hits
+                                                                     : a < b;
+                         });
         d.similar.resize(limits_.compare);
     }
     if (d.contained.size() > limits_.compare)
         d.contained.resize(limits_.compare);
-    const std::span<const quint32> ranks(text.ranks);
+    const std::span<const quint32> ranks = text.ranks;
     for (const std::vector<quint32>* chosen : {&d.similar, &d.contained}) {
         for (quint32 e : *chosen) {
             const QString& other = keys_[d.entryKey[e]];
@@ -473,8 +543,7 @@ std::vector<RepeatMark> MarkRepeats(const DuplicateIndex& index,
         if (going && self % 512 == 0 && !going(self, entries))
             return marks;
         const qsizetype i = d.entryKey[size_t(self)];
-        const DuplicateIndex::Text text = index.text(index.key(i), index.sourceOf_[size_t(i)]);
-        index.matchText(text, self, [&](quint32 e, DuplicateKind kind) {
+        index.matchText(index.entryText(quint32(self)), self, [&](quint32 e, DuplicateKind kind) {
             const qsizetype j = d.entryKey[e];
             // The shorter of a contained pair repeats the longer; of others, the later the earlier.
             qsizetype repeat = std::max(i, j);

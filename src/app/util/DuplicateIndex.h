@@ -6,6 +6,7 @@
 #include <QStringList>
 #include <functional>
 #include <memory>
+#include <span>
 #include <vector>
 
 namespace quotarium {
@@ -19,9 +20,9 @@ struct RepeatMark {
 // How much work a DuplicateIndex does for one text.
 struct DuplicateLimits {
     // A bigram or a run of four that more entries than this have chooses nothing.
-    size_t common = 1000;
+    size_t common = 500;
     // At most this many entries are looked at through them for one text,
-    size_t read = 6000;
+    size_t read = 2500;
     // and of those chosen, the likeliest this many of each way (similar, contained) are compared.
     size_t compare = 100;
 };
@@ -30,15 +31,16 @@ struct DuplicateLimits {
 // collection, or the same texts) without comparing every pair. Keys of the same text and source are
 // one entry, which the first of them stands for. A text is compared only with the entries that
 // - have its key (a table of the keys), or
-// - share two of its rarest bigrams, the first few of either (the prefix filter of set-similarity
-//   joins: two texts whose bigrams overlap by SimilarBigramShare share two of them, in bigrams ordered
-//   rarest first over these keys), or
-// - hold its rarest run of four characters, or have their own rarest in it (every run of four of a text
-//   is in a text that holds it; runs of four rather than bigrams, which are common in any text).
+// - share three of its rarest bigrams, among the first few of either (the prefix filter of
+//   set-similarity joins: two texts whose bigrams overlap by SimilarBigramShare share three of those,
+//   in bigrams ordered rarest first over these keys), or
+// - have their rarest run of four characters in it, or hold its rarest: every run of four of a text is
+//   in a text that holds it, and most are in a text like it, and runs of four are rare where bigrams
+//   are common (text of few words).
 // The work for one text is bounded (Limits), so that matching many texts grows with their number and
 // not with the number of pairs. A text is always found where it is the same text; a similar or
 // contained one may be missed only where the bigrams and runs of four it has are common to a great many
-// rows (text of a handful of letters).
+// rows.
 class DuplicateIndex {
 public:
     using Found = std::function<void(qsizetype index, DuplicateKind kind)>;
@@ -75,12 +77,17 @@ private:
     struct Text {
         QStringView key;
         int source = -1;
-        std::vector<quint32> ranks;
+        std::span<const quint32> ranks;
         size_t unknown = 0;
-        std::vector<quint32> buckets;
+        std::span<const quint32> buckets;
         bool allBucketsKnown = true;
+        // Those of a text from elsewhere, which the spans show.
+        std::vector<quint32> ownRanks;
+        std::vector<quint32> ownBuckets;
     };
+    // A text from elsewhere; an entry as it is kept.
     Text text(QStringView key, int source) const;
+    Text entryText(quint32 entry) const;
     // The entries `text` matches other than its own key, each once; `self`: the entry being matched
     // against the others (only earlier ones count as similar, and none holds it), or -1.
     void matchText(const Text& text, qint64 self,
