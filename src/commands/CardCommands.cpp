@@ -30,7 +30,7 @@ CardCommands::CardCommands(CardStore& store, Screen& screen, const SettingsRecor
 
 CardCommands::~CardCommands() = default;
 
-std::optional<qint64> CardCommands::AddThroughEditor(const QString& source) {
+void CardCommands::AddThroughEditor(const QString& source) {
     // Ticks while the editor is open must not open it a second time.
     inputPaused_ = true;
 
@@ -41,13 +41,12 @@ std::optional<qint64> CardCommands::AddThroughEditor(const QString& source) {
     exchange.editFontName = settings_.citationEditFontName();
     exchange.editFontSize = settings_.citationEditFontSize();
     exchange.continuousInput = screen_.continuousInputChecked();
-    qint64 added = 0;
     for (;;) {
         screen_.runCardEditor(exchange);
         // A cancelled editor leaves the pause set: that is how the user ends the cycle.
         if (!exchange.saved)
-            return std::nullopt;
-        if (store_.InsertCard(exchange.citation, exchange.source, &added))
+            return;
+        if (store_.InsertCard(exchange.citation, exchange.source))
             break;
         screen_.showMessage(CardStore::InsertCardFailed);
         // The card was not stored (a locked file, a full disk): give the typed texts back in the
@@ -60,16 +59,12 @@ std::optional<qint64> CardCommands::AddThroughEditor(const QString& source) {
     store_.RefreshLists();
     if (screen_.continuousInputChecked())
         inputPaused_ = false;
-    return added;
 }
 
 void CardCommands::addCard() {
     screen_.leaveAlwaysOnTop();
     screen_.selectCardPage();
-    // The saved card becomes the selected one, so the user sees what was added. A search that leaves
-    // it out keeps the list's current row: the list never jumps to a card that was not added.
-    if (const auto added = AddThroughEditor(QString()))
-        store_.displaySet().contents().locate(*added);
+    AddThroughEditor(QString());
 }
 
 void CardCommands::addWithSelectedSource() {

@@ -42,9 +42,8 @@ public:
     bool inputPaused() const { return inputPaused_; }
     const QTimer& timer() const { return timerContinurousInput_; }
 
-    // Opens the editor for a new card with the given source and stores what the user saved; gives
-    // the new card's key, none when the editor was cancelled.
-    std::optional<qint64> AddThroughEditor(const QString& source);
+    // Opens the editor for a new card with the given source and stores what the user saved.
+    void AddThroughEditor(const QString& source);
 
 private:
     enum class CopyWhat { Source, Citation, BlogTitle };

@@ -344,7 +344,7 @@ bool CardStore::runChange(const char* sql, std::initializer_list<QStringView> te
     return true;
 }
 
-bool CardStore::InsertCard(const QString& citation, const QString& source, qint64* added) {
+bool CardStore::InsertCard(const QString& citation, const QString& source) {
     qint64 key = 0;
     if (!recorded(CardHistory::Action::Add, [&](qint64 step, bool&) {
             if (!run(sql::InsertCard, {StoredText(citation), StoredText(source)}))
@@ -354,8 +354,6 @@ bool CardStore::InsertCard(const QString& citation, const QString& source, qint6
         }))
         return false;
     noteCard(key, 1);
-    if (added)
-        *added = key;
     return true;
 }
 

@@ -65,8 +65,7 @@ public:
     // The source list rebuild writes the list itself: both source views read it again.
     void noteSourceListChanged() { noteAllSources(); }
 
-    // `added`, when given, takes the new card's key.
-    bool InsertCard(const QString& citation, const QString& source, qint64* added = nullptr);
+    bool InsertCard(const QString& citation, const QString& source);
     bool UpdateCard(const QString& idx, const QString& citation, const QString& source);
     bool UpdateCardSource(const QString& idx, const QString& source);
     bool DeleteCard(const QString& idx);

@@ -1,6 +1,5 @@
 #include "app/SettingsRecord.h"
 #include "commands/CardCommands.h"
-#include "commands/SearchCommands.h"
 #include "store/CardStore.h"
 #include "support/FakeScreen.h"
 #include "support/StoreFixture.h"
@@ -112,8 +111,7 @@ private slots:
     void savedCardAppearsLastAndSelected();
     void sourceListAfterAdd_data();
     void sourceListAfterAdd();
-    void plainAddSelectsTheSavedCardWhereListed_data();
-    void plainAddSelectsTheSavedCardWhereListed();
+    void plainAddKeepsSelection();
     void cancelledEditorChangesNothing_data();
     void cancelledEditorChangesNothing();
     void modifyStoresCardButNotItsSource();
@@ -366,47 +364,23 @@ void TestCardCommands::sourceListAfterAdd() {
     QCOMPARE(f.listedSources(), expected.size());
 }
 
-// The plain add offers no source. The saved card becomes the selected one where the list shows it; a
-// search that leaves it out keeps the current row, and so does a cancelled editor.
-void TestCardCommands::plainAddSelectsTheSavedCardWhereListed_data() {
-    QTest::addColumn<QString>("search");
-    QTest::addColumn<QString>("citation");
-    QTest::addColumn<bool>("saved");
-    QTest::addColumn<int>("listed");
-    QTest::addColumn<QString>("selected");
-    QTest::newRow("all cards listed") << QString() << u"인용구"_qs << true << 4 << u"4"_qs;
-    // "알" lists one card of three, the third.
-    QTest::newRow("search the card passes") << u"알"_qs << u"알 수 없는 것"_qs << true << 2 << u"4"_qs;
-    QTest::newRow("search that leaves it out") << u"알"_qs << u"인용구"_qs << true << 1 << u"3"_qs;
-    QTest::newRow("cancelled") << QString() << u"인용구"_qs << false << 3 << u"1"_qs;
-}
-
-void TestCardCommands::plainAddSelectsTheSavedCardWhereListed() {
-    QFETCH(QString, search);
-    QFETCH(QString, citation);
-    QFETCH(bool, saved);
-    QFETCH(int, listed);
-    QFETCH(QString, selected);
+void TestCardCommands::plainAddKeepsSelection() {
     Fixture f;
     QVERIFY(f.open(ThreeCards, ThreeSources));
-    if (!search.isEmpty()) {
-        f.screen.search = search;
-        SearchCommands(*f.store, f.screen).search();
-    }
     f.select(0);
     QString offered = u"not asked"_qs;
-    f.screen.onCardEditor = [&offered, citation, saved](EditorExchange& e) {
+    f.screen.onCardEditor = [&offered](EditorExchange& e) {
         offered = e.source;
-        e.citation = citation;
+        e.citation = u"인용구"_qs;
         e.source = u"출처"_qs;
-        e.saved = saved;
+        e.saved = true;
     };
     f.commands->addCard();
 
     QCOMPARE(offered, QString());
-    QCOMPARE(ReadCards(f.file).size(), saved ? 4 : 3);
-    QCOMPARE(f.listedCards(), listed);
-    QCOMPARE(f.selected(), selected);
+    QCOMPARE(ReadCards(f.file).size(), 4);
+    QCOMPARE(f.listedCards(), 4);
+    QCOMPARE(f.selected(), u"1"_qs);
 }
 
 void TestCardCommands::cancelledEditorChangesNothing_data() {
