@@ -152,6 +152,8 @@ private slots:
     void missingSettingsFileGoesOn();
     void insertKeyRunsAddWithSourceOnce();
     void addAndModifyThroughTheRealWindow();
+    void savedCardIsSelectedAndScrolledTo_data();
+    void savedCardIsSelectedAndScrolledTo();
     void continuousInputReopensEditorUntilCancelled();
     void searchBySourceItemDoesNothing();
     void escapeInCardListShowsAllCards();
@@ -1138,6 +1140,94 @@ void TestMainWindow::windowShowsTheProgramIcon() {
     QVERIFY(!icon.isNull());
     // The card's blue border is drawn, not an empty square.
     QVERIFY(icon.pixelColor(16, 5).alpha() > 0);
+}
+
+// "지금 추가 (F4)" in the card editor, opened by the toolbar button (the selected card's source): the
+// list's selection goes to the new card, which is brought into view, far below the card the list showed;
+// while a search is listed and the new card does not pass it, the last card listed is selected. The
+// plain add (Ctrl+N) keeps the current row, listed or not. The counts stay the totals of
+// the whole store, and "_" and "%" in the search stay wildcards.
+void TestMainWindow::savedCardIsSelectedAndScrolledTo_data() {
+    QTest::addColumn<bool>("plainAdd");
+    QTest::addColumn<QString>("search");
+    QTest::addColumn<QString>("citation");
+    QTest::addColumn<int>("rows");
+    QTest::addColumn<int>("selectedRow");
+    QTest::addColumn<QString>("selectedCitation");
+    const QString added = u"새로 적은 카드"_qs;
+    QTest::newRow("toolbar, all cards listed") << false << QString() << added << 301 << 300 << added;
+    QTest::newRow("Ctrl+N, all cards listed") << true << QString() << added << 301 << 0 << u"홀수 1"_qs;
+    QTest::newRow("toolbar, search the new card passes")
+        << false << u"짝수"_qs << u"짝수 번째 새 카드"_qs << 151 << 150 << u"짝수 번째 새 카드"_qs;
+    QTest::newRow("Ctrl+N, search the new card passes")
+        << true << u"짝수"_qs << u"짝수 번째 새 카드"_qs << 151 << 0 << u"짝수 2"_qs;
+    QTest::newRow("toolbar, search leaves the new card out")
+        << false << u"짝수"_qs << u"홀수 번째 새 카드"_qs << 150 << 149 << u"짝수 300"_qs;
+    QTest::newRow("Ctrl+N, search leaves the new card out")
+        << true << u"짝수"_qs << u"홀수 번째 새 카드"_qs << 150 << 0 << u"짝수 2"_qs;
+    // Even numbers that begin with 3: 30, 32, 34, 36, 38 and 300.
+    QTest::newRow("Ctrl+N, wildcards in the search")
+        << true << u"짝_ 3%"_qs << u"짝수 3000"_qs << 7 << 0 << u"짝수 30"_qs;
+}
+
+void TestMainWindow::savedCardIsSelectedAndScrolledTo() {
+    QFETCH(bool, plainAdd);
+    QFETCH(QString, search);
+    QFETCH(QString, citation);
+    QFETCH(int, rows);
+    QFETCH(int, selectedRow);
+    QFETCH(QString, selectedCitation);
+    QList<std::pair<QString, QString>> many;
+    for (int i = 1; i <= 300; ++i)
+        many.append({(i % 2 ? u"홀수 "_qs : u"짝수 "_qs) + QString::number(i), u"A"_qs});
+    Folder folder(true, many, {u"A"_qs});
+    auto window = open(folder.path());
+    window->resize(800, 500);
+    auto* cards = window->findChild<DataGrid*>(u"DBGridContents"_qs);
+    if (!search.isEmpty()) {
+        auto* box = window->findChild<QLineEdit*>(u"edSearch"_qs);
+        box->setText(search);
+        QTest::keyClick(box, Qt::Key_Return);
+        QVERIFY(window->windowScreen().searchActive());
+    }
+    // The first card listed is selected, at the top of the list.
+    cards->setFocus();
+    QTest::keyClick(cards, Qt::Key_Home, Qt::ControlModifier);
+    QCOMPARE(cards->currentIndex().row(), 0);
+    QCOMPARE(cards->rowAt(0), 0);
+
+    QTimer::singleShot(0, [citation] {
+        auto* editor = qobject_cast<TfrmAddModifyCitation*>(QApplication::activeModalWidget());
+        if (!editor)
+            return;
+        QWidget* memo = editor->findChild<QWidget*>(u"memoCitation"_qs);
+        QKeyEvent typed(QEvent::KeyPress, 0, Qt::NoModifier, citation);
+        QApplication::sendEvent(memo, &typed);
+        QTest::keyClick(memo, Qt::Key_F4);
+    });
+    if (plainAdd) {
+        window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(window.get()));
+        QTest::keyClick(window.get(), Qt::Key_N, Qt::ControlModifier);
+    } else {
+        window->findChild<QToolButton*>(u"sbtnAddCitationWithSourceSelected"_qs)->click();
+    }
+    QCoreApplication::processEvents();
+
+    QCOMPARE(ReadContentRows(folder.dir.filePath(u"data/quotarium.db"_qs)).last().citation, citation);
+    QCOMPARE(cards->model()->rowCount(), rows);
+    const QModelIndex current = cards->currentIndex();
+    QCOMPARE(current.row(), selectedRow);
+    QCOMPARE(cards->model()->index(selectedRow, 1).data().toString(), selectedCitation);
+    QVERIFY(cards->selectionModel()->isRowSelected(selectedRow, {}));
+    QCOMPARE(cards->selectionModel()->selectedRows().size(), 1);
+    // In view: the whole row lies inside the list's visible area.
+    const QRect row = cards->visualRect(current);
+    QVERIFY2(cards->viewport()->rect().contains(row.topLeft()) &&
+                 cards->viewport()->rect().contains(row.bottomLeft()),
+             qPrintable(u"row at %1, list %2 high"_qs.arg(row.top()).arg(cards->viewport()->height())));
+    QCOMPARE(window->store().SelectedCardIdx(), cards->model()->index(selectedRow, 0).data().toString());
+    QCOMPARE(window->findChild<QLabel*>(u"lbTotalCitation"_qs)->text(), u"301 인용구"_qs);
 }
 
 QTEST_MAIN(TestMainWindow)
