@@ -184,6 +184,19 @@ public:
         : bytes_(bytes) {}
 
     HighlightReadResult read() {
+        // Room for an entry at each closing line, made once: a list that grows holds its old and new
+        // room at once.
+        qsizetype closings = 0;
+        for (QByteArrayView rest = bytes_; !rest.isEmpty();) {
+            const qsizetype at = rest.indexOf(QByteArrayView("=========="));
+            if (at < 0)
+                break;
+            ++closings;
+            rest = rest.sliced(at + 10);
+            const qsizetype lineEnd = rest.indexOf('\n');
+            rest = lineEnd < 0 ? QByteArrayView() : rest.sliced(lineEnd);
+        }
+        result_.entries.reserve(closings + 1);
         qsizetype start = 0;
         qsizetype number = 0;
         while (start <= bytes_.size()) {
