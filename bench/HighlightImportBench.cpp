@@ -6,6 +6,8 @@
 #include "app/ProgramPaths.h"
 #include "commands/HighlightImportCommand.h"
 #include "commands/SimilarCardHint.h"
+#include "import/KindleClippings.h"
+#include "import/PastedCards.h"
 #include "store/CardStore.h"
 #include "store/SearchIndex.h"
 #include "store/SqliteDb.h"
@@ -13,7 +15,14 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
+#include <algorithm>
+#include <cstring>
+#include <fstream>
+#include <malloc.h>
+#include <string>
+#include <tuple>
 
 using namespace quotarium;
 
@@ -84,6 +93,115 @@ bool writeClippings(const QString& path, int entries) {
     }
     QFile file(path);
     return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+}
+
+qint64 procStatusKiB(const char* field) {
+    // QFile sees a size of 0 for the files of /proc; a plain stream reads them.
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line))
+        if (line.rfind(field, 0) == 0)
+            return std::stoll(line.substr(std::strlen(field)));
+    return 0;
+}
+
+// The peak resident memory while body runs, above what was resident before, in megabytes.
+double peakGrowthMegabytes(const std::function<void()>& body) {
+    // Memory freed before is given back first, or body would reuse it unseen.
+    malloc_trim(0);
+    // Writing 5 resets the peak to the present resident size.
+    std::ofstream("/proc/self/clear_refs") << "5";
+    const qint64 before = procStatusKiB("VmRSS:");
+    body();
+    return double(procStatusKiB("VmHWM:") - before) / 1024.0;
+}
+
+// A highlight CSV of the service's layout with as many rows as the clippings file has entries: Korean
+// and Latin words, a note now and then, quoted cells with commas and line breaks.
+bool writeHighlightCsv(const QString& path, int rows) {
+    QByteArray bytes(
+        "\xEF\xBB\xBFHighlight,Book Title,Book Author,Amazon Book ID,Note,Color,Tags,Location Type,"
+        "Location,Highlighted at,Document tags\r\n");
+    for (int i = 0; i < rows; ++i) {
+        const QString text =
+            QStringLiteral("\"사랑은 오래 참고, love is patient %1,\r\n사랑은 온유하며 \"\"kind\"\" %2\"")
+                .arg(i)
+                .arg(i * 7919 % 100003);
+        bytes += QStringLiteral("%1,책 %2,저자 %3,B0%4,%5,yellow,,location,%6,2024-03-05 21:14:03,\r\n")
+                     .arg(text)
+                     .arg(i % 500)
+                     .arg(i % 97)
+                     .arg(i)
+                     .arg(i % 13 == 0 ? QStringLiteral("메모 %1").arg(i) : QString())
+                     .arg(100 + i)
+                     .toUtf8();
+    }
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+}
+
+// 20,000 highlights of one book at one location (a document without locations), every other one
+// highlighted again longer; beside it the same number at locations of their own.
+QByteArray pileOfHighlights(bool oneLocation) {
+    quint32 seed = 99;
+    const auto next = [&seed] {
+        seed = seed * 1664525u + 1013904223u;
+        return seed >> 8;
+    };
+    QByteArray bytes("\xEF\xBB\xBF");
+    QString previous;
+    for (int i = 0; i < 20000; ++i) {
+        QString text;
+        if (i % 2 && !previous.isEmpty()) {
+            text = previous + QStringLiteral(" 더 길게");
+        } else {
+            for (int s = 0; s < 40; ++s)
+                text += QChar(char16_t(0xAC00 + next() % 11172));
+        }
+        previous = text;
+        bytes +=
+            QStringLiteral("PDF (Writer)\r\n- Your Highlight on page 3 | Location %1 | Added on x\r\n\r\n"
+                           "%2\r\n==========\r\n")
+                .arg(oneLocation ? 100 : 100 + 10 * i)
+                .arg(text)
+                .toUtf8();
+    }
+    return bytes;
+}
+
+// The rows of the work that once grew as the square of its input: a pile of highlights at one location
+// to mark, and a pasted date followed by a long run of spaces.
+void RunSquareWorkRows(int runs, QTextStream& out) {
+    const QByteArray pile = pileOfHighlights(true);
+    const QByteArray spread = pileOfHighlights(false);
+    qsizetype superseded = 0;
+    const double pileMs = medianMs(runs, [&] {
+        const HighlightReadResult read = ReadKindleClippings(pile);
+        superseded = std::count_if(read.entries.begin(), read.entries.end(),
+                                   [](const HighlightEntry& e) { return e.superseded; });
+    });
+    const double spreadMs = medianMs(runs, [&] { ReadKindleClippings(spread); });
+    out << QStringLiteral("read and mark 20,000 Kindle highlights at one location, every other one re-sized "
+                          "(%1 marked) : %2 ms (the same at locations of their own: %3 ms; compared pair by "
+                          "pair this took 43.7 s)\n")
+               .arg(superseded)
+               .arg(pileMs, 0, 'f', 1)
+               .arg(spreadMs, 0, 'f', 1);
+
+    const QString line = QStringLiteral("2024.03.05") + QString(200000, QLatin1Char(' ')) + QLatin1Char('x');
+    TrailerKind kind = TrailerKind::Date;
+    const double trailerMs = medianMs(runs, [&] { kind = RecogniseTrailer(line).kind; });
+    qsizetype pieces = 0;
+    const double splitMs = medianMs(runs, [&] { pieces = QStringView(line).split(QLatin1Char(' ')).size(); });
+    out << QStringLiteral(
+               "recognise a pasted date line followed by 200,000 spaces (%1) : %2 ms (splitting the "
+               "line at its spaces into %4 pieces: %3 ms; with the spaces shared among the date's optional "
+               "parts "
+               "this took 21.8 s)\n")
+               .arg(kind == TrailerKind::None ? QStringLiteral("not a trailer") : QStringLiteral("a trailer"))
+               .arg(trailerMs, 0, 'f', 1)
+               .arg(splitMs, 0, 'f', 1)
+               .arg(pieces);
 }
 
 } // namespace
@@ -160,6 +278,31 @@ void RunKindleImportBenchmark(int runs, QTextStream& out) {
                .arg(readMs, 0, 'f', 1)
                .arg(previewMs, 0, 'f', 1)
                .arg(raw, 0, 'f', 1);
+
+    // What reading another program's file holds at its peak, the file's bytes included, against the
+    // file's size.
+    const QString csv = QDir(dir.path()).filePath(QStringLiteral("highlights.csv"));
+    if (!writeHighlightCsv(csv, entries)) {
+        out << "cannot write the CSV file for the Kindle benchmark\n";
+        return;
+    }
+    for (const auto& [name, format, path] :
+         {std::tuple{QStringLiteral("Kindle My Clippings.txt"), HighlightImportCommand::Format::Kindle,
+                     clippings},
+          std::tuple{QStringLiteral("highlight CSV"), HighlightImportCommand::Format::Csv, csv}}) {
+        qsizetype read = 0;
+        const double peak = peakGrowthMegabytes(
+            [&] { read = HighlightImportCommand::readFile(format, path).entries.size(); });
+        const double size = double(QFileInfo(path).size()) / (1024.0 * 1024.0);
+        out << QStringLiteral(
+                   "memory to read a %1 of %2 MB (%3 entries) : %4 MB at the peak, %5 times the file\n")
+                   .arg(name)
+                   .arg(size, 0, 'f', 1)
+                   .arg(read)
+                   .arg(peak, 0, 'f', 1)
+                   .arg(peak / size, 0, 'f', 2);
+    }
+    RunSquareWorkRows(rounds, out);
 }
 
 namespace {

@@ -7,7 +7,10 @@ struct BenchContext;
 // Times the import of a Kindle "My Clippings.txt" of 100,000 entries into an empty card database
 // through the highlight import command, as the user waits for it: reading the file, marking the
 // duplicates for the preview (among the entries and against the stored cards) and storing the ticked
-// cards, beside raw SQLite inserting the same rows in one transaction.
+// cards, beside raw SQLite inserting the same rows in one transaction. Then the memory that reading
+// such a file, and a highlight CSV of as many rows, holds at its peak against the file's size; and the
+// work that once grew as the square of its input: 20,000 highlights at one location to mark, a pasted
+// date line followed by 200,000 spaces.
 void RunKindleImportBenchmark(int runs, QTextStream& out);
 
 // Times the card editor's hint of a similar card at the size of the context (--cards), on a database of

@@ -146,6 +146,8 @@ HighlightReadResult ReadHighlightCsv(QByteArrayView bytes) {
     };
     QHash<QString, QString> sources; // one text for every row of a book
     HighlightReadResult result;
+    // Room for a row at each line end, made once: a list that grows holds its old and new room at once.
+    result.entries.reserve(qsizetype(std::count(bytes.begin(), bytes.end(), '\n')) + 1);
     CsvRecord record;
     while (reader.next(record)) {
         if (RepeatsHeader(header.fields, record.fields) || IsHeadingNote(cell(record.fields, note)))

@@ -10,7 +10,7 @@ namespace {
 
 enum class ClipKind { Highlight, Note, Bookmark, Unknown };
 
-// The words for each kind in the languages a Kindle is set to, matched case-insensitively in the
+// The words for each kind in the languages a Kindle is set to, in lower case, matched in the folded
 // metadata line before its date (Japanese devices put the kind after the page, not first). Bookmarks are
 // looked for first: some languages build the word for a bookmark from the word for a note ("Lesezeichen"
 // holds no note word, but "marcador" holds none of a highlight's either); a note before a highlight for the
@@ -45,14 +45,16 @@ const QStringList& HighlightWords() {
     return words;
 }
 
+// The words are in lower case; the head is folded once, not at every word.
 bool HoldsAny(QStringView text, const QStringList& words) {
     for (const QString& word : words)
-        if (text.contains(word, Qt::CaseInsensitive))
+        if (text.contains(word))
             return true;
     return false;
 }
 
-ClipKind KindOf(QStringView head) {
+ClipKind KindOf(QStringView metadataHead) {
+    const QString head = metadataHead.toString().toCaseFolded();
     if (HoldsAny(head, BookmarkWords()))
         return ClipKind::Bookmark;
     if (HoldsAny(head, NoteWords()))
@@ -182,6 +184,19 @@ public:
         : bytes_(bytes) {}
 
     HighlightReadResult read() {
+        // Room for an entry at each closing line, made once: a list that grows holds its old and new
+        // room at once.
+        qsizetype closings = 0;
+        for (QByteArrayView rest = bytes_; !rest.isEmpty();) {
+            const qsizetype at = rest.indexOf(QByteArrayView("=========="));
+            if (at < 0)
+                break;
+            ++closings;
+            rest = rest.sliced(at + 10);
+            const qsizetype lineEnd = rest.indexOf('\n');
+            rest = lineEnd < 0 ? QByteArrayView() : rest.sliced(lineEnd);
+        }
+        result_.entries.reserve(closings + 1);
         qsizetype start = 0;
         qsizetype number = 0;
         while (start <= bytes_.size()) {

@@ -220,6 +220,33 @@ private slots:
                         "highlight|T (A)|6|kept three|note: .h1x"}));
     }
 
+    // A file cut anywhere (a download stopped, a file that shrank while it was read): every row listed
+    // unmarked is one of the whole file's, unchanged; what the cut shortened is marked.
+    void everyCutIsMarked() {
+        const QByteArray whole =
+            Header + QByteArray("\"사랑은 오래 참고,\r\n사랑은 \"\"온유\"\"하며\",책,김,B01,\"메모, "
+                                "짧게\",yellow,,location,1234,2024-03-05 21:14:03,\r\n"
+                                "Plain text,Walden,Thoreau,,,,,page,12,,tag\r\n"
+                                ",Walden,,,only a note,,,,,,\r\n");
+        const QStringList all = Describe(ReadHighlightCsv(whole));
+        QCOMPARE(all.size(), 3);
+        int marked = 0;
+        for (qsizetype n = Header.size(); n < whole.size(); ++n) {
+            const HighlightReadResult result = ReadHighlightCsv(whole.left(n));
+            for (const HighlightEntry& entry : result.entries) {
+                HighlightReadResult one;
+                one.entries << entry;
+                const QString shown = Describe(one).first();
+                if (entry.maybeCut)
+                    ++marked;
+                else
+                    QVERIFY2(all.contains(shown),
+                             qPrintable(QStringLiteral("cut at %1: %2").arg(n).arg(shown)));
+            }
+        }
+        QVERIFY(marked > 0);
+    }
+
     void randomAndTruncatedInput() {
         const QByteArray good =
             Header + QByteArray("\"a,\"\"b\"\"\r\nc\",T,A,,n,,,,1,,\r\nplain,T,,,,,,,,,\r\n");

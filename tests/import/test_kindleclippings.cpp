@@ -406,6 +406,32 @@ private slots:
         }
     }
 
+    // A file cut anywhere (a device that stopped writing, a file that shrank while it was read): every
+    // entry listed unmarked is one of the whole file's, unchanged; what the cut shortened is marked.
+    void everyCutIsMarked() {
+        const QByteArray whole =
+            Bom + Entry("책 (저자)", "Your Highlight on Location 1-2 | Added on x", "첫 줄\n둘째 줄") +
+            EntryWith("К (Автор)", "\xE2\x80\x93 Ваша заметка в месте 20 | Добавлено: x", "целая") +
+            Entry("B", "Your Highlight on Location 30 | Added on x", "the last one");
+        const QStringList all = Describe(ReadKindleClippings(whole));
+        QCOMPARE(all.size(), 3);
+        int marked = 0;
+        for (qsizetype n = 0; n < whole.size(); ++n) {
+            const HighlightReadResult result = ReadKindleClippings(whole.left(n));
+            for (const HighlightEntry& entry : result.entries) {
+                HighlightReadResult one;
+                one.entries << entry;
+                const QString shown = Describe(one).first();
+                if (entry.maybeCut)
+                    ++marked;
+                else
+                    QVERIFY2(all.contains(shown),
+                             qPrintable(QStringLiteral("cut at %1: %2").arg(n).arg(shown)));
+            }
+        }
+        QVERIFY(marked > 0);
+    }
+
     // Random bytes and every cut of a real file: an answer each time, and an error says why.
     void randomAndTruncatedInput() {
         const QByteArray good = Bom +
