@@ -50,6 +50,11 @@ const QString ExitAfterRun = QStringLiteral("이 끝나면 종료합니다.");
 const QString NumberColumn = QStringLiteral("번호");
 } // namespace
 
+const QString TfrmQuotariumMain::NewerFileNotice =
+    QStringLiteral("이 자료 파일은 더 새 버전의 Quotarium에서 만들어졌습니다. 파일을 그대로 지키도록 읽기 "
+                   "전용으로 엽니다.\n\n인용구를 보고 찾고 내보낼 수는 있지만, 추가하거나 고치거나 지울 수는 "
+                   "없습니다.");
+
 TfrmQuotariumMain::TfrmQuotariumMain(const QString& programDir, QWidget* parent)
     : TfrmQuotariumMain(
           programDir, [](TfrmQuotariumMain& window) { return std::make_unique<WindowScreen>(window); },
@@ -247,6 +252,8 @@ bool TfrmQuotariumMain::FormActivate() {
     store_->ClearFilters();
     ResizeColumns();
     store_->ShowLastCard();
+    if (store_->fileIsNewer())
+        screen_->showMessage(NewerFileNotice);
     return true;
 }
 

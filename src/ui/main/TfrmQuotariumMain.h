@@ -44,6 +44,8 @@ public:
     // Prepares the window and opens the card store; false when the store did not open and the
     // program is ending.
     bool FormActivate();
+    // Shown once the store has opened a file of a newer version's layout, which it only reads.
+    static const QString NewerFileNotice;
 
     const ProgramPaths& paths() const { return paths_; }
     SettingsRecord& settings() { return settings_; }
