@@ -149,6 +149,8 @@ private slots:
     void alwaysOnTopToggle();
     void startFailures_data();
     void startFailures();
+    void newerFileOpensReadOnly_data();
+    void newerFileOpensReadOnly();
     void missingSettingsFileGoesOn();
     void insertKeyRunsAddWithSourceOnce();
     void addAndModifyThroughTheRealWindow();
@@ -488,6 +490,41 @@ void TestMainWindow::startFailures() {
     QCOMPARE(boxes_.last().kind, TfrmQuotariumMain::BoxKind::Message);
     QCOMPARE(window.findChild<DataGrid*>(u"DBGridContents"_qs)->model()->rowCount(), 0);
     QCOMPARE(window.findChild<QLabel*>(u"lbTotalCitation"_qs)->text(), u"Items"_qs);
+}
+
+void TestMainWindow::newerFileOpensReadOnly_data() {
+    QTest::addColumn<QString>("action");
+    QTest::addColumn<QString>("failure");
+    QTest::newRow("delete") << u"mmDeleteCitation"_qs << CardStore::DeleteCardFailed;
+    QTest::newRow("empty cards") << u"mmDeleteAllContents"_qs << CardStore::EmptyCardsFailed;
+}
+
+void TestMainWindow::newerFileOpensReadOnly() {
+    // A file a newer version wrote: the window says so once, shows the cards, and every change is
+    // refused with its own message, the file left byte for byte as it was.
+    QFETCH(QString, action);
+    QFETCH(QString, failure);
+    Folder folder;
+    const QString file = folder.dir.filePath(u"data/quotarium.db"_qs);
+    QVERIFY(ExecuteOn(file, "PRAGMA user_version = 1000"));
+    const auto bytesOf = [&file] {
+        QFile f(file);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    };
+    const QByteArray bytes = bytesOf();
+    auto window = open(folder.path());
+    QCOMPARE(boxes_.size(), 1);
+    QCOMPARE(boxes_[0].kind, TfrmQuotariumMain::BoxKind::Message);
+    QCOMPARE(boxes_[0].text, TfrmQuotariumMain::NewerFileNotice);
+    auto* cards = window->findChild<DataGrid*>(u"DBGridContents"_qs);
+    QCOMPARE(cards->model()->rowCount(), 4);
+    answers_ << true;
+    window->action(action)->trigger();
+    QCOMPARE(boxes_.size(), 3);
+    QCOMPARE(boxes_.last().text, failure);
+    QCOMPARE(cards->model()->rowCount(), 4);
+    window.reset();
+    QCOMPARE(bytesOf(), bytes);
 }
 
 void TestMainWindow::missingSettingsFileGoesOn() {

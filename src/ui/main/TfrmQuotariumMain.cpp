@@ -252,8 +252,11 @@ bool TfrmQuotariumMain::FormActivate() {
     store_->ClearFilters();
     ResizeColumns();
     store_->ShowLastCard();
-    if (store_->fileIsNewer())
+    // Said once, however often the window is activated.
+    if (store_->fileIsNewer() && !newerFileNoticed_) {
+        newerFileNoticed_ = true;
         screen_->showMessage(NewerFileNotice);
+    }
     return true;
 }
 

@@ -95,6 +95,7 @@ private:
     SettingsRecord settings_;
     QString footerText_;
     bool activated_ = false;
+    bool newerFileNoticed_ = false;
     WindowLayout layout_;
     CardColumnWidths cardColumns_;
     bool sizingColumns_ = false;
