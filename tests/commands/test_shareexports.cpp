@@ -508,7 +508,7 @@ void TestShareExports::csvRoundTripsThroughTheImport() {
             row.checked = true;
         exchange.confirmed = true;
     };
-    import.importCsv();
+    import.run(HighlightCsvReader);
     QCOMPARE(screen.entries(u"error:"_qs), QStringList{});
     QCOMPARE(ReadCards(target.file), (Cards{{importedCitation, importedSource}}));
 }

@@ -6,7 +6,7 @@
 #include "commands/CardCommands.h"
 #include "commands/CardImageCommand.h"
 #include "commands/ExportCommands.h"
-#include "commands/HighlightImportCommand.h"
+#include "commands/Importers.h"
 #include "commands/OldDataImport.h"
 #include "commands/RestoreCommand.h"
 #include "commands/SearchCommands.h"
@@ -97,6 +97,27 @@ QKeySequence key(QKeyCombination k) {
     return QKeySequence(k);
 }
 
+MenuRow registered(QStringView name, const QString& caption, QKeySequence shortcut, const char* icon,
+                   MenuRow::Run run, int depth = 0) {
+    MenuRow row;
+    row.name = name.toString();
+    row.caption = caption;
+    row.shortcut = shortcut;
+    row.icon = icon;
+    row.run = std::move(run);
+    row.depth = depth;
+    return row;
+}
+
+// The items of the readers of other programs' cards, in their table's order.
+QList<MenuRow> readerItems() {
+    QList<MenuRow> rows;
+    for (const ReaderItem& item : ReaderItems())
+        rows.append(registered(item.menuItem, item.menuCaption(), {}, item.icon,
+                               [&item](MenuTargets& targets) { item.run(targets.commands); }));
+    return rows;
+}
+
 QList<MenuTable> makeTables() {
     QList<MenuTable> tables;
     tables.append({QStringLiteral("프로그램"),
@@ -143,9 +164,8 @@ QList<MenuTable> makeTables() {
                             "view-list-details", does<&SourceCommands::showAllSources>()),
                    }});
     tables.append(
-        {QStringLiteral("인용구"),
-         false,
-         {
+        {QStringLiteral("인용구"), false,
+         QList<MenuRow>{
              withKeys(item(u"mmSearch", u"검색", key(Qt::Key_F7), "edit-find",
                            does<&SearchCommands::goToSearchBox>()),
                       {key(Qt::CTRL | Qt::Key_F)}),
@@ -205,21 +225,14 @@ QList<MenuTable> makeTables() {
              separator(),
              item(u"mmOpenCitationTextFile", u"텍스트 파일에서 추가하기", {}, "document-open",
                   does<&TextImportCommand::mmOpenCitationTextFileClick>()),
-             item(u"mmPasteManyFromClipboard", u"클립보드에서 여러 장 붙여넣기", {}, "edit-paste",
-                  does<&HighlightImportCommand::pasteMany>()),
-             item(u"mmImportKindleClippings", u"Kindle 하이라이트 가져오기", {}, "document-import",
-                  does<&HighlightImportCommand::importKindle>()),
-             item(u"mmImportKOReaderFile", u"KOReader 하이라이트 가져오기", {}, "document-import",
-                  does<&HighlightImportCommand::importKOReader>()),
-             item(u"mmImportKOReaderFolder", u"KOReader 폴더에서 하이라이트 가져오기", {}, "folder-open",
-                  does<&HighlightImportCommand::importKOReaderFolder>()),
-             item(u"mmImportHighlightCsv", u"CSV 가져오기", {}, "document-import",
-                  does<&HighlightImportCommand::importCsv>()),
-             separator(),
-             item(u"mmSaveAllDataNow", u"자료를 지금 Backup", key(Qt::ALT | Qt::Key_S), "document-save",
-                  does<&Commands::saveNow>()),
-             item(u"N34", u"자료를 다른 이름으로 Backup", {}, "document-save-as", does<&Commands::saveAs>()),
-         }});
+         } + readerItems() +
+             QList<MenuRow>{
+                 separator(),
+                 item(u"mmSaveAllDataNow", u"자료를 지금 Backup", key(Qt::ALT | Qt::Key_S), "document-save",
+                      does<&Commands::saveNow>()),
+                 item(u"N34", u"자료를 다른 이름으로 Backup", {}, "document-save-as",
+                      does<&Commands::saveAs>()),
+             }});
     MenuTable sites{QStringLiteral("사이트"), false, {}};
     addPages(sites.rows, MakerPages());
     sites.rows.append(separator());
@@ -239,8 +252,8 @@ QList<MenuTable> makeTables() {
              item(u"mmDeleteAllContents", u"인용구 비우기", {}, "edit-clear",
                   does<&StoreCommands::emptyCards>(), 2),
              separator(1),
-             item(
-                 u"mmLoadOldVersionData", u"이전 버전 자료 가져오기", {}, "document-import",
+             registered(
+                 OldDataImporter().menuItem, OldDataImporter().caption.toString(), {}, OldDataImporter().icon,
                  [](MenuTargets& targets) { targets.commands.oldData().run(); }, 1),
          }});
 
