@@ -6,6 +6,7 @@
 #include "commands/CardCommands.h"
 #include "commands/CardImageCommand.h"
 #include "commands/ExportCommands.h"
+#include "commands/Exporters.h"
 #include "commands/Importers.h"
 #include "commands/OldDataImport.h"
 #include "commands/RestoreCommand.h"
@@ -109,7 +110,19 @@ MenuRow registered(QStringView name, const QString& caption, QKeySequence shortc
     return row;
 }
 
-// The items of the readers of other programs' cards, in their table's order.
+// The items of the registered exports and of the readers of other programs' cards, in their tables'
+// order.
+QList<MenuRow> exportItems() {
+    QList<MenuRow> rows;
+    for (const ExportItem& item : ExportItems()) {
+        if (item.startsGroup)
+            rows.append(separator());
+        rows.append(registered(item.menuItem, item.caption.toString(), QKeySequence(item.shortcut), item.icon,
+                               [&item](MenuTargets& targets) { item.run(targets.commands); }));
+    }
+    return rows;
+}
+
 QList<MenuRow> readerItems() {
     QList<MenuRow> rows;
     for (const ReaderItem& item : ReaderItems())
@@ -201,31 +214,16 @@ QList<MenuTable> makeTables() {
              item(u"mmRemakeSourceList", u"<출처 목록> 지우고 다시 만들기", {}, "view-refresh",
                   does<&SourceCommands::rebuildSourceList>()),
              separator(),
-             item(u"mmViewAllInListToBrowser", u"보이는 인용구를 모두 브라우저로 보기",
-                  key(Qt::CTRL | Qt::Key_F5), "internet-web-browser",
-                  does<&ExportCommands::mmViewAllInListToBrowserClick>()),
-             item(u"mmViewToBrowseBySource", u"이 출처의 인용구만 브라우저로 보기", {},
-                  "internet-web-browser", does<&ExportCommands::mmViewToBrowseBySourceClick>()),
-             separator(),
-             item(u"mmSaveAsText", u"이 출처의 인용구를 목록으로 저장하기 (Text)", {}, "text-x-generic",
-                  does<&ExportCommands::mmSaveAsTextClick>()),
-             item(u"mmSaveHTMLCSSCitation", u"이 출처의 인용구를 티스토리 인용 카드로 저장하기 (HTML)", {},
-                  "text-html", does<&ExportCommands::mmSaveHTMLCSSCitationClick>()),
-             item(u"mmSaveThisCitationToImage", u"선택한 인용 카드를 이미지로 저장하기 (JPG)", {},
-                  "image-x-generic", does<&CardImageCommand::mmSaveThisCitationToImageClick>()),
-             item(u"mmSaveSourceAsMarkdown", u"이 출처의 인용구를 Markdown으로 저장하기 (MD)", {},
-                  "text-x-generic", does<&ExportCommands::mmSaveSourceAsMarkdownClick>()),
-             item(u"mmSaveListedAsMarkdown", u"보이는 인용구를 출처별 Markdown으로 저장하기 (MD)", {},
-                  "text-x-generic", does<&ExportCommands::mmSaveListedAsMarkdownClick>()),
-             item(u"mmSaveListedAsCsv", u"보이는 인용구를 CSV로 저장하기 (CSV)", {}, "x-office-spreadsheet",
-                  does<&ExportCommands::mmSaveListedAsCsvClick>()),
-             separator(),
-             item(u"mmShowAllContents", u"인용구 모두 보기 (인용구 목록에서 ESC)", {}, "view-list-details",
-                  does<&SearchCommands::showAllCards>()),
-             separator(),
-             item(u"mmOpenCitationTextFile", u"텍스트 파일에서 추가하기", {}, "document-open",
-                  does<&TextImportCommand::mmOpenCitationTextFileClick>()),
-         } + readerItems() +
+         } + exportItems() +
+             QList<MenuRow>{
+                 separator(),
+                 item(u"mmShowAllContents", u"인용구 모두 보기 (인용구 목록에서 ESC)", {},
+                      "view-list-details", does<&SearchCommands::showAllCards>()),
+                 separator(),
+                 item(u"mmOpenCitationTextFile", u"텍스트 파일에서 추가하기", {}, "document-open",
+                      does<&TextImportCommand::mmOpenCitationTextFileClick>()),
+             } +
+             readerItems() +
              QList<MenuRow>{
                  separator(),
                  item(u"mmSaveAllDataNow", u"자료를 지금 Backup", key(Qt::ALT | Qt::Key_S), "document-save",
