@@ -6,7 +6,8 @@
 #include "commands/CardCommands.h"
 #include "commands/CardImageCommand.h"
 #include "commands/ExportCommands.h"
-#include "commands/HighlightImportCommand.h"
+#include "commands/Exporters.h"
+#include "commands/Importers.h"
 #include "commands/OldDataImport.h"
 #include "commands/RestoreCommand.h"
 #include "commands/SearchCommands.h"
@@ -97,6 +98,39 @@ QKeySequence key(QKeyCombination k) {
     return QKeySequence(k);
 }
 
+MenuRow registered(QStringView name, const QString& caption, QKeySequence shortcut, const char* icon,
+                   MenuRow::Run run, int depth = 0) {
+    MenuRow row;
+    row.name = name.toString();
+    row.caption = caption;
+    row.shortcut = shortcut;
+    row.icon = icon;
+    row.run = std::move(run);
+    row.depth = depth;
+    return row;
+}
+
+// The items of the registered exports and of the readers of other programs' cards, in their tables'
+// order.
+QList<MenuRow> exportItems() {
+    QList<MenuRow> rows;
+    for (const ExportItem& item : ExportItems()) {
+        if (item.startsGroup)
+            rows.append(separator());
+        rows.append(registered(item.menuItem, item.caption.toString(), QKeySequence(item.shortcut), item.icon,
+                               [&item](MenuTargets& targets) { item.run(targets.commands); }));
+    }
+    return rows;
+}
+
+QList<MenuRow> readerItems() {
+    QList<MenuRow> rows;
+    for (const ReaderItem& item : ReaderItems())
+        rows.append(registered(item.menuItem, item.menuCaption(), {}, item.icon,
+                               [&item](MenuTargets& targets) { item.run(targets.commands); }));
+    return rows;
+}
+
 QList<MenuTable> makeTables() {
     QList<MenuTable> tables;
     tables.append({QStringLiteral("프로그램"),
@@ -143,9 +177,8 @@ QList<MenuTable> makeTables() {
                             "view-list-details", does<&SourceCommands::showAllSources>()),
                    }});
     tables.append(
-        {QStringLiteral("인용구"),
-         false,
-         {
+        {QStringLiteral("인용구"), false,
+         QList<MenuRow>{
              withKeys(item(u"mmSearch", u"검색", key(Qt::Key_F7), "edit-find",
                            does<&SearchCommands::goToSearchBox>()),
                       {key(Qt::CTRL | Qt::Key_F)}),
@@ -181,45 +214,23 @@ QList<MenuTable> makeTables() {
              item(u"mmRemakeSourceList", u"<출처 목록> 지우고 다시 만들기", {}, "view-refresh",
                   does<&SourceCommands::rebuildSourceList>()),
              separator(),
-             item(u"mmViewAllInListToBrowser", u"보이는 인용구를 모두 브라우저로 보기",
-                  key(Qt::CTRL | Qt::Key_F5), "internet-web-browser",
-                  does<&ExportCommands::mmViewAllInListToBrowserClick>()),
-             item(u"mmViewToBrowseBySource", u"이 출처의 인용구만 브라우저로 보기", {},
-                  "internet-web-browser", does<&ExportCommands::mmViewToBrowseBySourceClick>()),
-             separator(),
-             item(u"mmSaveAsText", u"이 출처의 인용구를 목록으로 저장하기 (Text)", {}, "text-x-generic",
-                  does<&ExportCommands::mmSaveAsTextClick>()),
-             item(u"mmSaveHTMLCSSCitation", u"이 출처의 인용구를 티스토리 인용 카드로 저장하기 (HTML)", {},
-                  "text-html", does<&ExportCommands::mmSaveHTMLCSSCitationClick>()),
-             item(u"mmSaveThisCitationToImage", u"선택한 인용 카드를 이미지로 저장하기 (JPG)", {},
-                  "image-x-generic", does<&CardImageCommand::mmSaveThisCitationToImageClick>()),
-             item(u"mmSaveSourceAsMarkdown", u"이 출처의 인용구를 Markdown으로 저장하기 (MD)", {},
-                  "text-x-generic", does<&ExportCommands::mmSaveSourceAsMarkdownClick>()),
-             item(u"mmSaveListedAsMarkdown", u"보이는 인용구를 출처별 Markdown으로 저장하기 (MD)", {},
-                  "text-x-generic", does<&ExportCommands::mmSaveListedAsMarkdownClick>()),
-             item(u"mmSaveListedAsCsv", u"보이는 인용구를 CSV로 저장하기 (CSV)", {}, "x-office-spreadsheet",
-                  does<&ExportCommands::mmSaveListedAsCsvClick>()),
-             separator(),
-             item(u"mmShowAllContents", u"인용구 모두 보기 (인용구 목록에서 ESC)", {}, "view-list-details",
-                  does<&SearchCommands::showAllCards>()),
-             separator(),
-             item(u"mmOpenCitationTextFile", u"텍스트 파일에서 추가하기", {}, "document-open",
-                  does<&TextImportCommand::mmOpenCitationTextFileClick>()),
-             item(u"mmPasteManyFromClipboard", u"클립보드에서 여러 장 붙여넣기", {}, "edit-paste",
-                  does<&HighlightImportCommand::pasteMany>()),
-             item(u"mmImportKindleClippings", u"Kindle 하이라이트 가져오기", {}, "document-import",
-                  does<&HighlightImportCommand::importKindle>()),
-             item(u"mmImportKOReaderFile", u"KOReader 하이라이트 가져오기", {}, "document-import",
-                  does<&HighlightImportCommand::importKOReader>()),
-             item(u"mmImportKOReaderFolder", u"KOReader 폴더에서 하이라이트 가져오기", {}, "folder-open",
-                  does<&HighlightImportCommand::importKOReaderFolder>()),
-             item(u"mmImportHighlightCsv", u"CSV 가져오기", {}, "document-import",
-                  does<&HighlightImportCommand::importCsv>()),
-             separator(),
-             item(u"mmSaveAllDataNow", u"자료를 지금 Backup", key(Qt::ALT | Qt::Key_S), "document-save",
-                  does<&Commands::saveNow>()),
-             item(u"N34", u"자료를 다른 이름으로 Backup", {}, "document-save-as", does<&Commands::saveAs>()),
-         }});
+         } + exportItems() +
+             QList<MenuRow>{
+                 separator(),
+                 item(u"mmShowAllContents", u"인용구 모두 보기 (인용구 목록에서 ESC)", {},
+                      "view-list-details", does<&SearchCommands::showAllCards>()),
+                 separator(),
+                 item(u"mmOpenCitationTextFile", u"텍스트 파일에서 추가하기", {}, "document-open",
+                      does<&TextImportCommand::mmOpenCitationTextFileClick>()),
+             } +
+             readerItems() +
+             QList<MenuRow>{
+                 separator(),
+                 item(u"mmSaveAllDataNow", u"자료를 지금 Backup", key(Qt::ALT | Qt::Key_S), "document-save",
+                      does<&Commands::saveNow>()),
+                 item(u"N34", u"자료를 다른 이름으로 Backup", {}, "document-save-as",
+                      does<&Commands::saveAs>()),
+             }});
     MenuTable sites{QStringLiteral("사이트"), false, {}};
     addPages(sites.rows, MakerPages());
     sites.rows.append(separator());
@@ -239,8 +250,8 @@ QList<MenuTable> makeTables() {
              item(u"mmDeleteAllContents", u"인용구 비우기", {}, "edit-clear",
                   does<&StoreCommands::emptyCards>(), 2),
              separator(1),
-             item(
-                 u"mmLoadOldVersionData", u"이전 버전 자료 가져오기", {}, "document-import",
+             registered(
+                 OldDataImporter().menuItem, OldDataImporter().caption.toString(), {}, OldDataImporter().icon,
                  [](MenuTargets& targets) { targets.commands.oldData().run(); }, 1),
          }});
 
