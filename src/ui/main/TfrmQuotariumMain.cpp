@@ -101,7 +101,7 @@ TfrmQuotariumMain::TfrmQuotariumMain(const QString& programDir, const ScreenMake
     commands_ = std::make_unique<Commands>(*store_, *screen_, settings_, paths_, footerText_);
     dialogs_ = new MainCommands(*this);
     menus_->connectCommands({*commands_, *dialogs_, *this});
-    undoOffer_ = new UndoOffer(statusBar(), action(QStringLiteral("mmUndo")), this);
+    undoOffer_ = new UndoOffer(statusBar(), menus_->handles.undo, this);
     connectCommands();
     // Queued: the exit and the backups that waited come once the command that ran has returned.
     connect(&commands_->runs(), &LongRuns::allEnded, this, &TfrmQuotariumMain::afterRuns,
@@ -113,14 +113,16 @@ TfrmQuotariumMain::TfrmQuotariumMain(const QString& programDir, const ScreenMake
         move(screen->availableGeometry().center() - rect().center());
     layout_ = ReadWindowLayout(paths_.windowLayoutFile);
     ApplyWindowLayout(*this, *pages_, layout_, cardColumns_);
-    action(QStringLiteral("mmHideReadingPane"))->setChecked(!layout_.readingPaneShown);
+    menus_->handles.hideReadingPane->setChecked(!layout_.readingPaneShown);
     pages_->showReadingPane(layout_.readingPaneShown);
 }
 
 TfrmQuotariumMain::~TfrmQuotariumMain() {
     // Tear down in the order of ownership: the commands, the dialogs, the lists and their models go
     // while the store they read is still there; the store goes last. Left to ~QWidget, the lists
-    // would be hidden (and ask their models for rows) after the store was freed.
+    // would be hidden (and ask their models for rows) after the store was freed. No item, button or
+    // key runs a command once the commands are gone.
+    menus_->disconnectCommands();
     commands_.reset();
     delete dialogs_;
     dialogs_ = nullptr;
@@ -155,10 +157,6 @@ void TfrmQuotariumMain::loadFooter() {
     const QString text = decoder.decode(file.readAll());
     pages_->footer()->setPlainText(text);
     footerText_ = FooterWithCrLf(text);
-}
-
-QAction* TfrmQuotariumMain::action(const QString& name) const {
-    return menus_->action(name);
 }
 
 // The menu items run the commands of their rows (MainMenus); here the buttons, keys and double
@@ -226,7 +224,7 @@ void TfrmQuotariumMain::showEvent(QShowEvent* event) {
 
 bool TfrmQuotariumMain::FormActivate() {
     activated_ = true;
-    action(QStringLiteral("mmHideSourcesPanel"))->setChecked(true);
+    menus_->handles.hideSourcesPanel->setChecked(true);
     ToggleSourcesPanel();
     if (settings_.maximizeAtStart())
         setWindowState(windowState() | Qt::WindowMaximized);
@@ -251,7 +249,7 @@ bool TfrmQuotariumMain::FormActivate() {
 }
 
 void TfrmQuotariumMain::applyReadingPaneMark() {
-    const bool shown = !action(QStringLiteral("mmHideReadingPane"))->isChecked();
+    const bool shown = !menus_->handles.hideReadingPane->isChecked();
     pages_->showReadingPane(shown);
 }
 
@@ -268,8 +266,8 @@ void TfrmQuotariumMain::noteColumnDragged(int column, int width) {
 }
 
 void TfrmQuotariumMain::saveWindowLayout() {
-    layout_ = CurrentWindowLayout(*this, *pages_, cardColumns_,
-                                  !action(QStringLiteral("mmHideReadingPane"))->isChecked(), layout_);
+    layout_ = CurrentWindowLayout(*this, *pages_, cardColumns_, !menus_->handles.hideReadingPane->isChecked(),
+                                  layout_);
     // Only the look of the window is lost when this fails: a folder that cannot be written (a
     // read-only medium) must not stop every exit with a box.
     if (const auto failure = WriteWindowLayout(paths_.windowLayoutFile, layout_)) {
@@ -300,13 +298,13 @@ void TfrmQuotariumMain::ResizeColumns() {
 }
 
 void TfrmQuotariumMain::ToggleSourcesPanel() {
-    QAction* item = action(QStringLiteral("mmHideSourcesPanel"));
+    QAction* item = menus_->handles.hideSourcesPanel;
     item->setChecked(!item->isChecked());
     applySourcesPanelMark();
 }
 
 void TfrmQuotariumMain::applySourcesPanelMark() {
-    const bool hidden = action(QStringLiteral("mmHideSourcesPanel"))->isChecked();
+    const bool hidden = menus_->handles.hideSourcesPanel->isChecked();
     pages_->showSourcesPage(!hidden);
     // Lay the card page out now, so the card list has its new width before the columns are sized.
     if (QLayout* cardPage = pages_->cardList()->parentWidget()->parentWidget()->layout())
@@ -315,13 +313,13 @@ void TfrmQuotariumMain::applySourcesPanelMark() {
 }
 
 void TfrmQuotariumMain::ToggleAlwaysOnTop() {
-    QAction* item = action(QStringLiteral("mmAlwaysOntop"));
+    QAction* item = menus_->handles.alwaysOnTop;
     item->setChecked(!item->isChecked());
     applyAlwaysOnTopMark();
 }
 
 void TfrmQuotariumMain::applyAlwaysOnTopMark() {
-    const bool onTop = action(QStringLiteral("mmAlwaysOntop"))->isChecked();
+    const bool onTop = menus_->handles.alwaysOnTop->isChecked();
     const bool wasVisible = isVisible();
     setWindowFlag(Qt::WindowStaysOnTopHint, onTop);
     if (wasVisible)
