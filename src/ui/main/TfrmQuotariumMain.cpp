@@ -6,15 +6,12 @@
 #include "app/util/TextHelpers.h"
 #include "commands/BackupCommands.h"
 #include "commands/CardCommands.h"
-#include "commands/CardImageCommand.h"
 #include "commands/Commands.h"
-#include "commands/ExportCommands.h"
-#include "commands/SearchCommands.h"
-#include "commands/SourceCommands.h"
 #include "export/ExportPages.h"
 #include "store/CardStore.h"
 #include "ui/main/DataGrid.h"
 #include "ui/main/MainCommands.h"
+#include "ui/main/MainControls.h"
 #include "ui/main/MainMenus.h"
 #include "ui/main/MainPages.h"
 #include "ui/main/ReadingPane.h"
@@ -159,8 +156,8 @@ void TfrmQuotariumMain::loadFooter() {
     footerText_ = FooterWithCrLf(text);
 }
 
-// The menu items run the commands of their rows (MainMenus); here the buttons, keys and double
-// clicks of the lists and the search bar.
+// The menu items run the commands of their rows (MainMenus), the buttons, keys and double clicks the
+// same commands (BindControls); here what the window does itself.
 void TfrmQuotariumMain::connectCommands() {
     // The session ending closes the window as the user would; a run in progress is stopped without a
     // question, which nobody may be there to answer.
@@ -169,47 +166,20 @@ void TfrmQuotariumMain::connectCommands() {
             close();
     });
     MainPages* pages = pages_;
-    connect(pages, &MainPages::hideSourcesClicked, this, [this] { ToggleSourcesPanel(); });
-    connect(pages, &MainPages::showSourcesClicked, this, [this] { ToggleSourcesPanel(); });
+    BindControls(*menus_, *pages);
     connect(pages, &MainPages::cardListResized, this, [this] { ResizeColumns(); });
     connect(pages, &MainPages::cardsContextMenuRequested, this,
             [this](const QPoint& at) { menus_->cardsPopup->popup(at); });
     connect(pages, &MainPages::sourcesContextMenuRequested, this,
             [this](const QPoint& at) { menus_->sourcesPopup->popup(at); });
 
-    // The buttons run the commands of their menu items.
+    // The box is a mark the commands read, not a command.
     CardCommands& cards = commands_->cards();
-    connect(pages, &MainPages::addWithSourceClicked, &cards, [&cards] { cards.addWithSelectedSource(); });
-    connect(pages, &MainPages::modifyClicked, &cards, [&cards] { cards.modifySelected(); });
     connect(pages, &MainPages::continuousInputToggled, &cards, &CardCommands::setContinuousInput);
-    connect(pages->cardList(), &DataGrid::rowDoubleClicked, &cards, &CardCommands::modifySelected);
-    connect(pages->cardList(), &DataGrid::editPressed, &cards, &CardCommands::modifySelected);
-    connect(pages->cardList(), &DataGrid::deletePressed, &cards, &CardCommands::deleteSelected);
     connect(pages->cardList()->horizontalHeader(), &QHeaderView::sectionResized, this,
             [this](int column, int, int width) { noteColumnDragged(column, width); });
 
     pages->readingPane()->follow(store_->displaySet().contents());
-
-    SourceCommands& sources = commands_->sources();
-    connect(pages->sourceList(), &DataGrid::escapePressed, this, [&sources] { sources.showAllSources(); });
-
-    SearchCommands& search = commands_->search();
-    connect(pages, &MainPages::showAllCardsClicked, this, [&search] { search.showAllCards(); });
-    connect(pages, &MainPages::searchRequested, this, [&search] { search.search(); });
-    connect(pages, &MainPages::clearSearchRequested, this, [&search] { search.clearSearchBox(); });
-    connect(pages->cardList(), &DataGrid::escapePressed, this, [&search] { search.showAllCards(); });
-    connect(pages->sourceList(), &DataGrid::rowDoubleClicked, this,
-            [&search] { search.showSelectedSourceCards(); });
-
-    CardImageCommand& cardImage = commands_->cardImage();
-    connect(pages, &MainPages::saveToImageClicked, this,
-            [&cardImage] { cardImage.mmSaveThisCitationToImageClick(); });
-    ExportCommands& exports = commands_->exports();
-    connect(pages, &MainPages::viewInBrowserClicked, this,
-            [&exports] { exports.mmViewAllInListToBrowserClick(); });
-    connect(pages, &MainPages::saveAsCitationCardsClicked, this,
-            [&exports] { exports.mmSaveHTMLCSSCitationClick(); });
-    connect(pages, &MainPages::editFooterClicked, this, [&exports] { exports.mmCfgTailClick(); });
 }
 
 void TfrmQuotariumMain::showEvent(QShowEvent* event) {
