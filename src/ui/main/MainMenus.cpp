@@ -29,14 +29,6 @@
 namespace quotarium {
 
 namespace {
-template <typename Member> struct ClassOf;
-template <typename C> struct ClassOf<void (C::*)()> { using type = C; };
-
-// The command of a row: a member function of one of the targets, named once in the table.
-template <auto member> MenuRow::Run does() {
-    return [](MenuTargets& targets) { (targets.part<typename ClassOf<decltype(member)>::type>().*member)(); };
-}
-
 MenuRow item(const char16_t* name, const char16_t* caption, QKeySequence shortcut, const char* icon,
              MenuRow::Run run, int depth = 0) {
     MenuRow row;
@@ -308,11 +300,35 @@ QList<MenuTable> makeTables() {
     return tables;
 }
 
-void fill(QMenu* top, const QList<MenuRow>& rows, MainMenus& menus, QObject* owner) {
+} // namespace
+
+const QList<MenuTable>& MainMenuTables() {
+    static const QList<MenuTable> tables = makeTables();
+    return tables;
+}
+
+// The items whose marks and captions the window's own code works with, known by the commands they run;
+// the first item that runs one (the menu bar's) is held.
+void MainMenus::holdIfNeeded(const MenuRow& row, QAction* action) {
+    using Handle = QAction* MenuHandles::*;
+    const std::pair<const MenuCommand&, Handle> held[] = {
+        {does<&UndoCommands::undo>(), &MenuHandles::undo},
+        {does<&UndoCommands::redo>(), &MenuHandles::redo},
+        {does<&TfrmQuotariumMain::applySourcesPanelMark>(), &MenuHandles::hideSourcesPanel},
+        {does<&TfrmQuotariumMain::applyReadingPaneMark>(), &MenuHandles::hideReadingPane},
+        {does<&TfrmQuotariumMain::applyAlwaysOnTopMark>(), &MenuHandles::alwaysOnTop},
+    };
+    for (const auto& [command, handle] : held) {
+        if (row.run == command && !(handles.*handle))
+            handles.*handle = action;
+    }
+}
+
+void MainMenus::fill(QMenu* top, const QList<MenuRow>& rows, QObject* owner) {
     QList<QMenu*> stack{top};
     // Every menu asks the rules of the items again before it shows.
-    const auto refreshOnShow = [&menus](QMenu* menu) {
-        QObject::connect(menu, &QMenu::aboutToShow, menu, [&menus] { menus.refreshEnabled(); });
+    const auto refreshOnShow = [this](QMenu* menu) {
+        QObject::connect(menu, &QMenu::aboutToShow, menu, [this] { refreshEnabled(); });
     };
     refreshOnShow(top);
     for (const MenuRow& row : rows) {
@@ -337,18 +353,12 @@ void fill(QMenu* top, const QList<MenuRow>& rows, MainMenus& menus, QObject* own
             action->setIcon(ThemeIcon(row.icon));
         action->setCheckable(row.checkable);
         menu->addAction(action);
-        menus.actions.insert(row.name, action);
+        items_.append({&row, action});
+        holdIfNeeded(row, action);
     }
-}
-} // namespace
-
-const QList<MenuTable>& MainMenuTables() {
-    static const QList<MenuTable> tables = makeTables();
-    return tables;
 }
 
 void MainMenus::build(QMenuBar* menuBar, QObject* owner, const QList<MenuTable>& tables) {
-    tables_ = &tables;
     for (const MenuTable& table : tables) {
         QMenu* menu = nullptr;
         if (!table.popup) {
@@ -358,20 +368,14 @@ void MainMenus::build(QMenuBar* menuBar, QObject* owner, const QList<MenuTable>&
             menu->setObjectName(table.title);
             (cardsPopup ? sourcesPopup : cardsPopup) = menu;
         }
-        fill(menu, table.rows, *this, owner);
+        fill(menu, table.rows, owner);
     }
 }
 
 void MainMenus::connectCommands(const MenuTargets& targets) {
     targets_ = std::make_unique<MenuTargets>(targets);
-    for (const MenuTable& table : *tables_) {
-        for (const MenuRow& row : table.rows) {
-            if (!row.isItem())
-                continue;
-            QObject::connect(action(row.name), &QAction::triggered, action(row.name),
-                             [run = row.run, targets = targets_.get()] { run(*targets); });
-        }
-    }
+    for (const Item& item : std::as_const(items_))
+        bind(item.action, item.row->run);
     QObject::disconnect(countsWatch_);
     countsWatch_ =
         QObject::connect(&targets_->window.store(), &CardStore::countsChanged, [this] { refreshEnabled(); });
@@ -379,25 +383,39 @@ void MainMenus::connectCommands(const MenuTargets& targets) {
     FollowUndoHistory(*this, targets.commands.undo());
 }
 
+void MainMenus::disconnectCommands() {
+    QObject::disconnect(countsWatch_);
+    targets_.reset();
+}
+
 void MainMenus::refreshEnabled() {
     if (!targets_)
         return;
-    for (const MenuTable& table : *tables_) {
-        for (const MenuRow& row : table.rows) {
-            if (row.isItem() && row.enabledWhen)
-                action(row.name)->setEnabled(row.enabledWhen(*targets_));
-        }
+    for (const Item& item : std::as_const(items_)) {
+        if (item.row->enabledWhen)
+            item.action->setEnabled(item.row->enabledWhen(*targets_));
     }
+}
+
+void MainMenus::bind(QAction* action, const MenuCommand& command) {
+    QObject::connect(action, &QAction::triggered, action, [this, command] { run(command); });
+}
+
+void MainMenus::run(const MenuCommand& command) {
+    if (runner_)
+        runner_(command);
+    else if (targets_ && command)
+        command(*targets_);
+}
+
+void MainMenus::runCommandsThrough(std::function<void(const MenuCommand&)> runner) {
+    runner_ = std::move(runner);
 }
 
 MainMenus::MainMenus() = default;
 
 MainMenus::~MainMenus() {
     QObject::disconnect(countsWatch_);
-}
-
-QAction* MainMenus::action(const QString& name) const {
-    return actions.value(name);
 }
 
 } // namespace quotarium

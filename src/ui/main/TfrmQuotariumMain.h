@@ -12,8 +12,6 @@
 #include <memory>
 #include <optional>
 
-class QAction;
-
 namespace quotarium {
 
 class CardStore;
@@ -52,7 +50,8 @@ public:
     CardStore& store() { return *store_; }
     // The footer file's text as read at start-up, its line breaks as CR LF.
     const QString& footerText() const { return footerText_; }
-    QAction* action(const QString& name) const;
+    // The menus and context menus, their items and the commands they run.
+    MainMenus& menus() const { return *menus_; }
     // Every command of the program, made once for the window.
     Commands& commands() { return *commands_; }
     MainPages& pages() const { return *pages_; }
