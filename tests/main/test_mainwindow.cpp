@@ -520,7 +520,7 @@ void TestMainWindow::newerFileOpensReadOnly() {
     auto* cards = window->findChild<DataGrid*>(u"DBGridContents"_qs);
     QCOMPARE(cards->model()->rowCount(), 4);
     answers_ << true;
-    window->action(action)->trigger();
+    ActionNamed(*window, action)->trigger();
     QCOMPARE(boxes_.size(), 3);
     QCOMPARE(boxes_.last().text, failure);
     QCOMPARE(cards->model()->rowCount(), 4);
