@@ -1,14 +1,14 @@
 #include "commands/BackupCommands.h"
 
-#include "commands/Screen.h"
 #include "app/util/FileReader.h"
 #include "app/util/FileWriter.h"
 #include "app/util/TextHelpers.h"
 #include "backup/TaggedCardFile.h"
-#include "store/CardBatchReader.h"
-#include "store/CardStore.h"
+#include "commands/Screen.h"
 #include "commands/SearchCommands.h"
 #include "commands/SourceCommands.h"
+#include "store/CardBatchReader.h"
+#include "store/CardStore.h"
 
 #include <QDir>
 #include <QElapsedTimer>
