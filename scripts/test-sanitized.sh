@@ -16,4 +16,6 @@ export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1"
 # Leaks of the system libraries the tests load (font and theme caches kept until exit) are not ours.
 export LSAN_OPTIONS="suppressions=$root/scripts/lsan-suppressions.txt:print_suppressions=0"
 cd "$build"
-QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j2 "$@"
+# Sanitized code runs many times slower than the release build: the duplicate marking's bounds test takes
+# minutes here, past the 300 s that a test is given by default.
+QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j2 --timeout 1200 "$@"
