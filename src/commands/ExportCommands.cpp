@@ -93,7 +93,7 @@ void ExportCommands::showPage(const QString& heading,
     page.addLine(heading);
     QString error;
     const bool read = walk(
-        [&](const CardRow& card) {
+        [&](const Card& card) {
             page.addLine(BrowserCardLine(card.citation, card.source, fontName, fontSize));
         },
         error);
@@ -139,7 +139,7 @@ ExportCommands::saveCardsOfSource(const QString& source, const QString& prefix, 
     QString error;
     const bool read = WalkCardsOfSource(
         store_.workingSet(), source,
-        [&](const CardRow& card) {
+        [&](const Card& card) {
             if (!file)
                 create(card.source);
             file->addLine(lineOf(card));
@@ -171,7 +171,7 @@ void ExportCommands::mmSaveHTMLCSSCitationClick() {
         footer = BlogFooterLine(footerText_);
     const std::optional<SavedFile> saved = saveCardsOfSource(
         *source, paths_.quotePrefix, QStringLiteral(".html"),
-        [](const CardRow& card) { return BlogCardLine(card.citation, card.source); }, footer,
+        [](const Card& card) { return BlogCardLine(card.citation, card.source); }, footer,
         after == CopyHtmlToClipboard);
     if (!saved)
         return;
@@ -189,7 +189,7 @@ void ExportCommands::mmSaveAsTextClick() {
         return;
     const std::optional<SavedFile> saved = saveCardsOfSource(
         *source, paths_.listPrefix, QStringLiteral(".txt"),
-        [](const CardRow& card) { return TextListLine(card.citation, card.source); }, std::nullopt, false);
+        [](const Card& card) { return TextListLine(card.citation, card.source); }, std::nullopt, false);
     if (saved)
         screen_.showMessage(TextSavedMessage(saved->path, saved->count));
 }
@@ -281,7 +281,7 @@ void ExportCommands::mmSaveListedAsMarkdownClick() {
             page->open();
             onPage = 0;
         },
-        [&](const CardRow& card) {
+        [&](const Card& card) {
             if (!page)
                 return;
             page->addQuote(card.citation);
@@ -315,7 +315,7 @@ void ExportCommands::mmSaveSourceAsMarkdownClick() {
     QString error;
     const bool read = WalkCardsOfSource(
         store_.workingSet(), *source,
-        [&](const CardRow& card) {
+        [&](const Card& card) {
             page.addQuote(card.citation);
             ++count;
         },
@@ -340,7 +340,7 @@ void ExportCommands::mmSaveListedAsCsvClick() {
     QString error;
     const bool read = WalkListedCards(
         store_.displaySet(),
-        [&](const CardRow& card) {
+        [&](const Card& card) {
             file.addLine(CsvCardRow(card.citation, card.source));
             ++count;
         },

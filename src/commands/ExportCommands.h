@@ -84,7 +84,7 @@ private:
         int count = 0;
         QString text;
     };
-    using LineOf = std::function<QString(const CardRow&)>;
+    using LineOf = std::function<QString(const Card&)>;
     // Writes the browser page, the heading and a line for each card the walk takes, and opens it.
     void showPage(const QString& heading, const std::function<bool(const TakeCard&, QString&)>& walk);
     // Writes the cards of one source, one line each, then the trailing line when there is one, into

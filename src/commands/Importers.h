@@ -11,7 +11,7 @@ namespace quotarium {
 
 // Reads the file the user chose as cards, in file order. False, with the file name and the system's
 // reason in `errorText`, when the file cannot be read; nothing is stored then.
-using ImportReader = bool (*)(const QString& path, QList<ImportCard>& cards, QString& errorText);
+using ImportReader = bool (*)(const QString& path, QList<Card>& cards, QString& errorText);
 
 // One file importer: everything that sets one apart from another. ImportCommand runs any of them, so a
 // new importer is its reader, its row in Importers() and its test.
