@@ -59,8 +59,9 @@ DataGrid* BenchWindow::sourceList() const {
     return pages().sourceList();
 }
 
+// The bench reaches the menu items by their object names, as the tests do.
 void BenchWindow::trigger(const char* name) {
-    action(QString::fromLatin1(name))->trigger();
+    findChild<QAction*>(QString::fromLatin1(name), Qt::FindDirectChildrenOnly)->trigger();
 }
 
 void BenchWindow::setSearchText(const QString& text) {

@@ -6,6 +6,7 @@
 #include "app/ProgramPaths.h"
 #include "commands/HighlightImportCommand.h"
 #include "commands/SimilarCardHint.h"
+#include "import/HighlightCsv.h"
 #include "import/KindleClippings.h"
 #include "import/PastedCards.h"
 #include "store/CardStore.h"
@@ -234,8 +235,7 @@ void RunKindleImportBenchmark(int runs, QTextStream& out) {
             HighlightImportCommand command(store, screen, paths);
             QElapsedTimer clock;
             clock.start();
-            const HighlightReadResult read =
-                HighlightImportCommand::readFile(HighlightImportCommand::Format::Kindle, clippings);
+            const HighlightReadResult read = KindleClippingsReader.read(clippings, PasteSplit::BlankLines);
             readMs = double(clock.nsecsElapsed()) / 1e6;
             QList<HighlightImportRow> rows;
             QString errorText;
@@ -286,13 +286,12 @@ void RunKindleImportBenchmark(int runs, QTextStream& out) {
         out << "cannot write the CSV file for the Kindle benchmark\n";
         return;
     }
-    for (const auto& [name, format, path] :
-         {std::tuple{QStringLiteral("Kindle My Clippings.txt"), HighlightImportCommand::Format::Kindle,
-                     clippings},
-          std::tuple{QStringLiteral("highlight CSV"), HighlightImportCommand::Format::Csv, csv}}) {
+    for (const auto& [name, reader, path] :
+         {std::tuple{QStringLiteral("Kindle My Clippings.txt"), &KindleClippingsReader, clippings},
+          std::tuple{QStringLiteral("highlight CSV"), &HighlightCsvReader, csv}}) {
         qsizetype read = 0;
-        const double peak = peakGrowthMegabytes(
-            [&] { read = HighlightImportCommand::readFile(format, path).entries.size(); });
+        const double peak =
+            peakGrowthMegabytes([&] { read = reader->read(path, PasteSplit::BlankLines).entries.size(); });
         const double size = double(QFileInfo(path).size()) / (1024.0 * 1024.0);
         out << QStringLiteral(
                    "memory to read a %1 of %2 MB (%3 entries) : %4 MB at the peak, %5 times the file\n")

@@ -1,20 +1,14 @@
 #include "commands/HighlightImportCommand.h"
 
 #include "app/ProgramPaths.h"
-#include "app/util/FileReader.h"
 #include "commands/ImportCommand.h"
 #include "commands/LongRuns.h"
 #include "commands/Screen.h"
 #include "commands/SimilarCardHint.h"
-#include "import/HighlightCsv.h"
-#include "import/KOReaderHighlights.h"
-#include "import/KindleClippings.h"
 #include "store/CardStore.h"
 #include "store/StoredDuplicates.h"
 #include "store/TdmQuotarium.h"
 
-#include <QDirIterator>
-#include <QFileInfo>
 #include <algorithm>
 
 namespace quotarium {
@@ -28,30 +22,6 @@ const QString HighlightImportCommand::ReadPast =
     QStringLiteral("파일에서 손상된 곳을 만났지만 나머지는 읽었습니다. 확인해 주세요:");
 
 namespace {
-
-QString Caption(HighlightImportCommand::Format format) {
-    switch (format) {
-    case HighlightImportCommand::Format::Kindle:
-        return QStringLiteral("Kindle 하이라이트 가져오기");
-    case HighlightImportCommand::Format::KOReader:
-        return QStringLiteral("KOReader 하이라이트 가져오기");
-    case HighlightImportCommand::Format::Csv:
-        return QStringLiteral("CSV 가져오기");
-    }
-    return QString();
-}
-
-QString Filter(HighlightImportCommand::Format format) {
-    switch (format) {
-    case HighlightImportCommand::Format::Kindle:
-        return QStringLiteral("Kindle My Clippings|*.txt");
-    case HighlightImportCommand::Format::KOReader:
-        return QStringLiteral("KOReader 메타데이터, JSON, Markdown|*.lua;*.json;*.md");
-    case HighlightImportCommand::Format::Csv:
-        return QStringLiteral("하이라이트 CSV|*.csv");
-    }
-    return QString();
-}
 
 // The warnings of a reader, one a line under the heading; past MaxWarningsShown, how many more.
 QString WarningsText(const QStringList& warnings) {
@@ -76,14 +46,6 @@ QString RepeatText(const StoredMatch& stored, const RepeatMark& repeat) {
     return QString();
 }
 
-// The book's title a sidecar stands for: its folder "<book>.sdr" without the extension.
-QString BookOfSidecar(const QString& path) {
-    QString folder = QFileInfo(path).absoluteDir().dirName();
-    if (folder.endsWith(QLatin1String(".sdr")))
-        folder.chop(4);
-    return folder;
-}
-
 } // namespace
 
 HighlightImportCommand::HighlightImportCommand(CardStore& store, Screen& screen, const ProgramPaths& paths)
@@ -92,61 +54,9 @@ HighlightImportCommand::HighlightImportCommand(CardStore& store, Screen& screen,
     , paths_(paths) {
 }
 
-HighlightReadResult HighlightImportCommand::readFile(Format format, const QString& path) {
-    const FileReadResult file = ReadOtherProgramFile(path);
-    if (!file.ok)
-        return HighlightReadResult::failure(file.errorText);
-    switch (format) {
-    case Format::Kindle:
-        return ReadKindleClippings(file.bytes);
-    case Format::Csv:
-        return ReadHighlightCsv(file.bytes);
-    case Format::KOReader:
-        break;
-    }
-    const QString name = QFileInfo(path).fileName();
-    if (name.endsWith(QLatin1String(".json"), Qt::CaseInsensitive))
-        return ReadKOReaderJson(file.bytes);
-    if (name.endsWith(QLatin1String(".md"), Qt::CaseInsensitive))
-        return ReadKOReaderMarkdown(file.bytes);
-    return ReadKOReaderSidecar(file.bytes, BookOfSidecar(path));
-}
-
-HighlightReadResult HighlightImportCommand::readKOReaderFolder(const QString& folder) {
-    QStringList paths;
-    QDirIterator it(folder, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QString path = it.next();
-        if (IsKOReaderSidecarName(it.fileName()))
-            paths << path;
-    }
-    std::sort(paths.begin(), paths.end());
-    HighlightReadResult result;
-    QStringList failures;
-    for (const QString& path : paths) {
-        const HighlightReadResult one = readFile(Format::KOReader, path);
-        const QString name = QDir(folder).relativeFilePath(path) + QStringLiteral(": ");
-        if (one.ok)
-            result.entries += one.entries;
-        else
-            failures << name + one.errorText;
-        for (const QString& warning : one.warnings)
-            result.warnings << name + warning;
-    }
-    if (result.entries.isEmpty()) {
-        if (paths.isEmpty())
-            return HighlightReadResult::failure(
-                QStringLiteral("폴더에 KOReader 메타데이터 파일(metadata.*.lua)이 없습니다: ") + folder);
-        return HighlightReadResult::failure(failures.join(QLatin1Char('\n')));
-    }
-    // The books that could not be read are passed by; the user hears which.
-    result.warnings = failures + result.warnings;
-    result.ok = true;
-    return result;
-}
-
 bool HighlightImportCommand::previewRows(const QList<HighlightEntry>& entries,
-                                         QList<HighlightImportRow>& rows, QString& errorText) {
+                                         QList<HighlightImportRow>& rows, QString& errorText,
+                                         QStringView noteLabel) {
     errorText.clear();
     QStringList citations;
     QStringList sources;
@@ -194,93 +104,74 @@ bool HighlightImportCommand::previewRows(const QList<HighlightEntry>& entries,
         else if (!entry.location.isEmpty())
             details << QStringLiteral("위치 ") + entry.location;
         if (!entry.note.isEmpty())
-            details << QStringLiteral("메모: ") + entry.note;
+            details << (noteLabel.isEmpty() ? QStringLiteral("메모: ") : noteLabel.toString()) + entry.note;
         row.details = details.join(QStringLiteral(" · "));
         rows << row;
     }
     return true;
 }
 
-void HighlightImportCommand::preview(const QString& caption, const HighlightReadResult& read) {
+void HighlightImportCommand::run(const CardReader& reader) {
+    screen_.leaveAlwaysOnTop();
+    screen_.selectCardPage();
+    QString from;
+    switch (reader.input) {
+    case CardReader::Input::File:
+        from = screen_.askOpenFileName(paths_.dataDir, reader.fileFilter.toString());
+        break;
+    case CardReader::Input::Folder:
+        from = screen_.askFolderName(paths_.dataDir);
+        break;
+    case CardReader::Input::Clipboard:
+        from = screen_.clipboardText();
+        break;
+    }
+    HighlightImportExchange exchange;
+    exchange.caption = reader.caption.toString();
+    if (reader.input != CardReader::Input::Clipboard) {
+        if (from.isEmpty())
+            return;
+        exchange.caption += QStringLiteral(" - ") + from;
+    }
+    const HighlightReadResult read = reader.read(from, PasteSplit::BlankLines);
+    if (!read.ok) {
+        screen_.showPlatformError(read.errorText);
+        return;
+    }
     if (!read.warnings.isEmpty())
         screen_.showMessage(WarningsText(read.warnings));
-    HighlightImportExchange exchange;
-    exchange.caption = caption;
+    std::optional<QList<HighlightImportRow>> rows = rowsOf(reader, read);
+    if (!rows)
+        return;
+    exchange.rows = std::move(*rows);
+    if (reader.offersSplit) {
+        exchange.offersSplit = true;
+        exchange.resplit = [&](bool everyLine) -> std::optional<QList<HighlightImportRow>> {
+            const HighlightReadResult again =
+                reader.read(from, everyLine ? PasteSplit::EveryLine : PasteSplit::BlankLines);
+            if (!again.ok) {
+                screen_.showPlatformError(again.errorText);
+                return std::nullopt;
+            }
+            return rowsOf(reader, again);
+        };
+    }
+    screen_.runHighlightImport(exchange);
+    if (exchange.confirmed)
+        importRows(exchange.rows);
+}
+
+std::optional<QList<HighlightImportRow>> HighlightImportCommand::rowsOf(const CardReader& reader,
+                                                                        const HighlightReadResult& read) {
+    QList<HighlightImportRow> rows;
     QString errorText;
-    if (!previewRows(read.entries, exchange.rows, errorText)) {
+    if (!previewRows(read.entries, rows, errorText, reader.noteLabel)) {
         // No text: the user stopped the marking.
         if (!errorText.isEmpty())
             screen_.showPlatformError(errorText);
-        return;
+        return std::nullopt;
     }
-    screen_.runHighlightImport(exchange);
-    if (exchange.confirmed)
-        importRows(exchange.rows);
-}
-
-void HighlightImportCommand::importFile(Format format) {
-    screen_.leaveAlwaysOnTop();
-    screen_.selectCardPage();
-    const QString path = screen_.askOpenFileName(paths_.dataDir, Filter(format));
-    if (path.isEmpty())
-        return;
-    const HighlightReadResult result = readFile(format, path);
-    if (!result.ok) {
-        screen_.showPlatformError(result.errorText);
-        return;
-    }
-    preview(Caption(format) + QStringLiteral(" - ") + path, result);
-}
-
-void HighlightImportCommand::importKOReaderFolder() {
-    screen_.leaveAlwaysOnTop();
-    screen_.selectCardPage();
-    const QString folder = screen_.askFolderName(paths_.dataDir);
-    if (folder.isEmpty())
-        return;
-    const HighlightReadResult result = readKOReaderFolder(folder);
-    if (!result.ok) {
-        screen_.showPlatformError(result.errorText);
-        return;
-    }
-    preview(Caption(Format::KOReader) + QStringLiteral(" - ") + folder, result);
-}
-
-void HighlightImportCommand::pasteMany() {
-    screen_.leaveAlwaysOnTop();
-    screen_.selectCardPage();
-    const QString text = screen_.clipboardText();
-    HighlightImportExchange exchange;
-    exchange.caption = QStringLiteral("클립보드에서 여러 장 붙여넣기");
-    exchange.offersSplit = true;
-    exchange.resplit = [&](bool everyLine) -> std::optional<QList<HighlightImportRow>> {
-        QList<HighlightEntry> entries =
-            SplitPastedCards(text, everyLine ? PasteSplit::EveryLine : PasteSplit::BlankLines);
-        // What was taken off a pasted card is shown as such, not as a note of the reader's.
-        QStringList taken;
-        for (HighlightEntry& entry : entries) {
-            taken << entry.note;
-            entry.note.clear();
-        }
-        QList<HighlightImportRow> rows;
-        QString errorText;
-        if (!previewRows(entries, rows, errorText)) {
-            if (!errorText.isEmpty())
-                screen_.showPlatformError(errorText);
-            return std::nullopt;
-        }
-        for (qsizetype i = 0; i < rows.size(); ++i)
-            if (!taken[i].isEmpty())
-                rows[i].details = QStringLiteral("뺀 줄: ") + taken[i];
-        return rows;
-    };
-    const std::optional<QList<HighlightImportRow>> rows = exchange.resplit(false);
-    if (!rows)
-        return;
-    exchange.rows = *rows;
-    screen_.runHighlightImport(exchange);
-    if (exchange.confirmed)
-        importRows(exchange.rows);
+    return rows;
 }
 
 bool HighlightImportCommand::importRows(const QList<HighlightImportRow>& rows) {

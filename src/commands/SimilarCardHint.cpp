@@ -40,7 +40,7 @@ SimilarCardHint::SimilarCardHint(CardStore& store)
     : store_(store)
     , finder_(
           std::make_unique<SimilarCards>(store.workingSet().connection(), [&store](const QString& pattern) {
-              return store.searchIndex().find(pattern);
+              return store.findIndexed(pattern);
           })) {
 }
 

@@ -1,6 +1,7 @@
 #include "export/CsvExport.h"
 
 #include "app/util/SpreadsheetCell.h"
+#include "export/ExportFileName.h"
 
 namespace quotarium {
 
@@ -70,6 +71,41 @@ QString CsvCardRow(QStringView citation, const QString& source) {
     fields[1] = CsvField(InertSpreadsheetCell(book.title));
     fields[2] = CsvField(InertSpreadsheetCell(book.author));
     return fields.join(QLatin1Char(','));
+}
+
+ListedCsvExport::ListedCsvExport(const ExportContext& context)
+    : path_(TablePath(context.paths.dataDir, context.searchActive ? context.searchText : QString())) {
+}
+
+QString ListedCsvExport::SavedMessage(const QString& path, int count) {
+    return path + ExportMessageBreak() + QString::number(count) +
+           QStringLiteral("개의 인용구를 CSV 파일로 저장했습니다!");
+}
+
+QString ListedCsvExport::TablePath(const QString& dataDir, const QString& searchText) {
+    const QString search = searchText.trimmed();
+    const QString name = search.isEmpty() ? QString() : QLatin1Char('_') + search;
+    return dataDir + QLatin1Char('/') + CappedExportFileName(u"cards", name, u".csv");
+}
+
+ExportedCards ListedCsvExport::cards() const {
+    return ExportedCards::Listed;
+}
+
+QString ListedCsvExport::fileName(const ExportPage&) const {
+    return path_;
+}
+
+QStringList ListedCsvExport::header(const ExportPage&) const {
+    return {CsvHeaderRow()};
+}
+
+QString ListedCsvExport::row(const Card& card) const {
+    return CsvCardRow(card.citation, card.source);
+}
+
+QString ListedCsvExport::savedMessage(const QString& where, int count, int) const {
+    return SavedMessage(where, count);
 }
 
 } // namespace quotarium

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "export/CardExport.h"
+
 #include <QString>
 #include <QStringList>
 #include <QStringView>
@@ -34,5 +36,25 @@ BookTitleAndAuthor SplitTitleAndAuthor(const QString& source);
 // begin like a formula goes in as it is. A line break inside the quotation stays inside its quoted
 // field.
 QString CsvCardRow(QStringView citation, const QString& source);
+
+// "보이는 인용구를 CSV로 저장하기 (CSV)": the cards the list shows as one table, "cards.csv" in the data
+// folder, or "cards_<search>.csv" after a search; the name is cut at a whole character to fit a file
+// system's names.
+class ListedCsvExport : public CardExport {
+public:
+    explicit ListedCsvExport(const ExportContext& context);
+
+    static QString SavedMessage(const QString& path, int count);
+    static QString TablePath(const QString& dataDir, const QString& searchText);
+
+    ExportedCards cards() const override;
+    QString fileName(const ExportPage& page) const override;
+    QStringList header(const ExportPage& page) const override;
+    QString row(const Card& card) const override;
+    QString savedMessage(const QString& where, int count, int files) const override;
+
+private:
+    const QString path_;
+};
 
 } // namespace quotarium

@@ -1,5 +1,6 @@
 #include "export/ExportPages.h"
 
+#include "app/SettingsRecord.h"
 #include "app/util/TextHelpers.h"
 
 namespace quotarium {
@@ -152,6 +153,142 @@ QString ExportFilePath(const QString& prefix, QStringView nameSource, QStringVie
     QString name = nameSource.toString();
     name += extension;
     return prefix + CleanExportFileName(name);
+}
+
+namespace {
+// What follows a saved blog card HTML, by the setting.
+constexpr qint32 CopyHtmlToClipboard = 1;
+constexpr qint32 OpenHtmlInTextEditor = 2;
+} // namespace
+
+BrowserPageExport::BrowserPageExport(const ExportContext& context)
+    : viewerFile_(context.paths.viewerFile)
+    , fontName_(context.settings.browserFontName())
+    , fontSize_(context.settings.browserFontSize()) {
+}
+
+QString BrowserPageExport::fileName(const ExportPage&) const {
+    return viewerFile_;
+}
+
+QString BrowserPageExport::row(const Card& card) const {
+    return BrowserCardLine(card.citation, card.source, fontName_, fontSize_);
+}
+
+AfterExport BrowserPageExport::after() const {
+    return AfterExport::OpenInBrowser;
+}
+
+QString BrowserPageExport::savedMessage(const QString&, int, int) const {
+    return QString();
+}
+
+ListedCardsPage::ListedCardsPage(const ExportContext& context)
+    : BrowserPageExport(context)
+    , searchText_(context.searchText) {
+}
+
+ExportedCards ListedCardsPage::cards() const {
+    return ExportedCards::Listed;
+}
+
+bool ListedCardsPage::keepsListedRow() const {
+    return false;
+}
+
+QStringList ListedCardsPage::header(const ExportPage&) const {
+    return {ListedCardsHeading(searchText_)};
+}
+
+ExportedCards SourceCardsPage::cards() const {
+    return ExportedCards::OfSource;
+}
+
+QString SourceCardsPage::confirmText() const {
+    return QStringLiteral("위 출처에 해당하는 인용구만 인터넷 브라우저로 보시겠습니까?");
+}
+
+QString SourceCardsPage::confirmCaption() const {
+    return QStringLiteral("보기");
+}
+
+QStringList SourceCardsPage::header(const ExportPage& page) const {
+    return {SourceCardsHeading(page.source)};
+}
+
+BlogCardsExport::BlogCardsExport(const ExportContext& context)
+    : prefix_(context.paths.quotePrefix)
+    , after_(context.settings.afterTistoryHtmlSave())
+    , footer_(context.settings.appendFooter() ? QStringList{BlogFooterLine(context.footerText)}
+                                              : QStringList()) {
+}
+
+QString BlogCardsExport::SavedMessage(const QString& path, int count) {
+    return path + ExportMessageBreak() + QString::number(count) +
+           QStringLiteral("개의 인용구를 티스토리용 HTML로 저장하고 클립보드에 복사했습니다!") +
+           ExportMessageBreak() +
+           QStringLiteral("티스토리 블로그에서 [쓰기] - [HTML]을 클릭하고 클립보드의 내용을 붙여 넣으세요.");
+}
+
+ExportedCards BlogCardsExport::cards() const {
+    return ExportedCards::OfSource;
+}
+
+QString BlogCardsExport::confirmText() const {
+    return QStringLiteral("위 출처에 해당하는 모든 자료를 HTML 형식으로 저장합니다.");
+}
+
+QString BlogCardsExport::fileName(const ExportPage& page) const {
+    return ExportFilePath(prefix_, page.empty ? QString() : page.source, u".html");
+}
+
+QString BlogCardsExport::row(const Card& card) const {
+    return BlogCardLine(card.citation, card.source);
+}
+
+QStringList BlogCardsExport::footer() const {
+    return footer_;
+}
+
+AfterExport BlogCardsExport::after() const {
+    if (after_ == CopyHtmlToClipboard)
+        return AfterExport::CopyTextAndShowMessage;
+    if (after_ == OpenHtmlInTextEditor)
+        return AfterExport::OpenInTextEditor;
+    return AfterExport::Nothing;
+}
+
+QString BlogCardsExport::savedMessage(const QString& where, int count, int) const {
+    return SavedMessage(where, count);
+}
+
+TextListExport::TextListExport(const ExportContext& context)
+    : prefix_(context.paths.listPrefix) {
+}
+
+QString TextListExport::SavedMessage(const QString& path, int count) {
+    return path + ExportMessageBreak() + QString::number(count) +
+           QStringLiteral("개의 인용구를 텍스트 파일로 저장했습니다!");
+}
+
+ExportedCards TextListExport::cards() const {
+    return ExportedCards::OfSource;
+}
+
+QString TextListExport::confirmText() const {
+    return QStringLiteral("위 출처에 해당하는 모든 자료를 텍스트 형식으로 저장합니다.");
+}
+
+QString TextListExport::fileName(const ExportPage& page) const {
+    return ExportFilePath(prefix_, page.empty ? QString() : page.source, u".txt");
+}
+
+QString TextListExport::row(const Card& card) const {
+    return TextListLine(card.citation, card.source);
+}
+
+QString TextListExport::savedMessage(const QString& where, int count, int) const {
+    return SavedMessage(where, count);
 }
 
 } // namespace quotarium

@@ -9,13 +9,14 @@ constexpr char ByteOrderMark[] = "\xEF\xBB\xBF";
 constexpr char LineEnd[] = "\r\n";
 } // namespace
 
-LineFileWriter::LineFileWriter(const QString& path, KeepText keep)
+LineFileWriter::LineFileWriter(const QString& path, KeepText keep, Mark mark)
     : writer_(path)
-    , keepText_(keep == KeepText::Yes) {
+    , keepText_(keep == KeepText::Yes)
+    , mark_(mark == Mark::Yes) {
 }
 
 bool LineFileWriter::open() {
-    return writer_.open() && writer_.write(ByteOrderMark, 3);
+    return writer_.open() && (!mark_ || writer_.write(ByteOrderMark, 3));
 }
 
 void LineFileWriter::addLine(QStringView line) {

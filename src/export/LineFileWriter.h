@@ -13,10 +13,11 @@ namespace quotarium {
 class LineFileWriter {
 public:
     enum class KeepText { No, Yes };
+    enum class Mark { Yes, No };
 
     // With KeepText::Yes the writer also keeps the text it wrote (without the byte-order mark), for a
-    // caller that puts it on the clipboard.
-    explicit LineFileWriter(const QString& path, KeepText keep = KeepText::No);
+    // caller that puts it on the clipboard. With Mark::No the file begins without the byte-order mark.
+    explicit LineFileWriter(const QString& path, KeepText keep = KeepText::No, Mark mark = Mark::Yes);
 
     // Creates the file and writes the byte-order mark.
     bool open();
@@ -31,6 +32,7 @@ public:
 private:
     FileWriter writer_;
     const bool keepText_;
+    const bool mark_;
     QString text_;
 };
 

@@ -1,6 +1,7 @@
 #include "export/MarkdownExport.h"
 
 #include "app/util/TextHelpers.h"
+#include "export/ExportFileName.h"
 
 namespace quotarium {
 
@@ -120,34 +121,73 @@ QStringList MarkdownQuoteLines(QStringView citation) {
     return out;
 }
 
-MarkdownPageWriter::MarkdownPageWriter(const QString& path, QStringView source)
-    : writer_(path)
-    , heading_(MarkdownHeading(source)) {
+MarkdownPagesExport::MarkdownPagesExport(const ExportContext& context)
+    : dataDir_(context.paths.dataDir) {
 }
 
-bool MarkdownPageWriter::open() {
-    if (!writer_.open())
-        return false;
-    addLine(heading_);
-    return !writer_.failed();
+QString MarkdownPagesExport::PagePath(const QString& dataDir, const QString& source, int number) {
+    return dataDir + QLatin1Char('/') + CappedExportFileName(u"md_", source, u".md", number);
 }
 
-void MarkdownPageWriter::addQuote(QStringView citation) {
-    addLine(QStringView());
-    for (const QString& line : MarkdownQuoteLines(citation))
-        addLine(line);
+QString MarkdownPagesExport::fileName(const ExportPage& page) const {
+    return PagePath(dataDir_, page.source, page.number);
 }
 
-bool MarkdownPageWriter::commit() {
-    return writer_.commit();
+// A mark in front of the "#" keeps some readers from seeing the heading.
+bool MarkdownPagesExport::byteOrderMark() const {
+    return false;
 }
 
-void MarkdownPageWriter::addLine(QStringView line) {
-    // After a failure the writer ignores the rest; the result reports the first reason.
-    if (writer_.failed())
-        return;
-    writer_.write(line.toUtf8());
-    writer_.write(LineEnd, 2);
+QStringList MarkdownPagesExport::header(const ExportPage& page) const {
+    return {MarkdownHeading(page.source)};
+}
+
+QString MarkdownPagesExport::row(const Card& card) const {
+    // A blank line before each block quote.
+    return QString::fromLatin1(LineEnd) + MarkdownQuoteLines(card.citation).join(QLatin1String(LineEnd));
+}
+
+QString SourceMarkdownExport::SavedMessage(const QString& path, int count) {
+    return path + ExportMessageBreak() + QString::number(count) +
+           QStringLiteral("개의 인용구를 Markdown 파일로 저장했습니다!");
+}
+
+ExportedCards SourceMarkdownExport::cards() const {
+    return ExportedCards::OfSource;
+}
+
+QString SourceMarkdownExport::confirmText() const {
+    return QStringLiteral("위 출처에 해당하는 모든 자료를 Markdown 형식으로 저장합니다.");
+}
+
+QString SourceMarkdownExport::savedMessage(const QString& where, int count, int) const {
+    return SavedMessage(where, count);
+}
+
+QString ListedMarkdownExport::SavedMessage(const QString& folder, int count, int pages) {
+    return folder + ExportMessageBreak() + QString::number(count) +
+           QStringLiteral("개의 인용구를 출처별 Markdown 파일 ") + QString::number(pages) +
+           QStringLiteral("개로 저장했습니다!");
+}
+
+QString ListedMarkdownExport::FailedMessage(const QStringList& failures, const QString& folder, int count,
+                                            int pages) {
+    return QString::number(failures.size()) + QStringLiteral("개의 Markdown 파일을 저장하지 못했습니다:") +
+           QLatin1Char('\r') + failures.join(QLatin1Char('\r')) + ExportMessageBreak() +
+           SavedMessage(folder, count, pages);
+}
+
+ExportedCards ListedMarkdownExport::cards() const {
+    return ExportedCards::ListedBySource;
+}
+
+QString ListedMarkdownExport::savedMessage(const QString& where, int count, int files) const {
+    return SavedMessage(where, count, files);
+}
+
+QString ListedMarkdownExport::failedFilesMessage(const QStringList& failures, const QString& folder,
+                                                 int count, int files) const {
+    return FailedMessage(failures, folder, count, files);
 }
 
 } // namespace quotarium

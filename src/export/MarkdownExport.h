@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/util/FileWriter.h"
+#include "export/CardExport.h"
 
 #include <QString>
 #include <QStringList>
@@ -32,24 +32,51 @@ QString MarkdownHeading(QStringView source);
 // cannot end in one); an empty quotation is ">" alone.
 QStringList MarkdownQuoteLines(QStringView citation);
 
-// One page, streamed through the shared file writer: the heading when opened, each quotation after a
-// blank line. The old file stays whole until commit() succeeds.
-class MarkdownPageWriter {
+// A Markdown page of cards: "md_<source>.md" in the data folder, headed by the source, each quotation
+// a block quote after a blank line. The name is cut at a whole character to fit a file system's names.
+class MarkdownPagesExport : public CardExport {
 public:
-    MarkdownPageWriter(const QString& path, QStringView source);
+    explicit MarkdownPagesExport(const ExportContext& context);
 
-    bool open();
-    void addQuote(QStringView citation);
-    bool commit();
+    // The page of a source; a number above 1 gives the numbered twin of a name an earlier page of the
+    // run took.
+    static QString PagePath(const QString& dataDir, const QString& source, int number = 1);
 
-    FileWriteResult result() const { return writer_.result(); }
-    QString path() const { return writer_.path(); }
+    QString fileName(const ExportPage& page) const override;
+    bool byteOrderMark() const override;
+    QStringList header(const ExportPage& page) const override;
+    QString row(const Card& card) const override;
 
-private:
-    void addLine(QStringView line);
+protected:
+    const QString dataDir_;
+};
 
-    FileWriter writer_;
-    const QString heading_;
+// "이 출처의 인용구를 Markdown으로 저장하기 (MD)": every card of one confirmed source as one page, named
+// and headed by the confirmed source.
+class SourceMarkdownExport : public MarkdownPagesExport {
+public:
+    using MarkdownPagesExport::MarkdownPagesExport;
+
+    static QString SavedMessage(const QString& path, int count);
+
+    ExportedCards cards() const override;
+    QString confirmText() const override;
+    QString savedMessage(const QString& where, int count, int files) const override;
+};
+
+// "보이는 인용구를 출처별 Markdown으로 저장하기 (MD)": the cards the list shows, one page per source; two
+// sources that clean to one name in one run get numbered pages, so no page of the run replaces another.
+class ListedMarkdownExport : public MarkdownPagesExport {
+public:
+    using MarkdownPagesExport::MarkdownPagesExport;
+
+    static QString SavedMessage(const QString& folder, int count, int pages);
+    static QString FailedMessage(const QStringList& failures, const QString& folder, int count, int pages);
+
+    ExportedCards cards() const override;
+    QString savedMessage(const QString& where, int count, int files) const override;
+    QString failedFilesMessage(const QStringList& failures, const QString& folder, int count,
+                               int files) const override;
 };
 
 } // namespace quotarium

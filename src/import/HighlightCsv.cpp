@@ -201,4 +201,10 @@ HighlightReadResult ReadHighlightCsv(QByteArrayView bytes) {
     return result;
 }
 
+const CardReader HighlightCsvReader{
+    .caption = u"CSV 가져오기",
+    .fileFilter = u"하이라이트 CSV|*.csv",
+    .read = [](const QString& path, PasteSplit) { return ReadHighlightFile(path, &ReadHighlightCsv); },
+};
+
 } // namespace quotarium

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "import/CardReader.h"
 #include "import/HighlightEntry.h"
 
 #include <QByteArrayView>
@@ -52,5 +53,8 @@ private:
 // inside its last row before all the columns (cut off: that row is marked maybe cut), and text after
 // a closing quote.
 HighlightReadResult ReadHighlightCsv(QByteArrayView bytes);
+
+// "CSV 가져오기": a highlight CSV picked in the open dialog.
+extern const CardReader HighlightCsvReader;
 
 } // namespace quotarium

@@ -329,4 +329,10 @@ HighlightReadResult ReadKindleClippings(QByteArrayView bytes) {
     return ClippingsReader(bytes).read();
 }
 
+const CardReader KindleClippingsReader{
+    .caption = u"Kindle 하이라이트 가져오기",
+    .fileFilter = u"Kindle My Clippings|*.txt",
+    .read = [](const QString& path, PasteSplit) { return ReadHighlightFile(path, &ReadKindleClippings); },
+};
+
 } // namespace quotarium

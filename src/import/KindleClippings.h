@@ -1,5 +1,6 @@
 #pragma once
 
+#include "import/CardReader.h"
 #include "import/HighlightEntry.h"
 #include "import/ResizedHighlights.h"
 
@@ -30,5 +31,8 @@ namespace quotarium {
 // Of the highlights of one book whose locations meet and whose texts overlap, only the longest is kept;
 // the others are marked superseded.
 HighlightReadResult ReadKindleClippings(QByteArrayView bytes);
+
+// "Kindle 하이라이트 가져오기": a "My Clippings.txt" picked in the open dialog.
+extern const CardReader KindleClippingsReader;
 
 } // namespace quotarium

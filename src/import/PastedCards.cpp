@@ -106,4 +106,18 @@ QList<HighlightEntry> SplitPastedCards(QStringView pasted, PasteSplit split) {
     return cards;
 }
 
+const CardReader PastedCardsReader{
+    .input = CardReader::Input::Clipboard,
+    .caption = u"클립보드에서 여러 장 붙여넣기",
+    .offersSplit = true,
+    .noteLabel = u"뺀 줄: ",
+    .read =
+        [](const QString& text, PasteSplit split) {
+            HighlightReadResult result;
+            result.ok = true;
+            result.entries = SplitPastedCards(text, split);
+            return result;
+        },
+};
+
 } // namespace quotarium

@@ -1,16 +1,11 @@
 #pragma once
 
+#include "import/CardReader.h"
 #include "import/HighlightEntry.h"
 
 #include <QStringView>
 
 namespace quotarium {
-
-// How pasted text is cut into cards.
-enum class PasteSplit {
-    BlankLines, // a card is the lines between two blank lines, joined with line breaks
-    EveryLine,  // every non-empty line is a card
-};
 
 // What a store app's copy adds after the passage, line by line.
 enum class TrailerKind {
@@ -36,5 +31,9 @@ Trailer RecogniseTrailer(QStringView line);
 // typed for all. Texts are composed (NFC) before anything is recognised, and cleaned (trimmed). Always
 // succeeds; an empty text gives no cards.
 QList<HighlightEntry> SplitPastedCards(QStringView text, PasteSplit split);
+
+// "클립보드에서 여러 장 붙여넣기": the clipboard's text, cut as the user chooses in the preview; what was
+// taken off a card is shown as such.
+extern const CardReader PastedCardsReader;
 
 } // namespace quotarium

@@ -1,6 +1,7 @@
 #include "store/CardHistory.h"
 
 #include "store/CardColumns.h"
+#include "store/Schema.h"
 
 #include <QDateTime>
 
@@ -30,37 +31,26 @@ qint64 CardHistory::now() const {
 }
 
 bool CardHistory::ensureTables() {
-    static const char* const tables[] = {
-        "CREATE TABLE IF NOT EXISTS card_history (step INTEGER PRIMARY KEY AUTOINCREMENT, action INTEGER NOT "
-        "NULL, done INTEGER NOT NULL, added_from INTEGER, added_to INTEGER, removed_from INTEGER, removed_to "
-        "INTEGER, made_at INTEGER NOT NULL)",
-        "CREATE TABLE IF NOT EXISTS card_history_cards (step INTEGER NOT NULL, idx INTEGER NOT NULL, "
-        "citation TEXT, source TEXT, PRIMARY KEY (step, idx)) WITHOUT ROWID",
-        "CREATE TABLE IF NOT EXISTS card_trash (idx INTEGER PRIMARY KEY, citation TEXT, source TEXT, "
-        "deleted_at INTEGER NOT NULL, step INTEGER)",
-        "CREATE TABLE IF NOT EXISTS card_history_keys (step INTEGER NOT NULL, kind INTEGER NOT NULL, "
-        "key_from "
-        "INTEGER NOT NULL, key_to INTEGER NOT NULL, PRIMARY KEY (step, kind, key_from)) WITHOUT ROWID",
-    };
-    {
+    const auto present = [this] {
         SqliteStatement find(db_,
                              "SELECT count(*) FROM sqlite_master WHERE type = 'table' AND name IN "
                              "('card_history', 'card_history_cards', 'card_trash', 'card_history_keys')");
-        if (find.step() == SqliteStatement::Step::Row && find.columnInt64(0) == qint64(std::size(tables))) {
-            ready_ = true;
-            return true;
-        }
+        return find.step() == SqliteStatement::Step::Row && find.columnInt64(0) == 4;
+    };
+    if (present()) {
+        ready_ = true;
+        return true;
     }
-    SqliteTransaction transaction(db_);
-    for (const char* sql : tables) {
-        if (!transaction.isActive() || !db_.execute(sql)) {
-            error_ = db_.errorText();
-            return false;
-        }
+    // The tables come with the file's layout.
+    const SchemaResult schema = MigrateSchema(db_);
+    if (schema.state == SchemaResult::State::Failed) {
+        error_ = schema.error;
+        return false;
     }
-    ready_ = transaction.commit();
+    ready_ = present();
     if (!ready_)
-        error_ = db_.errorText();
+        error_ = QStringLiteral("the history tables are missing from the card file (layout version %1)")
+                     .arg(schema.version);
     return ready_;
 }
 

@@ -12,7 +12,8 @@
 namespace quotarium {
 
 // The history of changes to the cards (for undo and redo) and the trash, kept in the card file in
-// tables of their own, so that both outlive the program's run. They are plain tables with plain
+// tables of their own (made by the layout's first step, see Schema), so that both outlive the
+// program's run. They are plain tables with plain
 // columns: other programs that open the file may read or ignore them, and `contents` stays as it was.
 //
 // - `card_history`: one row per step, newest last.
@@ -57,7 +58,8 @@ public:
 
     explicit CardHistory(SqliteConnection& db);
 
-    // Makes the tables when the file lacks them; false when they cannot be made (a read-only file).
+    // Brings a file that lacks the tables to the program's layout (Schema), which makes them; false
+    // when they cannot be made (a read-only file, a newer program's file).
     bool ensureTables();
     bool ready() const { return ready_; }
 

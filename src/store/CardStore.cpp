@@ -1,5 +1,6 @@
 #include "store/CardStore.h"
 
+#include "store/Schema.h"
 #include "store/Statements.h"
 
 namespace quotarium {
@@ -16,7 +17,6 @@ const QString CardStore::RenameSourceInListFailed =
 const QString CardStore::ClearSourceRowsFailed = QStringLiteral("Error : 출처 목록을 비우지 못했습니다!");
 const QString CardStore::EmptyCardsFailed = QStringLiteral("Error : 인용구 목록을 비우지 못했습니다!");
 const QString CardStore::EmptySourcesFailed = ClearSourceRowsFailed;
-const char* const CardStore::KeyIndexName = "contents_keys";
 const QString CardStore::NoCardSelected = QStringLiteral("인용구를 선택하지 않았습니다!");
 const QString CardStore::NoSourceSelected = QStringLiteral("출처를 선택하지 않았습니다!");
 
@@ -39,8 +39,7 @@ CardStore::CardStore(const QString& databaseFile, QObject* parent)
     displaySet_.contents().setStartRow(TableView::Start::Last);
     for (TableView* view : {&displaySet_.contents(), &displaySet_.sources()})
         connect(view, &TableView::aboutToRefresh, this, &CardStore::followOutsideChanges);
-    displaySet_.contents().setIndexedSearch(
-        [this](const QString& pattern) { return searchIndex_.find(pattern); });
+    displaySet_.contents().setIndexedSearch([this](const QString& pattern) { return findIndexed(pattern); });
     // The index's own commits in the background are not another program's writes.
     connect(&searchIndex_, &SearchIndexKeeper::indexWritten, this,
             [this](qint64 before, qint64 after, unsigned fileBefore, unsigned fileAfter) {
@@ -61,16 +60,31 @@ std::optional<QString> CardStore::OpenCardStore() {
     }
     if (!workingSet_.connection().isOpen())
         return QStringLiteral("Database connection error !");
-    ensureKeyIndex();
-    // The history and the trash come with the first start over a file; a file that cannot take them
-    // now (read-only, or another program is writing: the start does not wait) gets them before its
-    // first change. Old cards leave the trash at every start.
-    workingSet_.connection().setWaitWhenBusy(false);
-    if (history_.ensureTables())
+    // The tables and the index of the program's layout come with the first start over a file; a file
+    // that cannot take them now (read-only, or another program is writing: the start does not wait)
+    // is read without them and gets them before its first change. Old cards leave the trash at every
+    // start.
+    SqliteConnection& db = workingSet_.connection();
+    db.setWaitWhenBusy(false);
+    fileIsNewer_ = MigrateSchema(db).state == SchemaResult::State::Unknown;
+    if (!fileIsNewer_ && history_.ensureTables())
         history_.purgeTrash();
-    workingSet_.connection().setWaitWhenBusy(true);
+    db.setWaitWhenBusy(true);
+    // A file of a layout this program does not know is only read: nothing sent through either
+    // connection can change it, and the search index is neither made nor kept in it.
+    const SqliteConnection::Mode mode =
+        fileIsNewer_ ? SqliteConnection::Mode::ReadExisting : SqliteConnection::Mode::ReadWrite;
+    if (fileIsNewer_) {
+        if (!workingSet_.connectTo(databaseFile_, mode)) {
+            error_ = workingSet_.connection().errorText();
+            return QStringLiteral("Error : DB Connection");
+        }
+        // Only looks whether the history is there, for the trash and the undo items to read it.
+        history_.ensureTables();
+    }
 
-    if (!displaySet_.connection().isOpen() && !displaySet_.connectTo(databaseFile_)) {
+    if ((!displaySet_.connection().isOpen() || displaySet_.mode() != mode) &&
+        !displaySet_.connectTo(databaseFile_, mode)) {
         error_ = displaySet_.connection().errorText();
         return QStringLiteral("Error : sources DB Connection");
     }
@@ -93,23 +107,15 @@ std::optional<QString> CardStore::OpenCardStore() {
     }
     dataVersion_ = workingSet_.connection().dataVersion();
     fullReadVersion_ = workingSet_.connection().fileVersion();
-    searchIndex_.startSoon();
+    if (!fileIsNewer_)
+        searchIndex_.startSoon();
     return std::nullopt;
 }
 
-void CardStore::ensureKeyIndex() {
-    SqliteConnection& db = workingSet_.connection();
-    SqliteStatement find(db, "SELECT 1 FROM sqlite_master WHERE type = 'index' AND name = ?1");
-    find.bindText(1, QString::fromLatin1(KeyIndexName));
-    if (find.step() != SqliteStatement::Step::Done)
-        return;
-    // Made once per file. A file that cannot be written now (read-only, or another program is
-    // writing) is read without it, and the start does not wait for the other program.
-    db.setWaitWhenBusy(false);
-    SqliteStatement create(
-        db, (QByteArray("CREATE INDEX IF NOT EXISTS ") + KeyIndexName + " ON contents(idx)").constData());
-    create.run();
-    db.setWaitWhenBusy(true);
+std::optional<std::vector<qint64>> CardStore::findIndexed(const QString& likePattern) {
+    if (fileIsNewer_)
+        return std::nullopt;
+    return searchIndex_.find(likePattern);
 }
 
 void CardStore::noteCard(qint64 idx, qint64 countDelta) {

@@ -33,9 +33,6 @@ public:
     static const QString ClearSourceRowsFailed;
     static const QString EmptyCardsFailed;
     static const QString EmptySourcesFailed;
-    // The index the store adds to a file that lacks it. It holds the card keys only and changes no
-    // table, so other programs that open the file are not affected.
-    static const char* const KeyIndexName;
     // Shown by every command that needs a selected card or source and finds none.
     static const QString NoCardSelected;
     static const QString NoSourceSelected;
@@ -50,6 +47,13 @@ public:
 
     // Opens the store; on failure returns the one message the user sees before the program ends.
     std::optional<QString> OpenCardStore();
+    // The open file is of a layout this program does not know (a newer version's): it is open for
+    // reading only, every change fails, and nothing is written to it.
+    bool fileIsNewer() const { return fileIsNewer_; }
+
+    // The keys of the cards the search's LIKE pattern lets through, from the search index; nothing when
+    // the table must be read for them.
+    std::optional<std::vector<qint64>> findIndexed(const QString& likePattern);
 
     void RefreshLists();
     void ShowLastCard();
@@ -129,12 +133,11 @@ private:
     // A list is about to be read again on its own (a search, all cards shown again): when another
     // program has written meanwhile, every view and the counts follow in the same refresh.
     void followOutsideChanges();
-    // The narrow index over the card keys, so that counting and walking the keys read no quotations.
-    void ensureKeyIndex();
     qint64 dataVersion_ = -1;
     // The file's version when the views were last read in full.
     unsigned fullReadVersion_ = 0;
     bool following_ = false;
+    bool fileIsNewer_ = false;
 
     QString databaseFile_;
     TdmQuotarium displaySet_;

@@ -63,7 +63,7 @@ bool SqliteConnection::open(const QString& databaseFile, Mode mode) {
     sqlite3_create_function_v2(db_, "collect_int64s", 2, SQLITE_UTF8 | SQLITE_DIRECTONLY, nullptr, nullptr,
                                collectInt64Step, collectInt64Final, nullptr);
     // A second running copy of the program must not make a command fail at once.
-    sqlite3_busy_timeout(db_, mode == Mode::ReadWrite ? BusyTimeoutMs : 0);
+    sqlite3_busy_timeout(db_, mode == Mode::ReadExistingWithoutWaiting ? 0 : BusyTimeoutMs);
     // Touching the schema makes the engine open the file for real, so a missing folder or an
     // unreadable file fails here and not at the first statement.
     if (!execute("PRAGMA encoding = 'UTF-8'") || !execute("PRAGMA synchronous = FULL") ||
@@ -74,6 +74,10 @@ bool SqliteConnection::open(const QString& databaseFile, Mode mode) {
         return false;
     }
     return true;
+}
+
+bool SqliteConnection::isReadOnly() const {
+    return db_ && sqlite3_db_readonly(db_, "main") == 1;
 }
 
 void SqliteConnection::close() {

@@ -21,6 +21,9 @@ public:
 
     enum class Mode {
         ReadWrite, // made when missing; waits BusyTimeoutMs for another program's lock
+        // Only an existing file, only for reading, waiting for a lock as ReadWrite does: nothing sent
+        // through the connection can change the file.
+        ReadExisting,
         // Only an existing file, only for reading, and never waiting for a lock: for a second reader
         // beside a connection that holds a read transaction, which a writer waiting to commit would
         // otherwise wait for in turn.
@@ -29,6 +32,8 @@ public:
     bool open(const QString& databaseFile, Mode mode = Mode::ReadWrite);
     void close();
     bool isOpen() const { return db_ != nullptr; }
+    // Opened for reading only: by its mode, or because the file or its folder cannot be written.
+    bool isReadOnly() const;
     const QString& fileName() const { return fileName_; }
 
     // Runs statements without parameters (pragmas, VACUUM).

@@ -25,9 +25,10 @@ TdmQuotarium::~TdmQuotarium() {
     disconnect();
 }
 
-bool TdmQuotarium::connectTo(const QString& databaseFile) {
+bool TdmQuotarium::connectTo(const QString& databaseFile, SqliteConnection::Mode mode) {
     disconnect();
-    if (!connection_.open(databaseFile))
+    mode_ = mode;
+    if (!connection_.open(databaseFile, mode))
         return false;
     RegisterSearchFunctions(connection_);
     return true;

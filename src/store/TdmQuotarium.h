@@ -25,11 +25,15 @@ public:
 
     // Opens the connection to the file, closing the views and an open connection
     // first.
-    bool connectTo(const QString& databaseFile);
+    bool connectTo(const QString& databaseFile,
+                   SqliteConnection::Mode mode = SqliteConnection::Mode::ReadWrite);
+    // The mode of the last connectTo.
+    SqliteConnection::Mode mode() const { return mode_; }
     void disconnect();
 
 private:
     SqliteConnection connection_;
+    SqliteConnection::Mode mode_ = SqliteConnection::Mode::ReadWrite;
     const std::unique_ptr<TableView> sources_;
     const std::unique_ptr<TableView> contents_;
 };

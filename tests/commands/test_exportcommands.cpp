@@ -1,11 +1,11 @@
 #include "app/ProgramPaths.h"
 #include "app/SettingsRecord.h"
 #include "app/util/FileWriter.h"
-#include "commands/ExportCommands.h"
-#include "export/ExportPages.h"
 #include "commands/CardCommands.h"
-#include "store/CardStore.h"
+#include "commands/ExportCommands.h"
 #include "commands/SearchCommands.h"
+#include "export/ExportPages.h"
+#include "store/CardStore.h"
 #include "support/FakeScreen.h"
 #include "support/ScratchMount.h"
 #include "support/StoreFixture.h"
@@ -87,6 +87,7 @@ struct Fixture : StoreFixture {
             e.confirmed = true;
         };
     }
+    QString data(const QString& name) const { return paths.dataDir + u'/' + name; }
     QStringList shellRequests() const {
         QStringList out;
         for (const QString& line : screen.log)
@@ -96,6 +97,45 @@ struct Fixture : StoreFixture {
         return out;
     }
 };
+// An export of the test's own, to show what the one body takes from an export: its files are named
+// by the source in lower case, the kind of run and the number, and hold no byte-order mark; a header
+// that names the page and the search, a line for each card, a footer.
+template <ExportedCards kind, AfterExport afterIt> class TestExport : public CardExport {
+public:
+    explicit TestExport(const ExportContext& context)
+        : dataDir_(context.paths.dataDir)
+        , search_(context.searchText) {}
+    ExportedCards cards() const override { return kind; }
+    QString confirmText() const override { return u"무엇을 내보낼까요?"_qs; }
+    QString confirmCaption() const override { return u"내보내기"_qs; }
+    QString fileName(const ExportPage& page) const override {
+        return dataDir_ + u"/t_"_qs + page.source.toLower() + (page.empty ? u"_none_"_qs : u"_"_qs) +
+               QString::number(page.number) + u".t"_qs;
+    }
+    bool byteOrderMark() const override { return false; }
+    QStringList header(const ExportPage& page) const override {
+        return {u"head "_qs + page.source, u"search "_qs + search_};
+    }
+    QString row(const Card& card) const override {
+        return QString::number(card.idx) + u": "_qs + card.citation;
+    }
+    QStringList footer() const override { return {u"foot"_qs}; }
+    AfterExport after() const override { return afterIt; }
+    QString savedMessage(const QString& where, int count, int files) const override {
+        return where + u' ' + QString::number(count) + u'/' + QString::number(files);
+    }
+
+private:
+    const QString dataDir_;
+    const QString search_;
+};
+
+QByteArray linesOf(const QStringList& lines) {
+    QByteArray bytes;
+    for (const QString& line : lines)
+        bytes += line.toUtf8() + "\r\n";
+    return bytes;
+}
 } // namespace
 
 class TestExportCommands : public QObject {
@@ -124,6 +164,7 @@ private slots:
     void unreadableCardsWriteNothing_data();
     void unreadableCardsWriteNothing();
     void footerAndFolders();
+    void anyExportRunsThroughTheOneBody();
 };
 
 // The page of the listed cards: the heading with the search box text, the cards the list shows in idx
@@ -278,7 +319,7 @@ void TestExportCommands::withoutSelectionTheClipboardIsOffered() {
     QCOMPARE(offered, u"Bacon"_qs);
     const QString file = f.dir.filePath(u"data/list_Bacon.txt"_qs);
     QCOMPARE(f.screen.log, (QStringList{u"message:"_qs + NoCard, u"lineInput"_qs,
-                                        u"message:"_qs + ExportCommands::TextSavedMessage(file, 2)}));
+                                        u"message:"_qs + TextListExport::SavedMessage(file, 2)}));
     QCOMPARE(f.screen.clipboard, u"Bacon"_qs);
 }
 
@@ -473,7 +514,7 @@ void TestExportCommands::fileNames() {
     const QString path = program + u"/data/"_qs + file;
     QCOMPARE(QDir(program + u"/data"_qs).entryList({u"list_*"_qs}, QDir::Files), QStringList{file});
     QCOMPARE(readAll(path), Bom + (u"인용구 / "_qs + source + u"\r\n"_qs).toUtf8());
-    QCOMPARE(f.screen.entries(u"message:"_qs), QStringList{ExportCommands::TextSavedMessage(path, 1)});
+    QCOMPARE(f.screen.entries(u"message:"_qs), QStringList{TextListExport::SavedMessage(path, 1)});
 }
 
 // A file that cannot be written: the error box names it, and nothing follows — no message, no
@@ -592,6 +633,64 @@ void TestExportCommands::footerAndFolders() {
     QCOMPARE(f.screen.log, (QStringList{u"textEditor:"_qs + f.dir.filePath(u"data/quotarium_foot.txt"_qs),
                                         u"openQuiet:"_qs + f.dir.filePath(u"data"_qs),
                                         u"openQuiet:"_qs + f.dir.filePath(u"images"_qs)}));
+}
+
+// Whatever an export writes goes through the one body: the cards it asks for, the source dialog's texts,
+// its file names, its lines, and what follows.
+void TestExportCommands::anyExportRunsThroughTheOneBody() {
+    Fixture f;
+    QVERIFY(f.open(SixCards));
+    QStringList asked;
+    f.screen.onLineInput = [&asked](LineInputExchange& e) {
+        asked << e.description + u'|' + e.okCaption;
+        e.text = asked.size() == 1 ? u"Bacon"_qs : u"없는 출처"_qs;
+        e.confirmed = true;
+    };
+
+    // The listed cards, the selection kept, the message.
+    f.search(u"bacon"_qs);
+    f.select(1);
+    f.screen.log.clear();
+    f.exports->run(&MakeExport<TestExport<ExportedCards::Listed, AfterExport::ShowMessage>>);
+    const QString listed = f.data(u"t__1.t"_qs);
+    QCOMPARE(readAll(listed), linesOf({u"head "_qs, u"search bacon"_qs, u"2: "_qs + SixCards[1].first,
+                                       u"4: "_qs + SixCards[3].first, u"5: "_qs + SixCards[4].first,
+                                       u"6: it's"_qs, u"foot"_qs}));
+    QCOMPARE(f.screen.log, QStringList{u"message:"_qs + listed + u" 4/1"_qs});
+    QCOMPARE(f.selectedRow(), 1);
+
+    // The cards of a confirmed source, then the text editor.
+    f.screen.search.clear();
+    f.screen.log.clear();
+    f.exports->run(&MakeExport<TestExport<ExportedCards::OfSource, AfterExport::OpenInTextEditor>>);
+    QCOMPARE(asked, QStringList{u"무엇을 내보낼까요?|내보내기"_qs});
+    const QString ofSource = f.data(u"t_bacon_1.t"_qs);
+    QCOMPARE(readAll(ofSource), linesOf({u"head Bacon"_qs, u"search "_qs, u"2: "_qs + SixCards[1].first,
+                                         u"6: it's"_qs, u"foot"_qs}));
+    QCOMPARE(f.screen.log.mid(2), (QStringList{u"lineInput"_qs, u"textEditor:"_qs + ofSource}));
+
+    // A source without cards: the file is named as the export names an empty one; then the browser.
+    f.screen.log.clear();
+    f.exports->run(&MakeExport<TestExport<ExportedCards::OfSource, AfterExport::OpenInBrowser>>);
+    const QString none = f.data(u"t_없는 출처_none_1.t"_qs);
+    QCOMPARE(readAll(none), linesOf({u"head 없는 출처"_qs, u"search "_qs, u"foot"_qs}));
+    QCOMPARE(f.screen.log.last(), u"open:"_qs + none);
+
+    // A file for each source of the listed cards; a name an earlier file took is numbered.
+    SearchCommands(*f.store, f.screen).showAllCards();
+    f.screen.log.clear();
+    f.exports->run(&MakeExport<TestExport<ExportedCards::ListedBySource, AfterExport::ShowMessage>>);
+    QCOMPARE(readAll(f.data(u"t_고린도전서_1.t"_qs)),
+             linesOf({u"head 고린도전서"_qs, u"search "_qs, u"1: 사랑은 오래 참고"_qs,
+                      u"3: "_qs + SixCards[2].first, u"foot"_qs}));
+    QCOMPARE(
+        readAll(f.data(u"t_bacon_1.t"_qs)),
+        linesOf({u"head Bacon"_qs, u"search "_qs, u"2: "_qs + SixCards[1].first, u"6: it's"_qs, u"foot"_qs}));
+    QCOMPARE(readAll(f.data(u"t_bacon_2.t"_qs)),
+             linesOf({u"head bacon"_qs, u"search "_qs, u"4: "_qs + SixCards[3].first, u"foot"_qs}));
+    QCOMPARE(readAll(f.data(u"t_bacon _1.t"_qs)),
+             linesOf({u"head Bacon "_qs, u"search "_qs, u"5: "_qs + SixCards[4].first, u"foot"_qs}));
+    QCOMPARE(f.screen.log, QStringList{u"message:"_qs + f.paths.dataDir + u" 6/4"_qs});
 }
 
 QTEST_GUILESS_MAIN(TestExportCommands)

@@ -1,5 +1,9 @@
 #include "app/ProgramPaths.h"
 #include "commands/HighlightImportCommand.h"
+#include "import/HighlightCsv.h"
+#include "import/KOReaderFiles.h"
+#include "import/KindleClippings.h"
+#include "import/PastedCards.h"
 #include "store/CardStore.h"
 #include "support/FakeScreen.h"
 #include "support/StoreFixture.h"
@@ -12,11 +16,10 @@
 
 using namespace quotarium;
 
-Q_DECLARE_METATYPE(quotarium::HighlightImportCommand::Format)
+Q_DECLARE_METATYPE(const quotarium::CardReader*)
 
 namespace {
 using Cards = QList<std::pair<QString, QString>>;
-using Format = HighlightImportCommand::Format;
 
 const QByteArray Separator("==========\r\n");
 
@@ -60,6 +63,69 @@ QStringList Rows(const QList<HighlightImportRow>& rows) {
     return out;
 }
 
+QStringList Details(const QList<HighlightImportRow>& rows) {
+    QStringList out;
+    for (const HighlightImportRow& row : rows)
+        out << row.details;
+    return out;
+}
+
+// Readers of the test's own, one of each input, to show what the command takes from a reader.
+// A file of lines "citation|source|note"; a file it cannot open is named with a reason of its own.
+HighlightReadResult ReadLines(const QString& path, PasteSplit) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return HighlightReadResult::failure(u"줄 파일을 열 수 없습니다: "_qs + path);
+    HighlightReadResult result;
+    for (const QString& line : QString::fromUtf8(file.readAll()).split(u'\n', Qt::SkipEmptyParts)) {
+        HighlightEntry entry;
+        entry.card.citation = line.section(u'|', 0, 0);
+        entry.card.source = line.section(u'|', 1, 1);
+        entry.note = line.section(u'|', 2, 2);
+        result.entries << entry;
+    }
+    if (result.entries.size() > 1)
+        result.warnings << u"줄이 여럿입니다"_qs;
+    result.ok = true;
+    return result;
+}
+const CardReader LinesReader{.caption = u"줄 가져오기", .fileFilter = u"줄 파일|*.lines", .read = &ReadLines};
+
+// The names of the files in a folder, each a card of the source "폴더".
+HighlightReadResult ReadNames(const QString& folder, PasteSplit) {
+    HighlightReadResult result;
+    for (const QString& name : QDir(folder).entryList(QDir::Files, QDir::Name)) {
+        HighlightEntry entry;
+        entry.card.citation = name;
+        entry.card.source = u"폴더"_qs;
+        result.entries << entry;
+    }
+    result.ok = true;
+    return result;
+}
+const CardReader NamesReader{
+    .input = CardReader::Input::Folder, .caption = u"이름 가져오기", .read = &ReadNames};
+
+// Text cut at ";", or at "," as well when the user asks for every line; what stood after a "#" is the
+// entry's note, shown as what was left out.
+HighlightReadResult ReadPieces(const QString& text, PasteSplit split) {
+    HighlightReadResult result;
+    const QString cut = split == PasteSplit::EveryLine ? QString(text).replace(u',', u';') : text;
+    for (const QString& piece : cut.split(u';', Qt::SkipEmptyParts)) {
+        HighlightEntry entry;
+        entry.card.citation = piece.section(u'#', 0, 0);
+        entry.note = piece.section(u'#', 1);
+        result.entries << entry;
+    }
+    result.ok = true;
+    return result;
+}
+const CardReader PiecesReader{.input = CardReader::Input::Clipboard,
+                              .caption = u"조각 가져오기",
+                              .offersSplit = true,
+                              .noteLabel = u"뺀 것: ",
+                              .read = &ReadPieces};
+
 } // namespace
 
 class TestHighlightImportCommand : public QObject {
@@ -68,13 +134,13 @@ class TestHighlightImportCommand : public QObject {
 private slots:
     // Every importer: its fixture file, the rows the preview gets, the cards stored once confirmed.
     void importsThroughThePreview_data() {
-        QTest::addColumn<Format>("format");
+        QTest::addColumn<const CardReader*>("reader");
         QTest::addColumn<QString>("name");
         QTest::addColumn<QByteArray>("bytes");
         QTest::addColumn<QStringList>("rows");
         QTest::addColumn<Cards>("stored");
         QTest::newRow("Kindle: BOM, CR LF, no author, a note, a re-sized highlight, a stored card")
-            << Format::Kindle << u"My Clippings.txt"_qs
+            << &KindleClippingsReader << u"My Clippings.txt"_qs
             << QByteArray(
                    "\xEF\xBB\xBF"
                    "책 (저자)\r\n- Your Highlight on Location 10-11 | Added on x\r\n\r\n짧은 구절 하나\r\n") +
@@ -91,7 +157,7 @@ private slots:
                            u"[ ] 사랑은 오래 참고 사랑은 온유하며|성경|1번 카드와 같음"_qs}
             << Cards{{u"짧은 구절 하나 그리고 더"_qs, u"책 (저자)"_qs}};
         QTest::newRow("KOReader sidecar: the book's folder names it, a row twice")
-            << Format::KOReader << u"Some Book.sdr/metadata.epub.lua"_qs
+            << &KOReaderFileReader << u"Some Book.sdr/metadata.epub.lua"_qs
             << QByteArray(
                    "return { annotations = { { drawer = 'lighten', text = '첫 구절이 여기에', pageno = 3 },"
                    " { drawer = 'lighten', text = '첫 구절이 여기에!', pageno = 4 } } }")
@@ -99,19 +165,19 @@ private slots:
                            u"[ ] 첫 구절이 여기에!|Some Book|1행과 같음"_qs}
             << Cards{{u"첫 구절이 여기에"_qs, u"Some Book"_qs}};
         QTest::newRow("KOReader JSON")
-            << Format::KOReader << u"export.json"_qs
+            << &KOReaderFileReader << u"export.json"_qs
             << QByteArray("{\"title\":\"T\",\"author\":\"A\",\"entries\":[{\"text\":\"j\"}]}")
             << QStringList{u"[x] j|T (A)|"_qs} << Cards{{u"j"_qs, u"T (A)"_qs}};
         QTest::newRow("KOReader Markdown")
-            << Format::KOReader << u"export.md"_qs << QByteArray("# T\n##### A\n### Page 1 @ d\nm\n")
+            << &KOReaderFileReader << u"export.md"_qs << QByteArray("# T\n##### A\n### Page 1 @ d\nm\n")
             << QStringList{u"[x] m|T (A)|"_qs} << Cards{{u"m"_qs, u"T (A)"_qs}};
         QTest::newRow("CSV with a quoted line break")
-            << Format::Csv << u"highlights.csv"_qs
+            << &HighlightCsvReader << u"highlights.csv"_qs
             << QByteArray("Highlight,Book Title,Book Author\r\n\"줄 하나\r\n줄 둘\",책,\r\n")
             << QStringList{u"[x] 줄 하나\n줄 둘|책|"_qs} << Cards{{u"줄 하나\n줄 둘"_qs, u"책"_qs}};
     }
     void importsThroughThePreview() {
-        QFETCH(Format, format);
+        QFETCH(const CardReader*, reader);
         QFETCH(QString, name);
         QFETCH(QByteArray, bytes);
         QFETCH(QStringList, rows);
@@ -122,17 +188,7 @@ private slots:
         QVERIFY(!path.isEmpty());
         f.screen.onOpenFileName = [&](const QString&, const QString&) { return path; };
         f.screen.alwaysOnTop = true;
-        switch (format) {
-        case Format::Kindle:
-            f.command->importKindle();
-            break;
-        case Format::KOReader:
-            f.command->importKOReader();
-            break;
-        case Format::Csv:
-            f.command->importCsv();
-            break;
-        }
+        f.command->run(*reader);
         QCOMPARE(Rows(f.shown), rows);
         QCOMPARE(f.added(), stored);
         QVERIFY(f.screen.cardPageSelected);
@@ -152,6 +208,95 @@ private slots:
         QCOMPARE(ReadSourceList(f.file), sources);
     }
 
+    // Whatever a reader reads goes through the one preview: the dialog, the filter and the caption are
+    // the reader's, its warnings come first, its notes follow its label.
+    void anyFileReaderRunsThroughThePreview() {
+        Fixture f;
+        QVERIFY(f.command);
+        const QString path = f.write(u"some.lines"_qs, "하나|책|덧붙인 말\n둘|책\n");
+        f.screen.onOpenFileName = [&](const QString&, const QString&) { return path; };
+        QString caption;
+        f.choose = [&caption](HighlightImportExchange& e) {
+            caption = e.caption;
+            QVERIFY(!e.offersSplit);
+            QVERIFY(!e.resplit);
+            e.confirmed = true;
+        };
+        f.screen.alwaysOnTop = true;
+        f.command->run(LinesReader);
+        QCOMPARE(f.screen.log.mid(0, 4),
+                 (QStringList{u"ontop:off"_qs, u"openDialog:"_qs + f.paths.dataDir + u":줄 파일|*.lines"_qs,
+                              u"message:"_qs + HighlightImportCommand::ReadPast + u"\n줄이 여럿입니다"_qs,
+                              u"work:"_qs + HighlightImportCommand::Marking}));
+        QCOMPARE(caption, u"줄 가져오기 - "_qs + path);
+        QCOMPARE(Rows(f.shown), (QStringList{u"[x] 하나|책|"_qs, u"[x] 둘|책|"_qs}));
+        QCOMPARE(Details(f.shown), (QStringList{u"메모: 덧붙인 말"_qs, QString()}));
+        QCOMPARE(f.added(), (Cards{{u"하나"_qs, u"책"_qs}, {u"둘"_qs, u"책"_qs}}));
+
+        // The reader's own reason when it cannot read; nothing is marked or shown.
+        f.screen.log.clear();
+        f.screen.onOpenFileName = [&](const QString&, const QString&) { return f.dir.filePath(u"없음"_qs); };
+        f.screen.alwaysOnTop = true;
+        f.command->run(LinesReader);
+        QCOMPARE(f.screen.log,
+                 (QStringList{u"ontop:off"_qs, u"openDialog:"_qs + f.paths.dataDir + u":줄 파일|*.lines"_qs,
+                              u"error:줄 파일을 열 수 없습니다: "_qs + f.dir.filePath(u"없음"_qs)}));
+
+        // A cancelled dialog reads nothing.
+        f.screen.log.clear();
+        f.screen.onOpenFileName = [](const QString&, const QString&) { return QString(); };
+        f.screen.alwaysOnTop = true;
+        f.command->run(LinesReader);
+        QCOMPARE(f.screen.log.size(), 2);
+    }
+
+    void anyFolderReaderRunsThroughThePreview() {
+        Fixture f;
+        QVERIFY(f.command);
+        f.write(u"names/나"_qs, "x");
+        f.write(u"names/가"_qs, "x");
+        const QString folder = f.dir.filePath(u"names"_qs);
+        f.screen.onFolderName = [&](const QString&) { return folder; };
+        QString caption;
+        f.choose = [&caption](HighlightImportExchange& e) {
+            caption = e.caption;
+            e.confirmed = true;
+        };
+        f.screen.alwaysOnTop = true;
+        f.command->run(NamesReader);
+        QCOMPARE(f.screen.log.mid(0, 2),
+                 (QStringList{u"ontop:off"_qs, u"folderDialog:"_qs + f.paths.dataDir}));
+        QVERIFY(f.screen.log.filter(u"openDialog:"_qs).isEmpty());
+        QCOMPARE(caption, u"이름 가져오기 - "_qs + folder);
+        QCOMPARE(f.added(), (Cards{{u"가"_qs, u"폴더"_qs}, {u"나"_qs, u"폴더"_qs}}));
+    }
+
+    // A reader of the clipboard that offers the split choice is read again for each choice, and its
+    // notes are shown under its own label.
+    void aReaderThatOffersTheSplitIsReadForEachChoice() {
+        Fixture f;
+        QVERIFY(f.command);
+        f.screen.clipboard = u"가, 나#뒤;다"_qs;
+        QList<HighlightImportRow> everyLine;
+        QList<HighlightImportRow> blankLines;
+        f.choose = [&](HighlightImportExchange& e) {
+            QCOMPARE(e.caption, u"조각 가져오기"_qs);
+            QVERIFY(e.offersSplit);
+            everyLine = e.resplit(true).value();
+            blankLines = e.resplit(false).value();
+        };
+        f.command->run(PiecesReader);
+        QVERIFY(f.screen.log.filter(u"Dialog:"_qs).isEmpty());
+        QCOMPARE(Rows(f.shown), (QStringList{u"[x] 가, 나||"_qs, u"[x] 다||"_qs}));
+        QCOMPARE(Details(f.shown), (QStringList{u"뺀 것: 뒤"_qs, QString()}));
+        QCOMPARE(Rows(everyLine), (QStringList{u"[x] 가||"_qs, u"[x]  나||"_qs, u"[x] 다||"_qs}));
+        QCOMPARE(Details(everyLine), (QStringList{QString(), u"뺀 것: 뒤"_qs, QString()}));
+        QCOMPARE(Rows(blankLines), Rows(f.shown));
+        // Each reading is marked against the stored cards again.
+        QCOMPARE(f.screen.log.filter(u"work:"_qs).size(), 3);
+        QVERIFY(f.added().isEmpty());
+    }
+
     // The rows as the user left them: a source edited, a duplicate ticked after all.
     void storesTheRowsAsEdited() {
         Fixture f;
@@ -165,7 +310,7 @@ private slots:
             e.rows[2].checked = true;
             e.confirmed = true;
         };
-        f.command->importCsv();
+        f.command->run(HighlightCsvReader);
         QCOMPARE(f.added(),
                  (Cards{{u"a"_qs, u"고친 출처"_qs}, {u"사랑은 오래 참고 사랑은 온유하며"_qs, u"T"_qs}}));
     }
@@ -176,7 +321,7 @@ private slots:
         const QString path = f.write(u"h.csv"_qs, "Highlight\na\n");
         f.screen.onOpenFileName = [&](const QString&, const QString&) { return path; };
         f.choose = [](HighlightImportExchange&) {};
-        f.command->importCsv();
+        f.command->run(HighlightCsvReader);
         QCOMPARE(f.shown.size(), 1);
         QVERIFY(f.added().isEmpty());
         QVERIFY(f.screen.entries(u"message:"_qs).isEmpty());
@@ -187,14 +332,14 @@ private slots:
         QVERIFY(f.command);
         const QString path = f.write(u"My Clippings.txt"_qs, "just some text\n");
         f.screen.onOpenFileName = [&](const QString&, const QString&) { return path; };
-        f.command->importKindle();
+        f.command->run(KindleClippingsReader);
         QVERIFY(!f.screen.log.contains(u"highlightImport"_qs));
         QCOMPARE(f.screen.entries(u"error:"_qs).size(), 1);
         QVERIFY(f.screen.entries(u"error:"_qs).first().contains(u"My Clippings.txt"_qs));
         f.screen.onOpenFileName = [&](const QString&, const QString&) {
             return f.dir.filePath(u"missing"_qs);
         };
-        f.command->importCsv();
+        f.command->run(HighlightCsvReader);
         QCOMPARE(f.screen.entries(u"error:"_qs).size(), 2);
         QVERIFY(f.added().isEmpty());
     }
@@ -210,7 +355,7 @@ private slots:
                 "return { annotations = { { pos0 = 'x', text = 'old' } } }");
         f.write(u"books/broken.sdr/metadata.epub.lua"_qs, "return { os.exit() }");
         f.screen.onFolderName = [&](const QString&) { return f.dir.filePath(u"books"_qs); };
-        f.command->importKOReaderFolder();
+        f.command->run(KOReaderFolderReader);
         QCOMPARE(f.screen.log.filter(u"folderDialog:"_qs),
                  (QStringList{u"folderDialog:"_qs + f.paths.dataDir}));
         QCOMPARE(Rows(f.shown), (QStringList{u"[x] b|B|"_qs, u"[x] a|제목|"_qs}));
@@ -222,7 +367,7 @@ private slots:
         QVERIFY(f.command);
         QVERIFY(QDir(f.dir.path()).mkpath(u"empty"_qs));
         f.screen.onFolderName = [&](const QString&) { return f.dir.filePath(u"empty"_qs); };
-        f.command->importKOReaderFolder();
+        f.command->run(KOReaderFolderReader);
         QCOMPARE(f.screen.entries(u"error:"_qs).size(), 1);
         QVERIFY(f.screen.entries(u"error:"_qs).first().contains(u"metadata.*.lua"_qs));
     }
@@ -233,12 +378,12 @@ private slots:
         QVERIFY(f.command);
         QString path = f.write(u"export.md"_qs, "# T\n### Page 22 @ d\ntext\n\n---\nnote\n");
         f.screen.onOpenFileName = [&](const QString&, const QString&) { return path; };
-        f.command->importKOReader();
+        f.command->run(KOReaderFileReader);
         QCOMPARE(f.shown.size(), 1);
         QCOMPARE(f.shown[0].details, u"p. 22 · 메모: note"_qs);
         path = f.write(u"My Clippings.txt"_qs,
                        "B\r\n- Your Highlight on Location 10-11 | Added on x\r\n\r\nk\r\n" + Separator);
-        f.command->importKindle();
+        f.command->run(KindleClippingsReader);
         QCOMPARE(f.shown.size(), 1);
         QCOMPARE(f.shown[0].details, u"위치 10-11"_qs);
     }
@@ -250,7 +395,7 @@ private slots:
         const QString path =
             f.write(u"export.json"_qs, "{\"title\":\"T\\ud800\",\"entries\":[{\"text\":\"a\\udc00b\"}]}");
         f.screen.onOpenFileName = [&](const QString&, const QString&) { return path; };
-        f.command->importKOReader();
+        f.command->run(KOReaderFileReader);
         QCOMPARE(Rows(f.shown), QStringList{u"[x] a\uFFFDb|T\uFFFD|"_qs});
         QCOMPARE(f.added(), (Cards{{f.shown[0].card.citation, f.shown[0].card.source}}));
     }
@@ -273,7 +418,7 @@ private slots:
                     row.card.source = u"모두의 출처"_qs;
             e.confirmed = true;
         };
-        f.command->pasteMany();
+        f.command->run(PastedCardsReader);
         QCOMPARE(
             Rows(f.shown),
             (QStringList{u"[x] 첫 구절\n둘째 줄|책|"_qs,
@@ -303,14 +448,14 @@ private slots:
     // A file of another program too large to read (a 2 GB file chosen by mistake) is refused with its
     // name before anything of it is read; a sparse file, so the test costs no disk.
     void fileTooLargeIsRefused_data() {
-        QTest::addColumn<Format>("format");
+        QTest::addColumn<const CardReader*>("reader");
         QTest::addColumn<QString>("name");
-        QTest::newRow("Kindle") << Format::Kindle << u"My Clippings.txt"_qs;
-        QTest::newRow("CSV") << Format::Csv << u"export.csv"_qs;
-        QTest::newRow("KOReader") << Format::KOReader << u"book.sdr/metadata.epub.lua"_qs;
+        QTest::newRow("Kindle") << &KindleClippingsReader << u"My Clippings.txt"_qs;
+        QTest::newRow("CSV") << &HighlightCsvReader << u"export.csv"_qs;
+        QTest::newRow("KOReader") << &KOReaderFileReader << u"book.sdr/metadata.epub.lua"_qs;
     }
     void fileTooLargeIsRefused() {
-        QFETCH(Format, format);
+        QFETCH(const CardReader*, reader);
         QFETCH(QString, name);
         Fixture f;
         QVERIFY(f.command);
@@ -318,12 +463,7 @@ private slots:
         QFile file(path);
         QVERIFY(file.resize(2LL * 1024 * 1024 * 1024));
         f.screen.onOpenFileName = [&](const QString&, const QString&) { return path; };
-        if (format == Format::Kindle)
-            f.command->importKindle();
-        else if (format == Format::Csv)
-            f.command->importCsv();
-        else
-            f.command->importKOReader();
+        f.command->run(*reader);
         QVERIFY(!f.screen.log.contains(u"highlightImport"_qs));
         QCOMPARE(f.screen.entries(u"error:"_qs),
                  QStringList{u"파일이 너무 커서 읽지 않습니다: "_qs + path +
@@ -413,7 +553,7 @@ private slots:
             f.write(u"books/broken%1.sdr/metadata.epub.lua"_qs.arg(i, 2, 10, QLatin1Char('0')),
                     "return { os.exit() }");
         f.screen.onFolderName = [&](const QString&) { return f.dir.filePath(u"books"_qs); };
-        f.command->importKOReaderFolder();
+        f.command->run(KOReaderFolderReader);
         const QStringList messages = f.screen.entries(u"message:"_qs);
         QCOMPARE(messages.size(), 2);
         const QStringList lines = messages.first().split(u'\n');
@@ -435,9 +575,9 @@ private slots:
         const QString path = f.write(u"h.csv"_qs, "Highlight,Book Title\na,T\n");
         f.screen.onOpenFileName = [&](const QString&, const QString&) { return path; };
         f.screen.cancelWork = true;
-        f.command->importCsv();
+        f.command->run(HighlightCsvReader);
         f.screen.clipboard = u"첫 구절\n\n둘째 구절"_qs;
-        f.command->pasteMany();
+        f.command->run(PastedCardsReader);
         QCOMPARE(f.screen.log.filter(u"work:"_qs).size(), 2);
         QVERIFY(!f.screen.log.contains(u"highlightImport"_qs));
         QVERIFY(f.added().isEmpty());

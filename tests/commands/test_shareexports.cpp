@@ -218,7 +218,7 @@ void TestShareExports::listedMarkdownOnePagePerSource() {
     Fixture f;
     QVERIFY(f.open(SomeCards));
     f.store->displaySet().contents().setCurrentRow(2);
-    f.exports->mmSaveListedAsMarkdownClick();
+    f.exports->run(&MakeExport<ListedMarkdownExport>);
     // The list's selection stays where it was.
     QCOMPARE(f.store->displaySet().contents().currentRow(), 2);
     QCOMPARE(f.exported(), (QStringList{u"md_.md"_qs, u"md_ab.md"_qs, u"md_ab_2.md"_qs,
@@ -231,7 +231,7 @@ void TestShareExports::listedMarkdownOnePagePerSource() {
     QCOMPARE(readAll(f.data(u"md_ab_2.md"_qs)), page(u"ab"_qs, {SomeCards[4].first}));
     QCOMPARE(readAll(f.data(u"md_.md"_qs)), page(QString(), {SomeCards[5].first}));
     QCOMPARE(f.screen.log,
-             QStringList{u"message:"_qs + ExportCommands::MarkdownPagesSavedMessage(f.paths.dataDir, 7, 5)});
+             QStringList{u"message:"_qs + ListedMarkdownExport::SavedMessage(f.paths.dataDir, 7, 5)});
     // A line break inside a quotation and a mark at a line start, byte for byte.
     QVERIFY(readAll(f.data(u"md_토지(박경리).md"_qs))
                 .contains(u"> 첫 줄\\\r\n> \\# 둘째 줄\r\n\r\n> \\> 인용 속 인용\r\n"_qs.toUtf8()));
@@ -242,15 +242,15 @@ void TestShareExports::listedMarkdownOfASearchResult() {
     Fixture f;
     QVERIFY(f.open(SomeCards));
     f.search(u"줄"_qs);
-    f.exports->mmSaveListedAsMarkdownClick();
+    f.exports->run(&MakeExport<ListedMarkdownExport>);
     QCOMPARE(f.exported(), QStringList{u"md_토지(박경리).md"_qs});
     QCOMPARE(readAll(f.data(u"md_토지(박경리).md"_qs)), page(u"토지 (박경리)"_qs, {SomeCards[1].first}));
 
     f.search(u"없는 말"_qs);
     f.screen.log.clear();
-    f.exports->mmSaveListedAsMarkdownClick();
+    f.exports->run(&MakeExport<ListedMarkdownExport>);
     QCOMPARE(f.screen.log,
-             QStringList{u"message:"_qs + ExportCommands::MarkdownPagesSavedMessage(f.paths.dataDir, 0, 0)});
+             QStringList{u"message:"_qs + ListedMarkdownExport::SavedMessage(f.paths.dataDir, 0, 0)});
 }
 
 void TestShareExports::markdownOfOneSource_data() {
@@ -271,14 +271,14 @@ void TestShareExports::markdownOfOneSource() {
     f.search(u"사랑"_qs); // the list's search does not narrow a source's page
     f.confirms(source);
     f.screen.log.clear();
-    f.exports->mmSaveSourceAsMarkdownClick();
+    f.exports->run(&MakeExport<SourceMarkdownExport>);
     QStringList citations;
     for (int row : rows)
         citations << SomeCards[row].first;
     QCOMPARE(f.exported(), QStringList{file});
     QCOMPARE(readAll(f.data(file)), page(source, citations));
     QCOMPARE(f.screen.entries(u"message:"_qs),
-             QStringList{ExportCommands::MarkdownSavedMessage(f.data(file), int(rows.size()))});
+             QStringList{SourceMarkdownExport::SavedMessage(f.data(file), int(rows.size()))});
 }
 
 // The table of the listed cards, named by the search that listed them.
@@ -302,12 +302,12 @@ void TestShareExports::csvOfTheListedCards() {
     const int selected = rows.isEmpty() ? -1 : 0;
     f.store->displaySet().contents().setCurrentRow(selected);
     f.screen.log.clear();
-    f.exports->mmSaveListedAsCsvClick();
+    f.exports->run(&MakeExport<ListedCsvExport>);
     QCOMPARE(f.store->displaySet().contents().currentRow(), selected);
     QCOMPARE(f.exported(), QStringList{file});
     QCOMPARE(readAll(f.data(file)), table(SomeCards, rows));
     QCOMPARE(f.screen.log,
-             QStringList{u"message:"_qs + ExportCommands::CsvSavedMessage(f.data(file), int(rows.size()))});
+             QStringList{u"message:"_qs + ListedCsvExport::SavedMessage(f.data(file), int(rows.size()))});
 }
 
 // A data folder that is a file: the error box names the file, no message follows.
@@ -328,11 +328,11 @@ void TestShareExports::failedWriteShowsTheError() {
     f.confirms(u"고린도전서"_qs);
     f.screen.log.clear();
     if (command == u"listed markdown"_qs)
-        f.exports->mmSaveListedAsMarkdownClick();
+        f.exports->run(&MakeExport<ListedMarkdownExport>);
     else if (command == u"source markdown"_qs)
-        f.exports->mmSaveSourceAsMarkdownClick();
+        f.exports->run(&MakeExport<SourceMarkdownExport>);
     else
-        f.exports->mmSaveListedAsCsvClick();
+        f.exports->run(&MakeExport<ListedCsvExport>);
     const QStringList errors = f.screen.entries(u"error:"_qs);
     QCOMPARE(errors.size(), 1);
     QVERIFY2(errors[0].contains(plain.path() + u"/data/"_qs), qPrintable(errors[0]));
@@ -353,11 +353,11 @@ void TestShareExports::unreadableCardsWriteNothing() {
     QVERIFY(ExecuteOn(f.file, "ALTER TABLE contents RENAME TO gone"));
     f.screen.log.clear();
     if (command == u"listed markdown"_qs)
-        f.exports->mmSaveListedAsMarkdownClick();
+        f.exports->run(&MakeExport<ListedMarkdownExport>);
     else if (command == u"source markdown"_qs)
-        f.exports->mmSaveSourceAsMarkdownClick();
+        f.exports->run(&MakeExport<SourceMarkdownExport>);
     else
-        f.exports->mmSaveListedAsCsvClick();
+        f.exports->run(&MakeExport<ListedCsvExport>);
     const QStringList errors = f.screen.entries(u"error:"_qs);
     QCOMPARE(errors.size(), 1);
     QVERIFY2(errors[0].contains(u"contents"_qs), qPrintable(errors[0]));
@@ -418,7 +418,7 @@ void TestShareExports::markdownRendersAsWritten() {
         cards.append({citation, source});
     Fixture f;
     QVERIFY(f.open(cards));
-    f.exports->mmSaveListedAsMarkdownClick();
+    f.exports->run(&MakeExport<ListedMarkdownExport>);
     QCOMPARE(f.screen.entries(u"error:"_qs), QStringList{});
     const QStringList files = f.exported();
     QCOMPARE(files.size(), 1);
@@ -473,9 +473,9 @@ void TestShareExports::csvRoundTripsThroughTheImport() {
     QFETCH(QString, importedSource);
     Fixture f;
     QVERIFY(f.open({{citation, source}}));
-    f.exports->mmSaveListedAsCsvClick();
+    f.exports->run(&MakeExport<ListedCsvExport>);
     const QString path = f.data(u"cards.csv"_qs);
-    QCOMPARE(f.screen.entries(u"message:"_qs), QStringList{ExportCommands::CsvSavedMessage(path, 1)});
+    QCOMPARE(f.screen.entries(u"message:"_qs), QStringList{ListedCsvExport::SavedMessage(path, 1)});
     const QByteArray bytes = readAll(path);
 
     // No cell of the file begins with a formula start.
@@ -508,7 +508,7 @@ void TestShareExports::csvRoundTripsThroughTheImport() {
             row.checked = true;
         exchange.confirmed = true;
     };
-    import.importCsv();
+    import.run(HighlightCsvReader);
     QCOMPARE(screen.entries(u"error:"_qs), QStringList{});
     QCOMPARE(ReadCards(target.file), (Cards{{importedCitation, importedSource}}));
 }
@@ -524,11 +524,11 @@ void TestShareExports::overLongSourcesGetCappedNames() {
                     {u"긴 출처의 인용"_qs, longSource},
                     {u"또 긴 출처의 인용"_qs, otherLongSource},
                     {u"끝"_qs, u"끝 출처"_qs}}));
-    f.exports->mmSaveListedAsMarkdownClick();
+    f.exports->run(&MakeExport<ListedMarkdownExport>);
     const QString capped = u"md_"_qs + ga.repeated(80) + u".md"_qs;
     const QString cappedTwin = u"md_"_qs + ga.repeated(80) + u"_2.md"_qs;
     QCOMPARE(f.screen.log,
-             QStringList{u"message:"_qs + ExportCommands::MarkdownPagesSavedMessage(f.paths.dataDir, 4, 4)});
+             QStringList{u"message:"_qs + ListedMarkdownExport::SavedMessage(f.paths.dataDir, 4, 4)});
     QCOMPARE(f.exported(), (QStringList{capped, cappedTwin, u"md_끝출처.md"_qs, u"md_앞출처.md"_qs}));
     QCOMPARE(readAll(f.data(capped)), page(longSource, {u"긴 출처의 인용"_qs}));
     QCOMPARE(readAll(f.data(cappedTwin)), page(otherLongSource, {u"또 긴 출처의 인용"_qs}));
@@ -537,14 +537,14 @@ void TestShareExports::overLongSourcesGetCappedNames() {
     // One source's page, and the table named by a long search.
     f.screen.log.clear();
     f.confirms(longSource);
-    f.exports->mmSaveSourceAsMarkdownClick();
+    f.exports->run(&MakeExport<SourceMarkdownExport>);
     QCOMPARE(f.screen.entries(u"message:"_qs),
-             QStringList{ExportCommands::MarkdownSavedMessage(f.data(capped), 1)});
+             QStringList{SourceMarkdownExport::SavedMessage(f.data(capped), 1)});
     f.search(ga.repeated(100));
     f.screen.log.clear();
-    f.exports->mmSaveListedAsCsvClick();
+    f.exports->run(&MakeExport<ListedCsvExport>);
     const QString table = u"cards_"_qs + ga.repeated(79) + u".csv"_qs;
-    QCOMPARE(f.screen.log, QStringList{u"message:"_qs + ExportCommands::CsvSavedMessage(f.data(table), 2)});
+    QCOMPARE(f.screen.log, QStringList{u"message:"_qs + ListedCsvExport::SavedMessage(f.data(table), 2)});
     QVERIFY(QFile::exists(f.data(table)));
 }
 
@@ -556,7 +556,7 @@ void TestShareExports::failedPageLeavesTheOthers() {
     // A folder where a page should go: refused even to root.
     QVERIFY(QDir().mkpath(f.data(u"md_고린도전서.md"_qs)));
     QVERIFY(QDir().mkpath(f.data(u"md_ab_2.md"_qs)));
-    f.exports->mmSaveListedAsMarkdownClick();
+    f.exports->run(&MakeExport<ListedMarkdownExport>);
     QCOMPARE(f.exported(), (QStringList{u"md_.md"_qs, u"md_ab.md"_qs, u"md_토지(박경리).md"_qs}));
     QCOMPARE(readAll(f.data(u"md_토지(박경리).md"_qs)),
              page(u"토지 (박경리)"_qs, {SomeCards[1].first, SomeCards[6].first}));
@@ -573,9 +573,8 @@ void TestShareExports::failedPageLeavesTheOthers() {
     QVERIFY2(lines[2].contains(u": "_qs + f.data(u"md_ab_2.md"_qs) + u'\n'), qPrintable(lines[2]));
     for (const QString& line : {lines[1], lines[2]})
         QVERIFY2(!line.section(u'\n', 1).isEmpty(), qPrintable(line));
-    QCOMPARE(errors[0],
-             ExportCommands::MarkdownPagesFailedMessage({lines[1], lines[2]}, f.paths.dataDir, 4, 3));
-    QVERIFY(errors[0].endsWith(ExportCommands::MarkdownPagesSavedMessage(f.paths.dataDir, 4, 3)));
+    QCOMPARE(errors[0], ListedMarkdownExport::FailedMessage({lines[1], lines[2]}, f.paths.dataDir, 4, 3));
+    QVERIFY(errors[0].endsWith(ListedMarkdownExport::SavedMessage(f.paths.dataDir, 4, 3)));
 }
 
 QTEST_GUILESS_MAIN(TestShareExports)

@@ -7,6 +7,7 @@
 #include "support/FakeScreen.h"
 #include "support/ScratchMount.h"
 #include "support/TestDatabase.h"
+#include "support/WindowActions.h"
 #include "ui/dialogs/CardImagePreview.h"
 #include "ui/dialogs/TfrmSaveCitationImage.h"
 #include "ui/main/TfrmQuotariumMain.h"
@@ -593,8 +594,8 @@ private slots:
             });
             start();
         };
-        runAndCancel([&] { window.action(u"mmSaveThisCitationToImage"_qs)->trigger(); });
-        runAndCancel([&] { window.action(u"pmSaveCitationImageSelected"_qs)->trigger(); });
+        runAndCancel([&] { ActionNamed(window, u"mmSaveThisCitationToImage"_qs)->trigger(); });
+        runAndCancel([&] { ActionNamed(window, u"pmSaveCitationImageSelected"_qs)->trigger(); });
         runAndCancel([&] { window.findChild<QAbstractButton*>(u"sbtnSaveToImage"_qs)->click(); });
         QCOMPARE(dialogs.size(), 3);
         QCOMPARE(dialogs.at(1), dialogs.at(0));

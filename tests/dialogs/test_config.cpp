@@ -1,4 +1,5 @@
 #include "app/SettingsRecord.h"
+#include "support/WindowActions.h"
 #include "ui/dialogs/TfrmConfig.h"
 #include "ui/main/TfrmQuotariumMain.h"
 #include "ui/widgets/UpDownArrows.h"
@@ -448,7 +449,7 @@ private slots:
         });
         TfrmQuotariumMain window(dir.path());
         boxes.clear();
-        window.action(QStringLiteral("mmAlwaysOntop"))->trigger();
+        ActionNamed(window, QStringLiteral("mmAlwaysOntop"))->trigger();
         QVERIFY(window.windowScreen().isAlwaysOnTop());
 
         const auto inDialog = [](const std::function<void(TfrmConfig&)>& steps) {
@@ -482,7 +483,7 @@ private slots:
             dlg.findChild<UpDownArrows*>(QStringLiteral("UpDownWidth"))->upButton()->click();
             dlg.findChild<QPushButton*>(QStringLiteral("btnSave"))->click();
         });
-        window.action(QStringLiteral("mmConfigGeral"))->trigger();
+        ActionNamed(window, QStringLiteral("mmConfigGeral"))->trigger();
         QVERIFY(!window.windowScreen().isAlwaysOnTop());
         QCOMPARE(boxes, QStringList());
 
@@ -514,7 +515,7 @@ private slots:
             dlg.findChild<QCheckBox*>(QStringLiteral("ckbTail"))->setChecked(false);
             dlg.findChild<QPushButton*>(QStringLiteral("btnCancel"))->click();
         });
-        window.action(QStringLiteral("mmConfigGeral"))->trigger();
+        ActionNamed(window, QStringLiteral("mmConfigGeral"))->trigger();
         QVERIFY(file.open(QIODevice::ReadOnly));
         QCOMPARE(file.readAll(), bytes);
         TfrmQuotariumMain::setBoxHandler({});

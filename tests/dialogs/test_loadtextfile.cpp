@@ -2,6 +2,7 @@
 #include "store/CardStore.h"
 #include "support/StoreFixture.h"
 #include "support/TestDatabase.h"
+#include "support/WindowActions.h"
 #include "ui/dialogs/TfrmLoadTextFile.h"
 #include "ui/main/TfrmQuotariumMain.h"
 
@@ -420,7 +421,7 @@ private slots:
             dlg->findChild<QLineEdit*>(QStringLiteral("edSource"))->setText(QStringLiteral(" 논어 "));
             dlg->findChild<QPushButton*>(QStringLiteral("sbtnAddAllText"))->click();
         });
-        window.action(QStringLiteral("mmOpenCitationTextFile"))->trigger();
+        ActionNamed(window, QStringLiteral("mmOpenCitationTextFile"))->trigger();
         QCOMPARE(boxes, QStringList());
         QStringList stored;
         for (const auto& card : ReadCards(store.file))
@@ -442,7 +443,7 @@ private slots:
                      QStringLiteral(" 논어 "));
             dlg->findChild<QPushButton*>(QStringLiteral("sbtnCancel"))->click();
         });
-        window.action(QStringLiteral("mmOpenCitationTextFile"))->trigger();
+        ActionNamed(window, QStringLiteral("mmOpenCitationTextFile"))->trigger();
         QCOMPARE(ReadCards(store.file).size(), 500);
         TfrmQuotariumMain::setBoxHandler({});
     }

@@ -3,6 +3,7 @@
 #include "app/WebPageLinks.h"
 #include "layout/PortableLayout.h"
 #include "support/TestDatabase.h"
+#include "support/WindowActions.h"
 #include "ui/dialogs/TfrmAboutProjectOstra.h"
 #include "ui/editor/CardEditorDialog.h"
 #include "ui/editor/CitationEdit.h"
@@ -296,7 +297,7 @@ private slots:
                                      u"mmVoicenotbook"_s, u"mmSpeechnotes"_s, u"mmSpeechlogger"_s,
                                      u"mmDictation"_s, u"mmGoogleVoiceRecognition"_s}));
 
-        window->action(u"mmAlwaysOntop"_s)->trigger();
+        ActionNamed(*window, u"mmAlwaysOntop"_s)->trigger();
         QVERIFY(window->windowScreen().isAlwaysOnTop());
         m_urls.opened.clear();
         for (QAction* item : sites->actions()) {

@@ -1,8 +1,11 @@
+#include "app/ProgramPaths.h"
+#include "app/SettingsRecord.h"
 #include "export/CsvExport.h"
 #include "export/ExportFileName.h"
 #include "export/LineFileWriter.h"
 #include "export/MarkdownExport.h"
 
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
@@ -183,21 +186,29 @@ void TestMarkdownCsv::markdownQuoteLines() {
 // line, the last one included.
 void TestMarkdownCsv::markdownPageBytes() {
     QTemporaryDir dir;
-    const QString path = dir.filePath(u"md_토지.md"_qs);
-    MarkdownPageWriter page(path, u"토지 (박경리)"_qs);
-    QVERIFY(page.open());
-    page.addQuote(u"첫째 인용"_qs);
-    page.addQuote(u"둘째 줄 하나\n# 둘"_qs);
+    QVERIFY(QDir(dir.path()).mkpath(u"data"_qs));
+    const ProgramPaths paths = ProgramPaths::fromProgramDir(dir.path());
+    const SettingsRecord settings;
+    const QString footer;
+    const SourceMarkdownExport markdown({paths, settings, footer});
+    ExportPage source;
+    source.source = u"토지 (박경리)"_qs;
+    ExportFile page(markdown, source);
+    for (const QString& citation : {u"첫째 인용"_qs, u"둘째 줄 하나\n# 둘"_qs}) {
+        Card card;
+        card.citation = citation;
+        page.add(card);
+    }
     QVERIFY(page.commit());
     QVERIFY(page.result().ok);
-    QCOMPARE(readAll(path),
+    QCOMPARE(page.path(), dir.filePath(u"data/md_토지(박경리).md"_qs));
+    QCOMPARE(readAll(page.path()),
              u"# 토지 (박경리)\r\n\r\n> 첫째 인용\r\n\r\n> 둘째 줄 하나\\\r\n> \\# 둘\r\n"_qs.toUtf8());
 
-    const QString heading = dir.filePath(u"md_.md"_qs);
-    MarkdownPageWriter empty(heading, QString());
-    QVERIFY(empty.open());
+    ExportFile empty(markdown, ExportPage());
     QVERIFY(empty.commit());
-    QCOMPARE(readAll(heading), QByteArray("#\r\n"));
+    QCOMPARE(empty.path(), dir.filePath(u"data/md_.md"_qs));
+    QCOMPARE(readAll(empty.path()), QByteArray("#\r\n"));
 }
 
 void TestMarkdownCsv::csvField_data() {

@@ -6,6 +6,7 @@
 #include "support/FileDialogChoice.h"
 #include "support/ScratchMount.h"
 #include "support/TestDatabase.h"
+#include "support/WindowActions.h"
 #include "ui/main/TfrmQuotariumMain.h"
 
 #include <QAction>
@@ -140,7 +141,7 @@ void TestBackupWindow::altSWritesTheDatedBackup() {
 void TestBackupWindow::popupItemWritesTheDatedBackup() {
     Folder folder(false);
     auto window = open(folder.dir.path());
-    window->action(u"pmSaveDataNow"_qs)->trigger();
+    ActionNamed(*window, u"pmSaveDataNow"_qs)->trigger();
     QCOMPARE(readFile(folder.dated()), SomeCardsFile);
     QCOMPARE(texts(Kind::Message).size(), 1);
 }
@@ -162,7 +163,7 @@ void TestBackupWindow::exitWritesExactlyOneBackup() {
     QVERIFY(window->windowScreen().searchActive());
     // What one backup does to the store, measured on a backup by the menu.
     QSignalSpy cleared(&window->store(), &CardStore::filtersCleared);
-    window->action(u"mmSaveAllDataNow"_qs)->trigger();
+    ActionNamed(*window, u"mmSaveAllDataNow"_qs)->trigger();
     const qsizetype perBackup = cleared.size();
     QVERIFY(perBackup > 0);
     QVERIFY(QFile::remove(folder.dated()));
@@ -173,7 +174,7 @@ void TestBackupWindow::exitWritesExactlyOneBackup() {
     cleared.clear();
 
     if (byMenu)
-        window->action(u"mmTerminate"_qs)->trigger();
+        ActionNamed(*window, u"mmTerminate"_qs)->trigger();
     else
         QVERIFY(window->close());
     QVERIFY(!window->isVisible());
@@ -196,7 +197,7 @@ void TestBackupWindow::exitWritesExactlyOneBackup() {
 void TestBackupWindow::exitWithoutAutomaticBackupWritesNothing() {
     Folder folder(false);
     auto window = open(folder.dir.path());
-    window->action(u"mmTerminate"_qs)->trigger();
+    ActionNamed(*window, u"mmTerminate"_qs)->trigger();
     QVERIFY(!window->isVisible());
     QVERIFY(folder.backups().isEmpty());
     QVERIFY(boxes_.isEmpty());
@@ -215,7 +216,7 @@ void TestBackupWindow::failedBackupKeepsTheWindowOpen() {
     QVERIFY(QDir().mkpath(folder.dated()));
     auto window = open(folder.dir.path());
     if (byMenu)
-        window->action(u"mmTerminate"_qs)->trigger();
+        ActionNamed(*window, u"mmTerminate"_qs)->trigger();
     else
         QVERIFY(!window->close());
     QVERIFY(window->isVisible());
@@ -232,7 +233,7 @@ void TestBackupWindow::failedBackupKeepsTheWindowOpen() {
 void TestBackupWindow::importThroughTheRealFileDialog() {
     Folder folder(false);
     auto window = open(folder.dir.path());
-    window->action(u"mmSaveAllDataNow"_qs)->trigger();
+    ActionNamed(*window, u"mmSaveAllDataNow"_qs)->trigger();
     QVERIFY(QFile::exists(folder.dated()));
     boxes_.clear();
 
@@ -248,7 +249,7 @@ void TestBackupWindow::importThroughTheRealFileDialog() {
         ChooseInFileDialog(dialog, folder.dated());
     });
     answers_ = {true};
-    window->action(u"mmLoadOldVersionData"_qs)->trigger();
+    ActionNamed(*window, u"mmLoadOldVersionData"_qs)->trigger();
     QVERIFY(dialogSeen);
     QCOMPARE(texts(Kind::Question), QStringList{u"Quotarium V1의 자료를 지금 불러와서 입력하시겠습니까?"_qs});
     QCOMPARE(texts(Kind::Message), QStringList{u"3개 인용구를 불러왔습니다."_qs});
@@ -285,7 +286,7 @@ void TestBackupWindow::saveAsThroughTheRealFileDialog() {
                      dialog->directory().absolutePath() == data;
         ChooseInFileDialog(dialog, data + u"/내 백업"_qs);
     });
-    window->action(u"N34"_qs)->trigger();
+    ActionNamed(*window, u"N34"_qs)->trigger();
     QVERIFY(dialogSeen);
     const QString written = data + u"/내 백업.tagdb"_qs;
     QCOMPARE(readFile(written), SomeCardsFile);
@@ -346,10 +347,10 @@ void TestBackupWindow::fullDiskNamesTheFileAndTheReason() {
 void TestBackupWindow::exitAfterADeletionKeepsTheOlderBackup() {
     Folder folder(true);
     auto window = open(folder.dir.path());
-    window->action(u"mmSaveAllDataNow"_qs)->trigger();
+    ActionNamed(*window, u"mmSaveAllDataNow"_qs)->trigger();
     QCOMPARE(readFile(folder.dated()), SomeCardsFile);
     answers_ = {true};
-    window->action(u"mmDeleteCitation"_qs)->trigger();
+    ActionNamed(*window, u"mmDeleteCitation"_qs)->trigger();
     QCOMPARE(ReadCards(folder.database()), SomeCards.first(2));
     boxes_.clear();
 
@@ -375,7 +376,7 @@ void TestBackupWindow::restoreOfANamedPipeReturnsAtOnce() {
         ChooseInFileDialog(dialog, pipe);
     });
     answers_ = {true};
-    window->action(u"mmLoadOldVersionData"_qs)->trigger();
+    ActionNamed(*window, u"mmLoadOldVersionData"_qs)->trigger();
     QCOMPARE(texts(Kind::PlatformError),
              QStringList{u"파일을 열 수 없습니다: "_qs + pipe + u"\nNot a regular file"_qs});
     QVERIFY(texts(Kind::Message).isEmpty());
@@ -389,11 +390,11 @@ void TestBackupWindow::restoreGivesLongTextsBackWhole() {
     const Cards cards{{QString(3999, u'인'), title}, {u"짧은 인용"_qs, u"A"_qs}};
     Folder folder(false, cards);
     auto window = open(folder.dir.path());
-    window->action(u"mmSaveAllDataNow"_qs)->trigger();
+    ActionNamed(*window, u"mmSaveAllDataNow"_qs)->trigger();
     QVERIFY(QFile::exists(folder.dated()));
     // The collection changes after the backup.
     answers_ = {true};
-    window->action(u"mmDeleteCitation"_qs)->trigger();
+    ActionNamed(*window, u"mmDeleteCitation"_qs)->trigger();
     QCOMPARE(ReadCards(folder.database()).size(), 1);
     boxes_.clear();
 
@@ -402,7 +403,7 @@ void TestBackupWindow::restoreGivesLongTextsBackWhole() {
         ChooseInFileDialog(qobject_cast<QFileDialog*>(QApplication::activeModalWidget()), folder.dated());
     });
     answers_ = {true};
-    window->action(u"mmRestoreBackup"_qs)->trigger();
+    ActionNamed(*window, u"mmRestoreBackup"_qs)->trigger();
     QCOMPARE(texts(Kind::Question).size(), 1);
     QVERIFY(texts(Kind::Question).first().contains(u"백업의 인용구: 2개\n지금의 인용구: 1개"_qs));
     QCOMPARE(ReadCards(folder.database()), cards);
@@ -423,7 +424,7 @@ void TestBackupWindow::restoreRefusesAFileThatIsNoBackup() {
         ChooseInFileDialog(qobject_cast<QFileDialog*>(QApplication::activeModalWidget()), readme);
     });
     answers_ = {true};
-    window->action(u"mmRestoreBackup"_qs)->trigger();
+    ActionNamed(*window, u"mmRestoreBackup"_qs)->trigger();
     QVERIFY(texts(Kind::Question).isEmpty());
     QCOMPARE(texts(Kind::Message), QStringList{u"백업 파일이 아닙니다: README.tagdb"_qs});
     QCOMPARE(ReadCards(folder.database()), SomeCards);

@@ -5,6 +5,7 @@
 #include "layout/PortableLayout.h"
 #include "store/CardStore.h"
 #include "support/TestDatabase.h"
+#include "support/WindowActions.h"
 #include "ui/main/TfrmQuotariumMain.h"
 
 #include <QAction>
@@ -125,10 +126,10 @@ private slots:
         QVERIFY(window.FormActivate());
         const QString page = folder.path(u"data/temp.html"_qs);
         for (const QString& name : {u"mmViewAllInListToBrowser"_qs, u"N40"_qs})
-            window.action(name)->trigger();
+            ActionNamed(window, name)->trigger();
         window.findChild<QToolButton*>(u"sbtnViewInBrowser"_qs)->click();
-        window.action(u"N32"_qs)->trigger();
-        window.action(u"N33"_qs)->trigger();
+        ActionNamed(window, u"N32"_qs)->trigger();
+        ActionNamed(window, u"N33"_qs)->trigger();
         QCOMPARE(catcher_.opened,
                  (QStringList{page, page, page, folder.path(u"data"_qs), folder.path(u"images"_qs)}));
 
@@ -137,7 +138,7 @@ private slots:
             catcher_.opened.clear();
             QFile::remove(page);
             confirmSourceDialog(offered);
-            window.action(name)->trigger();
+            ActionNamed(window, name)->trigger();
             QCOMPARE(catcher_.opened, QStringList{page});
             QVERIFY(readAll(page).contains("<h3>인용 카드 : 고린도전서</h3>"));
         }
@@ -147,7 +148,7 @@ private slots:
             messages_.clear();
             QFile::remove(list);
             confirmSourceDialog(offered);
-            window.action(name)->trigger();
+            ActionNamed(window, name)->trigger();
             if (name.contains(u"HTML"_qs) || name == u"d1"_qs) {
                 // Nothing follows the save with the setting 0.
                 QVERIFY(messages_.isEmpty());
@@ -173,7 +174,7 @@ private slots:
         TfrmQuotariumMain window(folder.dir.path());
         window.show();
         QVERIFY(window.FormActivate());
-        window.action(u"mmSaveListedAsMarkdown"_qs)->trigger();
+        ActionNamed(window, u"mmSaveListedAsMarkdown"_qs)->trigger();
         QVERIFY(readAll(folder.path(u"data/md_"_qs + u"가"_qs.repeated(80) + u".md"_qs))
                     .startsWith(u"# "_qs.toUtf8() + longSource.toUtf8() + "\r\n\r\n> \\=1+1\r\n"));
         QVERIFY(QFile::exists(folder.path(u"data/md_베이컨.md"_qs)));
@@ -184,7 +185,7 @@ private slots:
                  qPrintable(messages_[0]));
 
         messages_.clear();
-        window.action(u"mmSaveListedAsCsv"_qs)->trigger();
+        ActionNamed(window, u"mmSaveListedAsCsv"_qs)->trigger();
         QVERIFY(readAll(folder.path(u"data/cards.csv"_qs)).contains("Document tags\r\n'=1+1,"));
     }
 

@@ -3,6 +3,7 @@
 #include "layout/PortableLayout.h"
 #include "support/FileDialogChoice.h"
 #include "support/TestDatabase.h"
+#include "support/WindowActions.h"
 #include "ui/dialogs/HighlightImportPreview.h"
 #include "ui/main/TfrmQuotariumMain.h"
 
@@ -90,7 +91,7 @@ private slots:
             preview->findChild<QPushButton*>(u"btnApplySource"_qs)->click();
             import->click();
         });
-        window.action(u"mmPasteManyFromClipboard"_qs)->trigger();
+        ActionNamed(window, u"mmPasteManyFromClipboard"_qs)->trigger();
         QVERIFY(seen);
         QCOMPARE(messages_, QStringList{u"4개 인용구를 불러왔습니다."_qs});
         QCOMPARE(ReadCards(folder.database()).mid(1),
@@ -101,7 +102,7 @@ private slots:
         QCOMPARE(ReadSourceList(folder.database()), (QStringList{u"A"_qs, u"붙여넣은 책"_qs}));
         QCOMPARE(window.findChild<QLabel*>(u"lbTotalCitation"_qs)->text(), u"5 인용구"_qs);
         // The whole import is one step of the history.
-        window.action(u"mmUndo"_qs)->trigger();
+        ActionNamed(window, u"mmUndo"_qs)->trigger();
         QCOMPARE(ReadCards(folder.database()).size(), 1);
     }
 
@@ -130,7 +131,7 @@ private slots:
             focused = name && QTest::qWaitFor([name] { return name->hasFocus(); });
             ChooseInFileDialog(dialog, path);
         });
-        window.action(u"mmImportKindleClippings"_qs)->trigger();
+        ActionNamed(window, u"mmImportKindleClippings"_qs)->trigger();
         QVERIFY(focused);
         QCOMPARE(messages_, QStringList{u"1개 인용구를 불러왔습니다."_qs});
         QCOMPARE(ReadCards(folder.database()).mid(1), (Cards{{u"short one and more"_qs, u"B (W)"_qs}}));
@@ -163,7 +164,7 @@ private slots:
             });
             ChooseInFileDialog(dialog, path);
         });
-        window.action(u"mmImportHighlightCsv"_qs)->trigger();
+        ActionNamed(window, u"mmImportHighlightCsv"_qs)->trigger();
         QVERIFY(stayed);
         QCOMPARE(messages_, QStringList{u"2개 인용구를 불러왔습니다."_qs});
         QCOMPARE(ReadCards(folder.database()).mid(1),

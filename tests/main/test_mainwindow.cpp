@@ -5,6 +5,7 @@
 #include "store/CardStore.h"
 #include "store/SqliteDb.h"
 #include "support/TestDatabase.h"
+#include "support/WindowActions.h"
 #include "ui/editor/CardEditorDialog.h"
 #include "ui/editor/CitationEdit.h"
 #include "ui/main/DataGrid.h"
@@ -149,6 +150,8 @@ private slots:
     void alwaysOnTopToggle();
     void startFailures_data();
     void startFailures();
+    void newerFileOpensReadOnly_data();
+    void newerFileOpensReadOnly();
     void missingSettingsFileGoesOn();
     void insertKeyRunsAddWithSourceOnce();
     void addAndModifyThroughTheRealWindow();
@@ -234,7 +237,7 @@ void TestMainWindow::startsWithListsCountsAndLastCard() {
     QCOMPARE(pages->tabText(1), u"꼬리말"_qs);
     QCOMPARE(window->findChild<QTabWidget*>(u"PageControlSources"_qs)->tabText(0), u"출처 목록"_qs);
     QVERIFY(window->findChild<QLabel*>(u"StatusPanel0"_qs)->text().isEmpty());
-    QVERIFY(!window->action(u"mmHideSourcesPanel"_qs)->isChecked());
+    QVERIFY(!ActionNamed(*window, u"mmHideSourcesPanel"_qs)->isChecked());
     QVERIFY(window->findChild<QTabWidget*>(u"PageControlSources"_qs)->isVisible());
 }
 
@@ -260,7 +263,7 @@ void TestMainWindow::menuItems() {
     QFETCH(bool, hasCommand);
     Folder folder;
     TfrmQuotariumMain window(folder.path());
-    QAction* item = window.action(name);
+    QAction* item = ActionNamed(window, name);
     QVERIFY(item);
     QCOMPARE(item->objectName(), name);
     QCOMPARE(item->text(), caption);
@@ -310,7 +313,7 @@ void TestMainWindow::menuStructure() {
         QStringList listed;
         for (const MenuRow& row : table.rows) {
             if (!menu && row.isItem() && row.depth == 0) {
-                for (QObject* holder : window.action(row.name)->associatedObjects())
+                for (QObject* holder : ActionNamed(window, row.name)->associatedObjects())
                     menu = menu ? menu : qobject_cast<QMenu*>(holder);
             }
             if (row.depth == 0)
@@ -430,11 +433,11 @@ void TestMainWindow::sourcesPanelToggle() {
     QVERIFY(!panel->isVisible());
     QVERIFY(!hide->isVisible());
     QVERIFY(show->isVisible());
-    QVERIFY(window->action(u"mmHideSourcesPanel"_qs)->isChecked());
-    window->action(u"mmHideSourcesPanel"_qs)->trigger();
+    QVERIFY(ActionNamed(*window, u"mmHideSourcesPanel"_qs)->isChecked());
+    ActionNamed(*window, u"mmHideSourcesPanel"_qs)->trigger();
     QVERIFY(panel->isVisible());
     QVERIFY(!show->isVisible());
-    QVERIFY(!window->action(u"mmHideSourcesPanel"_qs)->isChecked());
+    QVERIFY(!ActionNamed(*window, u"mmHideSourcesPanel"_qs)->isChecked());
     QCOMPARE(cards->columnWidth(1), before);
 }
 
@@ -442,7 +445,7 @@ void TestMainWindow::alwaysOnTopToggle() {
     Folder folder;
     auto window = open(folder.path());
     QVERIFY(!window->windowScreen().isAlwaysOnTop());
-    window->action(u"mmAlwaysOntop"_qs)->trigger();
+    ActionNamed(*window, u"mmAlwaysOntop"_qs)->trigger();
     QVERIFY(window->windowScreen().isAlwaysOnTop());
     QVERIFY(window->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
     QVERIFY(window->isVisible());
@@ -488,6 +491,41 @@ void TestMainWindow::startFailures() {
     QCOMPARE(boxes_.last().kind, TfrmQuotariumMain::BoxKind::Message);
     QCOMPARE(window.findChild<DataGrid*>(u"DBGridContents"_qs)->model()->rowCount(), 0);
     QCOMPARE(window.findChild<QLabel*>(u"lbTotalCitation"_qs)->text(), u"Items"_qs);
+}
+
+void TestMainWindow::newerFileOpensReadOnly_data() {
+    QTest::addColumn<QString>("action");
+    QTest::addColumn<QString>("failure");
+    QTest::newRow("delete") << u"mmDeleteCitation"_qs << CardStore::DeleteCardFailed;
+    QTest::newRow("empty cards") << u"mmDeleteAllContents"_qs << CardStore::EmptyCardsFailed;
+}
+
+void TestMainWindow::newerFileOpensReadOnly() {
+    // A file a newer version wrote: the window says so once, shows the cards, and every change is
+    // refused with its own message, the file left byte for byte as it was.
+    QFETCH(QString, action);
+    QFETCH(QString, failure);
+    Folder folder;
+    const QString file = folder.dir.filePath(u"data/quotarium.db"_qs);
+    QVERIFY(ExecuteOn(file, "PRAGMA user_version = 1000"));
+    const auto bytesOf = [&file] {
+        QFile f(file);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    };
+    const QByteArray bytes = bytesOf();
+    auto window = open(folder.path());
+    QCOMPARE(boxes_.size(), 1);
+    QCOMPARE(boxes_[0].kind, TfrmQuotariumMain::BoxKind::Message);
+    QCOMPARE(boxes_[0].text, TfrmQuotariumMain::NewerFileNotice);
+    auto* cards = window->findChild<DataGrid*>(u"DBGridContents"_qs);
+    QCOMPARE(cards->model()->rowCount(), 4);
+    answers_ << true;
+    ActionNamed(*window, action)->trigger();
+    QCOMPARE(boxes_.size(), 3);
+    QCOMPARE(boxes_.last().text, failure);
+    QCOMPARE(cards->model()->rowCount(), 4);
+    window.reset();
+    QCOMPARE(bytesOf(), bytes);
 }
 
 void TestMainWindow::missingSettingsFileGoesOn() {
@@ -617,7 +655,7 @@ void TestMainWindow::continuousInputReopensEditorUntilCancelled() {
 void TestMainWindow::searchBySourceItemDoesNothing() {
     Folder folder;
     auto window = open(folder.path());
-    window->action(u"pmSearchBySourceSelected"_qs)->trigger();
+    ActionNamed(*window, u"pmSearchBySourceSelected"_qs)->trigger();
     QVERIFY(boxes_.isEmpty());
     QVERIFY(window->findChild<QLabel*>(u"StatusPanel1"_qs)->text().isEmpty());
     QCOMPARE(window->findChild<DataGrid*>(u"DBGridContents"_qs)->model()->rowCount(), 4);
@@ -706,7 +744,7 @@ void TestMainWindow::emptyCardsThroughMenu() {
     Folder folder;
     auto window = open(folder.path());
     answers_ << true;
-    window->action(u"mmDeleteAllContents"_qs)->trigger();
+    ActionNamed(*window, u"mmDeleteAllContents"_qs)->trigger();
     QCOMPARE(boxes_.size(), 1);
     QCOMPARE(boxes_[0].text, u"Quotarium의 모든 인용구 목록을 지금 비우시겠습니까?"_qs);
     QCOMPARE(window->findChild<DataGrid*>(u"DBGridContents"_qs)->model()->rowCount(), 0);
@@ -870,7 +908,7 @@ void TestMainWindow::aboutBoxesLeaveStayOnTop() {
             box->close();
         }
     });
-    window->action(item)->trigger();
+    ActionNamed(*window, item)->trigger();
     QCOMPARE(shown, title);
     QVERIFY(!wasOnTop);
     QVERIFY(!window->windowScreen().isAlwaysOnTop());
@@ -890,7 +928,7 @@ void TestMainWindow::renameSourceThroughTheDialog() {
         edNew->setText(u"  B  "_qs);
         QTest::keyClick(edNew, Qt::Key_Return);
     });
-    window->action(u"mmChangeSourceBatch"_qs)->trigger();
+    ActionNamed(*window, u"mmChangeSourceBatch"_qs)->trigger();
     QCOMPARE(oldShown, u"A"_qs);
     auto* cards = window->findChild<DataGrid*>(u"DBGridContents"_qs);
     auto* sources = window->findChild<DataGrid*>(u"DBGridSources"_qs);
@@ -914,9 +952,9 @@ void TestMainWindow::userTextShownAsItStands() {
     auto* status = window->findChild<QLabel*>(u"StatusPanel1"_qs);
 
     // "이 출처의 인용 카드만 보기" on the source "<B>".
-    window->action(u"mmFindThisSource"_qs)->trigger();
+    ActionNamed(*window, u"mmFindThisSource"_qs)->trigger();
     QCOMPARE(shownText(status), u"<<B>>의 인용구 모음입니다. (1장)"_qs);
-    window->action(u"mmCopyCitation"_qs)->trigger();
+    ActionNamed(*window, u"mmCopyCitation"_qs)->trigger();
     QCOMPARE(shownText(status), u"인용구를 복사했습니다. : "_qs + quotation);
 
     // The card's tooltip in the list.
@@ -961,12 +999,12 @@ void TestMainWindow::statusBarStaysOneLineHigh() {
     const QString quotation = u"첫째 줄\n둘째 줄\n셋째 줄"_qs;
     Folder folder(true, {{quotation, u"A"_qs}}, {u"A"_qs});
     auto window = open(folder.path());
-    window->action(u"mmCopySource"_qs)->trigger();
+    ActionNamed(*window, u"mmCopySource"_qs)->trigger();
     QCoreApplication::processEvents();
     const int oneLine = window->statusBar()->height();
     const int cardsHeight = window->findChild<DataGrid*>(u"DBGridContents"_qs)->height();
 
-    window->action(u"mmCopyCitation"_qs)->trigger();
+    ActionNamed(*window, u"mmCopyCitation"_qs)->trigger();
     window->layout()->activate();
     QCoreApplication::processEvents();
     // The clipboard holds the quotation whole; the status shows it on one line.

@@ -3,6 +3,7 @@
 #include "layout/PortableLayout.h"
 #include "store/CardStore.h"
 #include "support/TestDatabase.h"
+#include "support/WindowActions.h"
 #include "ui/main/MainCommands.h"
 #include "ui/main/MainMenus.h"
 #include "ui/main/TfrmQuotariumMain.h"
@@ -50,8 +51,8 @@ void TestMenuRules::ruleFollowsStateWhenMenuShowsAndCountsChange() {
     menus.build(&bar, &bar, tables);
     MainCommands dialogs(window);
     menus.connectCommands({window.commands(), dialogs, window});
-    QAction* ruledItem = menus.action(u"tstRuled"_qs);
-    QAction* plainItem = menus.action(u"tstPlain"_qs);
+    QAction* ruledItem = ActionNamed(bar, u"tstRuled"_qs);
+    QAction* plainItem = ActionNamed(bar, u"tstPlain"_qs);
     QMenu* menu = bar.actions().constFirst()->menu();
 
     QVERIFY(!ruledItem->isEnabled());

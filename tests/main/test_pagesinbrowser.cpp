@@ -4,6 +4,7 @@
 #include "layout/PortableLayout.h"
 #include "store/CardStore.h"
 #include "support/TestDatabase.h"
+#include "support/WindowActions.h"
 #include "ui/main/TfrmQuotariumMain.h"
 
 #include <QAction>
@@ -148,7 +149,7 @@ private slots:
         QVERIFY(window.FormActivate());
         window.findChild<QLineEdit*>(u"edSearch"_qs)->setText(text);
         catcher_.opened.clear();
-        window.action(u"mmViewAllInListToBrowser"_qs)->trigger();
+        ActionNamed(window, u"mmViewAllInListToBrowser"_qs)->trigger();
         const QString page = folder.filePath(u"data/temp.html"_qs);
         QCOMPARE(catcher_.opened, QStringList{page});
 
@@ -166,7 +167,7 @@ private slots:
 
         window.store().displaySet().contents().setCurrentRow(0);
         confirmSourceDialog();
-        window.action(u"mmSaveHTMLCSSCitation"_qs)->trigger();
+        ActionNamed(window, u"mmSaveHTMLCSSCitation"_qs)->trigger();
         const QStringList files =
             QDir(folder.filePath(u"data"_qs)).entryList({u"quote_*.html"_qs}, QDir::Files);
         QCOMPARE(files.size(), 1);

@@ -11,6 +11,7 @@
 #include "commands/TextImportExchange.h"
 #include "layout/PortableLayout.h"
 #include "support/TestDatabase.h"
+#include "support/WindowActions.h"
 #include "ui/main/TfrmQuotariumMain.h"
 
 #include <QAction>
@@ -192,13 +193,13 @@ void TestRunWindow::closingDuringARunAsks() {
     window->atNextEvents = [w, byMenu] {
         QTimer::singleShot(0, w, [w, byMenu] {
             if (byMenu)
-                w->action(u"mmTerminate"_qs)->trigger();
+                ActionNamed(*w, u"mmTerminate"_qs)->trigger();
             else
                 w->close();
         });
     };
     answers_ = {true, stop};
-    window->action(u"mmLoadOldVersionData"_qs)->trigger();
+    ActionNamed(*window, u"mmLoadOldVersionData"_qs)->trigger();
 
     const QString asked = u"Quotarium V1의 자료를 지금 불러와서 입력하시겠습니까?"_qs;
     QCOMPARE(texts(Kind::Question), (QStringList{asked, stopQuestion(RestoreWork)}));
@@ -230,7 +231,7 @@ void TestRunWindow::closingDuringAnImportStopsIt() {
     RunWindow* w = window.get();
     window->atNextEvents = [w] { QTimer::singleShot(0, w, [w] { w->close(); }); };
     answers_ = {true};
-    window->action(u"mmOpenCitationTextFile"_qs)->trigger();
+    ActionNamed(*window, u"mmOpenCitationTextFile"_qs)->trigger();
 
     QCOMPARE(texts(Kind::Question), QStringList{stopQuestion(ImportWork)});
     QVERIFY(window->statuses.contains(u"2개 인용구를 추가했습니다."_qs));
@@ -247,7 +248,7 @@ void TestRunWindow::closingDuringARebuildWaitsForIt() {
     window->commands().sources().setEventIntervalMs(0);
     window->atNextEvents = [w] { QTimer::singleShot(0, w, [w] { w->close(); }); };
     answers_ = {true};
-    window->action(u"mmRemakeSourceList"_qs)->trigger();
+    ActionNamed(*window, u"mmRemakeSourceList"_qs)->trigger();
 
     // Nothing to answer: the user is told, and the rebuild goes on.
     QCOMPARE(texts(Kind::Question).size(), 1);
@@ -280,15 +281,15 @@ void TestRunWindow::backupDuringARunWaitsForItsEnd() {
             if (item.isEmpty())
                 QTest::keyClick(w, Qt::Key_S, Qt::AltModifier);
             else
-                w->action(item)->trigger();
+                ActionNamed(*w, item)->trigger();
             // Twice: one backup all the same.
-            w->action(u"mmSaveAllDataNow"_qs)->trigger();
+            ActionNamed(*w, u"mmSaveAllDataNow"_qs)->trigger();
             writtenMeanwhile = QFile::exists(folder.dated());
             statusMeanwhile = w->statuses.last();
         });
     };
     answers_ = {true};
-    window->action(u"mmLoadOldVersionData"_qs)->trigger();
+    ActionNamed(*window, u"mmLoadOldVersionData"_qs)->trigger();
     QVERIFY(!writtenMeanwhile);
     QCOMPARE(statusMeanwhile, RestoreWork + u"이 끝나면 Backup 합니다."_qs);
 

@@ -4,6 +4,7 @@
 #include "store/CardStore.h"
 #include "support/FileDialogChoice.h"
 #include "support/TestDatabase.h"
+#include "support/WindowActions.h"
 #include "ui/dialogs/TfrmTrash.h"
 #include "ui/main/DataGrid.h"
 #include "ui/main/TfrmQuotariumMain.h"
@@ -92,15 +93,15 @@ std::unique_ptr<TfrmQuotariumMain> TestUndoWindow::open(const QString& folder) {
 void TestUndoWindow::undoAndRedoThroughKeysAndMenu() {
     Folder folder;
     auto window = open(folder.path());
-    QAction* undo = window->action(u"mmUndo"_qs);
-    QAction* redo = window->action(u"mmRedo"_qs);
+    QAction* undo = ActionNamed(*window, u"mmUndo"_qs);
+    QAction* redo = ActionNamed(*window, u"mmRedo"_qs);
     QVERIFY(!undo->isEnabled());
     QVERIFY(!redo->isEnabled());
     QCOMPARE(undo->text(), u"실행 취소"_qs);
 
     // The last card is selected at start.
     answers_ = {true};
-    window->action(u"mmDeleteCitation"_qs)->trigger();
+    ActionNamed(*window, u"mmDeleteCitation"_qs)->trigger();
     QCOMPARE(cards(*window)->model()->rowCount(), 3);
     QVERIFY(undo->isEnabled());
     QCOMPARE(undo->text(), u"실행 취소: 인용구 삭제"_qs);
@@ -129,7 +130,7 @@ void TestUndoWindow::offeredUndoRunsUndo() {
     QVERIFY(offer);
     QVERIFY(!offer->isVisible());
     answers_ = {true};
-    window->action(u"mmDeleteAllContents"_qs)->trigger();
+    ActionNamed(*window, u"mmDeleteAllContents"_qs)->trigger();
     QCOMPARE(cards(*window)->model()->rowCount(), 0);
     QVERIFY(offer->isVisible());
     QCOMPARE(offer->text(), u"되돌리기"_qs);
@@ -144,11 +145,11 @@ void TestUndoWindow::undoSurvivesRestart() {
     {
         auto window = open(folder.path());
         answers_ = {true};
-        window->action(u"mmDeleteCitation"_qs)->trigger();
+        ActionNamed(*window, u"mmDeleteCitation"_qs)->trigger();
         window->close();
     }
     auto window = open(folder.path());
-    QAction* undo = window->action(u"mmUndo"_qs);
+    QAction* undo = ActionNamed(*window, u"mmUndo"_qs);
     QVERIFY(undo->isEnabled());
     QCOMPARE(undo->text(), u"실행 취소: 인용구 삭제"_qs);
     undo->trigger();
@@ -161,7 +162,7 @@ void TestUndoWindow::trashDialogRestoresWithTheOwnNumber() {
     auto window = open(folder.path());
     cards(*window)->setCurrentIndex(cards(*window)->model()->index(1, 0));
     answers_ = {true};
-    window->action(u"mmDeleteCitation"_qs)->trigger();
+    ActionNamed(*window, u"mmDeleteCitation"_qs)->trigger();
     QCOMPARE(keys(folder.database()), (QList<qint64>{1, 3, 4}));
 
     int listed = -1;
@@ -175,7 +176,7 @@ void TestUndoWindow::trashDialogRestoresWithTheOwnNumber() {
         QCOMPARE(list->topLevelItemCount(), 0);
         QTest::mouseClick(dialog->findChild<QPushButton*>(u"btnClose"_qs), Qt::LeftButton);
     });
-    window->action(u"mmShowTrash"_qs)->trigger();
+    ActionNamed(*window, u"mmShowTrash"_qs)->trigger();
     QCOMPARE(listed, 1);
     QCOMPARE(keys(folder.database()), (QList<qint64>{1, 2, 3, 4}));
     QCOMPARE(cards(*window)->model()->rowCount(), 4);
@@ -201,15 +202,15 @@ void TestUndoWindow::restoreThroughTheRealFileDialog() {
         ChooseInFileDialog(dialog, backup);
     });
     answers_ = {true};
-    window->action(u"mmRestoreBackup"_qs)->trigger();
+    ActionNamed(*window, u"mmRestoreBackup"_qs)->trigger();
     QVERIFY(dialogSeen);
     QCOMPARE(questions_.size(), 1);
     QVERIFY(questions_.first().contains(u"백업의 인용구: 1개\n지금의 인용구: 4개"_qs));
     QCOMPARE(cards(*window)->model()->rowCount(), 1);
     QCOMPARE(cards(*window)->model()->index(0, 1).data().toString(), u"restored"_qs);
     QCOMPARE(QDir(folder.dir.filePath(u"data"_qs)).entryList({u"*_복원전.tagdb"_qs}).size(), 1);
-    QCOMPARE(window->action(u"mmUndo"_qs)->text(), u"실행 취소: 백업에서 복원하기"_qs);
-    window->action(u"mmUndo"_qs)->trigger();
+    QCOMPARE(ActionNamed(*window, u"mmUndo"_qs)->text(), u"실행 취소: 백업에서 복원하기"_qs);
+    ActionNamed(*window, u"mmUndo"_qs)->trigger();
     QCOMPARE(keys(folder.database()), (QList<qint64>{1, 2, 3, 4}));
 }
 

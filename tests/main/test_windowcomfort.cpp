@@ -4,6 +4,7 @@
 #include "layout/PortableLayout.h"
 #include "store/CardStore.h"
 #include "support/TestDatabase.h"
+#include "support/WindowActions.h"
 #include "ui/editor/CardEditorDialog.h"
 #include "ui/main/DataGrid.h"
 #include "ui/main/MainPages.h"
@@ -129,7 +130,7 @@ void TestWindowComfort::readingPaneCanBeHidden() {
     Folder folder;
     {
         auto window = open(folder.path());
-        QAction* hide = window->action(u"mmHideReadingPane"_qs);
+        QAction* hide = ActionNamed(*window, u"mmHideReadingPane"_qs);
         QVERIFY(hide->isCheckable());
         QVERIFY(!hide->isChecked());
         hide->trigger();
@@ -141,8 +142,8 @@ void TestWindowComfort::readingPaneCanBeHidden() {
     // Hidden it stays, after a restart too.
     auto window = open(folder.path());
     QVERIFY(!window->pages().readingPane()->isVisible());
-    QVERIFY(window->action(u"mmHideReadingPane"_qs)->isChecked());
-    window->action(u"mmHideReadingPane"_qs)->trigger();
+    QVERIFY(ActionNamed(*window, u"mmHideReadingPane"_qs)->isChecked());
+    ActionNamed(*window, u"mmHideReadingPane"_qs)->trigger();
     QVERIFY(window->pages().readingPane()->isVisible());
     QTRY_COMPARE(window->pages().readingPane()->citationText(), u"셋째"_qs);
 }
@@ -176,7 +177,7 @@ void TestWindowComfort::cardListKeys() {
         QCOMPARE(ReadCards(folder.database()).size(), 2);
     }
     // The menus list the key beside the item it runs.
-    QCOMPARE(window->action(edits ? u"mmModifyCitation"_qs : u"mmDeleteCitation"_qs)->shortcut(),
+    QCOMPARE(ActionNamed(*window, edits ? u"mmModifyCitation"_qs : u"mmDeleteCitation"_qs)->shortcut(),
              QKeySequence(edits ? Qt::Key_F2 : Qt::Key_Delete));
 }
 
@@ -204,9 +205,9 @@ void TestWindowComfort::searchKeysAndCount() {
     window->pages().searchBox()->setText(u"째"_qs);
     QTest::keyClick(window->pages().searchBox(), Qt::Key_Return);
     QCOMPARE(window->pages().cardList()->model()->rowCount(), 2);
-    QCOMPARE(window->action(u"mmAddNewCitation"_qs)->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_N));
-    QCOMPARE(window->action(u"mmTerminate"_qs)->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_Q));
-    QCOMPARE(window->action(u"mmSearch"_qs)->shortcuts(),
+    QCOMPARE(ActionNamed(*window, u"mmAddNewCitation"_qs)->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_N));
+    QCOMPARE(ActionNamed(*window, u"mmTerminate"_qs)->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_Q));
+    QCOMPARE(ActionNamed(*window, u"mmSearch"_qs)->shortcuts(),
              (QList<QKeySequence>{QKeySequence(Qt::Key_F7), QKeySequence(Qt::CTRL | Qt::Key_F)}));
 }
 

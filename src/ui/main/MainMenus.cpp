@@ -6,7 +6,8 @@
 #include "commands/CardCommands.h"
 #include "commands/CardImageCommand.h"
 #include "commands/ExportCommands.h"
-#include "commands/HighlightImportCommand.h"
+#include "commands/Exporters.h"
+#include "commands/Importers.h"
 #include "commands/OldDataImport.h"
 #include "commands/RestoreCommand.h"
 #include "commands/SearchCommands.h"
@@ -28,14 +29,6 @@
 namespace quotarium {
 
 namespace {
-template <typename Member> struct ClassOf;
-template <typename C> struct ClassOf<void (C::*)()> { using type = C; };
-
-// The command of a row: a member function of one of the targets, named once in the table.
-template <auto member> MenuRow::Run does() {
-    return [](MenuTargets& targets) { (targets.part<typename ClassOf<decltype(member)>::type>().*member)(); };
-}
-
 MenuRow item(const char16_t* name, const char16_t* caption, QKeySequence shortcut, const char* icon,
              MenuRow::Run run, int depth = 0) {
     MenuRow row;
@@ -97,6 +90,39 @@ QKeySequence key(QKeyCombination k) {
     return QKeySequence(k);
 }
 
+MenuRow registered(QStringView name, const QString& caption, QKeySequence shortcut, const char* icon,
+                   MenuRow::Run run, int depth = 0) {
+    MenuRow row;
+    row.name = name.toString();
+    row.caption = caption;
+    row.shortcut = shortcut;
+    row.icon = icon;
+    row.run = std::move(run);
+    row.depth = depth;
+    return row;
+}
+
+// The items of the registered exports and of the readers of other programs' cards, in their tables'
+// order.
+QList<MenuRow> exportItems() {
+    QList<MenuRow> rows;
+    for (const ExportItem& item : ExportItems()) {
+        if (item.startsGroup)
+            rows.append(separator());
+        rows.append(registered(item.menuItem, item.caption.toString(), QKeySequence(item.shortcut), item.icon,
+                               [&item](MenuTargets& targets) { item.run(targets.commands); }));
+    }
+    return rows;
+}
+
+QList<MenuRow> readerItems() {
+    QList<MenuRow> rows;
+    for (const ReaderItem& item : ReaderItems())
+        rows.append(registered(item.menuItem, item.menuCaption(), {}, item.icon,
+                               [&item](MenuTargets& targets) { item.run(targets.commands); }));
+    return rows;
+}
+
 QList<MenuTable> makeTables() {
     QList<MenuTable> tables;
     tables.append({QStringLiteral("프로그램"),
@@ -143,9 +169,8 @@ QList<MenuTable> makeTables() {
                             "view-list-details", does<&SourceCommands::showAllSources>()),
                    }});
     tables.append(
-        {QStringLiteral("인용구"),
-         false,
-         {
+        {QStringLiteral("인용구"), false,
+         QList<MenuRow>{
              withKeys(item(u"mmSearch", u"검색", key(Qt::Key_F7), "edit-find",
                            does<&SearchCommands::goToSearchBox>()),
                       {key(Qt::CTRL | Qt::Key_F)}),
@@ -181,45 +206,23 @@ QList<MenuTable> makeTables() {
              item(u"mmRemakeSourceList", u"<출처 목록> 지우고 다시 만들기", {}, "view-refresh",
                   does<&SourceCommands::rebuildSourceList>()),
              separator(),
-             item(u"mmViewAllInListToBrowser", u"보이는 인용구를 모두 브라우저로 보기",
-                  key(Qt::CTRL | Qt::Key_F5), "internet-web-browser",
-                  does<&ExportCommands::mmViewAllInListToBrowserClick>()),
-             item(u"mmViewToBrowseBySource", u"이 출처의 인용구만 브라우저로 보기", {},
-                  "internet-web-browser", does<&ExportCommands::mmViewToBrowseBySourceClick>()),
-             separator(),
-             item(u"mmSaveAsText", u"이 출처의 인용구를 목록으로 저장하기 (Text)", {}, "text-x-generic",
-                  does<&ExportCommands::mmSaveAsTextClick>()),
-             item(u"mmSaveHTMLCSSCitation", u"이 출처의 인용구를 티스토리 인용 카드로 저장하기 (HTML)", {},
-                  "text-html", does<&ExportCommands::mmSaveHTMLCSSCitationClick>()),
-             item(u"mmSaveThisCitationToImage", u"선택한 인용 카드를 이미지로 저장하기 (JPG)", {},
-                  "image-x-generic", does<&CardImageCommand::mmSaveThisCitationToImageClick>()),
-             item(u"mmSaveSourceAsMarkdown", u"이 출처의 인용구를 Markdown으로 저장하기 (MD)", {},
-                  "text-x-generic", does<&ExportCommands::mmSaveSourceAsMarkdownClick>()),
-             item(u"mmSaveListedAsMarkdown", u"보이는 인용구를 출처별 Markdown으로 저장하기 (MD)", {},
-                  "text-x-generic", does<&ExportCommands::mmSaveListedAsMarkdownClick>()),
-             item(u"mmSaveListedAsCsv", u"보이는 인용구를 CSV로 저장하기 (CSV)", {}, "x-office-spreadsheet",
-                  does<&ExportCommands::mmSaveListedAsCsvClick>()),
-             separator(),
-             item(u"mmShowAllContents", u"인용구 모두 보기 (인용구 목록에서 ESC)", {}, "view-list-details",
-                  does<&SearchCommands::showAllCards>()),
-             separator(),
-             item(u"mmOpenCitationTextFile", u"텍스트 파일에서 추가하기", {}, "document-open",
-                  does<&TextImportCommand::mmOpenCitationTextFileClick>()),
-             item(u"mmPasteManyFromClipboard", u"클립보드에서 여러 장 붙여넣기", {}, "edit-paste",
-                  does<&HighlightImportCommand::pasteMany>()),
-             item(u"mmImportKindleClippings", u"Kindle 하이라이트 가져오기", {}, "document-import",
-                  does<&HighlightImportCommand::importKindle>()),
-             item(u"mmImportKOReaderFile", u"KOReader 하이라이트 가져오기", {}, "document-import",
-                  does<&HighlightImportCommand::importKOReader>()),
-             item(u"mmImportKOReaderFolder", u"KOReader 폴더에서 하이라이트 가져오기", {}, "folder-open",
-                  does<&HighlightImportCommand::importKOReaderFolder>()),
-             item(u"mmImportHighlightCsv", u"CSV 가져오기", {}, "document-import",
-                  does<&HighlightImportCommand::importCsv>()),
-             separator(),
-             item(u"mmSaveAllDataNow", u"자료를 지금 Backup", key(Qt::ALT | Qt::Key_S), "document-save",
-                  does<&Commands::saveNow>()),
-             item(u"N34", u"자료를 다른 이름으로 Backup", {}, "document-save-as", does<&Commands::saveAs>()),
-         }});
+         } + exportItems() +
+             QList<MenuRow>{
+                 separator(),
+                 item(u"mmShowAllContents", u"인용구 모두 보기 (인용구 목록에서 ESC)", {},
+                      "view-list-details", does<&SearchCommands::showAllCards>()),
+                 separator(),
+                 item(u"mmOpenCitationTextFile", u"텍스트 파일에서 추가하기", {}, "document-open",
+                      does<&TextImportCommand::mmOpenCitationTextFileClick>()),
+             } +
+             readerItems() +
+             QList<MenuRow>{
+                 separator(),
+                 item(u"mmSaveAllDataNow", u"자료를 지금 Backup", key(Qt::ALT | Qt::Key_S), "document-save",
+                      does<&Commands::saveNow>()),
+                 item(u"N34", u"자료를 다른 이름으로 Backup", {}, "document-save-as",
+                      does<&Commands::saveAs>()),
+             }});
     MenuTable sites{QStringLiteral("사이트"), false, {}};
     addPages(sites.rows, MakerPages());
     sites.rows.append(separator());
@@ -239,8 +242,8 @@ QList<MenuTable> makeTables() {
              item(u"mmDeleteAllContents", u"인용구 비우기", {}, "edit-clear",
                   does<&StoreCommands::emptyCards>(), 2),
              separator(1),
-             item(
-                 u"mmLoadOldVersionData", u"이전 버전 자료 가져오기", {}, "document-import",
+             registered(
+                 OldDataImporter().menuItem, OldDataImporter().caption.toString(), {}, OldDataImporter().icon,
                  [](MenuTargets& targets) { targets.commands.oldData().run(); }, 1),
          }});
 
@@ -297,11 +300,35 @@ QList<MenuTable> makeTables() {
     return tables;
 }
 
-void fill(QMenu* top, const QList<MenuRow>& rows, MainMenus& menus, QObject* owner) {
+} // namespace
+
+const QList<MenuTable>& MainMenuTables() {
+    static const QList<MenuTable> tables = makeTables();
+    return tables;
+}
+
+// The items whose marks and captions the window's own code works with, known by the commands they run;
+// the first item that runs one (the menu bar's) is held.
+void MainMenus::holdIfNeeded(const MenuRow& row, QAction* action) {
+    using Handle = QAction* MenuHandles::*;
+    const std::pair<const MenuCommand&, Handle> held[] = {
+        {does<&UndoCommands::undo>(), &MenuHandles::undo},
+        {does<&UndoCommands::redo>(), &MenuHandles::redo},
+        {does<&TfrmQuotariumMain::applySourcesPanelMark>(), &MenuHandles::hideSourcesPanel},
+        {does<&TfrmQuotariumMain::applyReadingPaneMark>(), &MenuHandles::hideReadingPane},
+        {does<&TfrmQuotariumMain::applyAlwaysOnTopMark>(), &MenuHandles::alwaysOnTop},
+    };
+    for (const auto& [command, handle] : held) {
+        if (row.run == command && !(handles.*handle))
+            handles.*handle = action;
+    }
+}
+
+void MainMenus::fill(QMenu* top, const QList<MenuRow>& rows, QObject* owner) {
     QList<QMenu*> stack{top};
     // Every menu asks the rules of the items again before it shows.
-    const auto refreshOnShow = [&menus](QMenu* menu) {
-        QObject::connect(menu, &QMenu::aboutToShow, menu, [&menus] { menus.refreshEnabled(); });
+    const auto refreshOnShow = [this](QMenu* menu) {
+        QObject::connect(menu, &QMenu::aboutToShow, menu, [this] { refreshEnabled(); });
     };
     refreshOnShow(top);
     for (const MenuRow& row : rows) {
@@ -326,18 +353,12 @@ void fill(QMenu* top, const QList<MenuRow>& rows, MainMenus& menus, QObject* own
             action->setIcon(ThemeIcon(row.icon));
         action->setCheckable(row.checkable);
         menu->addAction(action);
-        menus.actions.insert(row.name, action);
+        items_.append({&row, action});
+        holdIfNeeded(row, action);
     }
-}
-} // namespace
-
-const QList<MenuTable>& MainMenuTables() {
-    static const QList<MenuTable> tables = makeTables();
-    return tables;
 }
 
 void MainMenus::build(QMenuBar* menuBar, QObject* owner, const QList<MenuTable>& tables) {
-    tables_ = &tables;
     for (const MenuTable& table : tables) {
         QMenu* menu = nullptr;
         if (!table.popup) {
@@ -347,20 +368,14 @@ void MainMenus::build(QMenuBar* menuBar, QObject* owner, const QList<MenuTable>&
             menu->setObjectName(table.title);
             (cardsPopup ? sourcesPopup : cardsPopup) = menu;
         }
-        fill(menu, table.rows, *this, owner);
+        fill(menu, table.rows, owner);
     }
 }
 
 void MainMenus::connectCommands(const MenuTargets& targets) {
     targets_ = std::make_unique<MenuTargets>(targets);
-    for (const MenuTable& table : *tables_) {
-        for (const MenuRow& row : table.rows) {
-            if (!row.isItem())
-                continue;
-            QObject::connect(action(row.name), &QAction::triggered, action(row.name),
-                             [run = row.run, targets = targets_.get()] { run(*targets); });
-        }
-    }
+    for (const Item& item : std::as_const(items_))
+        bind(item.action, item.row->run);
     QObject::disconnect(countsWatch_);
     countsWatch_ =
         QObject::connect(&targets_->window.store(), &CardStore::countsChanged, [this] { refreshEnabled(); });
@@ -368,25 +383,39 @@ void MainMenus::connectCommands(const MenuTargets& targets) {
     FollowUndoHistory(*this, targets.commands.undo());
 }
 
+void MainMenus::disconnectCommands() {
+    QObject::disconnect(countsWatch_);
+    targets_.reset();
+}
+
 void MainMenus::refreshEnabled() {
     if (!targets_)
         return;
-    for (const MenuTable& table : *tables_) {
-        for (const MenuRow& row : table.rows) {
-            if (row.isItem() && row.enabledWhen)
-                action(row.name)->setEnabled(row.enabledWhen(*targets_));
-        }
+    for (const Item& item : std::as_const(items_)) {
+        if (item.row->enabledWhen)
+            item.action->setEnabled(item.row->enabledWhen(*targets_));
     }
+}
+
+void MainMenus::bind(QAction* action, const MenuCommand& command) {
+    QObject::connect(action, &QAction::triggered, action, [this, command] { run(command); });
+}
+
+void MainMenus::run(const MenuCommand& command) {
+    if (runner_)
+        runner_(command);
+    else if (targets_ && command)
+        command(*targets_);
+}
+
+void MainMenus::runCommandsThrough(std::function<void(const MenuCommand&)> runner) {
+    runner_ = std::move(runner);
 }
 
 MainMenus::MainMenus() = default;
 
 MainMenus::~MainMenus() {
     QObject::disconnect(countsWatch_);
-}
-
-QAction* MainMenus::action(const QString& name) const {
-    return actions.value(name);
 }
 
 } // namespace quotarium

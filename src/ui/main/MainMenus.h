@@ -2,10 +2,10 @@
 
 #include "commands/Commands.h"
 
-#include <QHash>
 #include <QKeySequence>
 #include <QList>
 #include <QMetaObject>
+#include <QObject>
 #include <QString>
 #include <functional>
 #include <memory>
@@ -14,7 +14,6 @@
 class QAction;
 class QMenu;
 class QMenuBar;
-class QObject;
 
 namespace quotarium {
 
@@ -37,10 +36,55 @@ struct MenuTargets {
     }
 };
 
+// What an item, a button, a key or a double click of the window runs. A copy is the same command:
+// the item of the menu bar, its twin in a context menu and the button beside them hold one command,
+// made once, and compare equal.
+class MenuCommand {
+public:
+    using Run = std::function<void(MenuTargets&)>;
+
+    MenuCommand() = default;
+    template <typename F, typename = std::enable_if_t<!std::is_same_v<std::decay_t<F>, MenuCommand> &&
+                                                      std::is_invocable_v<F&, MenuTargets&>>>
+    MenuCommand(F run)
+        : run_(std::make_shared<const Run>(std::move(run))) {}
+
+    void operator()(MenuTargets& targets) const { (*run_)(targets); }
+    explicit operator bool() const { return run_ && *run_; }
+    bool operator==(const MenuCommand& other) const { return run_ == other.run_; }
+
+private:
+    std::shared_ptr<const Run> run_;
+};
+
+namespace detail {
+template <typename Member> struct ClassOf;
+template <typename C> struct ClassOf<void (C::*)()> { using type = C; };
+} // namespace detail
+
+// The command that runs a member function of one of the targets; every row and control that names
+// the same function gets the same command.
+template <auto member> const MenuCommand& does() {
+    static const MenuCommand command([](MenuTargets& targets) {
+        (targets.part<typename detail::ClassOf<decltype(member)>::type>().*member)();
+    });
+    return command;
+}
+
+// The items that the window's own code works with (their marks, their captions), filled as the menus
+// are built.
+struct MenuHandles {
+    QAction* undo = nullptr;
+    QAction* redo = nullptr;
+    QAction* hideSourcesPanel = nullptr;
+    QAction* hideReadingPane = nullptr;
+    QAction* alwaysOnTop = nullptr;
+};
+
 // One row of a menu table. An empty name is a separator; a row with `submenu` set opens a submenu
 // with that caption (its items follow with depth + 1). Every other row is an item that runs `run`.
 struct MenuRow {
-    using Run = std::function<void(MenuTargets&)>;
+    using Run = MenuCommand;
     // Whether the item may run now, read from the program's state.
     using Rule = std::function<bool(MenuTargets&)>;
 
@@ -80,7 +124,7 @@ const QList<MenuTable>& MainMenuTables();
 // The main menu and the two context menus, built from their tables. Every action carries its item
 // name as objectName, its caption and its shortcut, and runs its row's command once connected.
 struct MainMenus {
-    QHash<QString, QAction*> actions;
+    MenuHandles handles;
     QMenu* cardsPopup = nullptr;   // PopupMenuContents
     QMenu* sourcesPopup = nullptr; // PopupMenuSources
 
@@ -94,13 +138,35 @@ struct MainMenus {
     // Connects every item to its row's command, run on `targets` (which must outlive the actions),
     // and sets the enabled state of the items that carry a rule.
     void connectCommands(const MenuTargets& targets);
+    // From now on no item, button or key runs a command (the window is closing).
+    void disconnectCommands();
     // Asks every item's rule again.
     void refreshEnabled();
-    QAction* action(const QString& name) const;
+
+    // Makes `action` (a button's own) run `command`, as the items do.
+    void bind(QAction* action, const MenuCommand& command);
+    // Makes every emission of `signal` (a key or a double click of a list) run `command`.
+    template <typename Sender, typename Signal>
+    void bind(Sender* sender, Signal signal, const MenuCommand& command) {
+        QObject::connect(sender, signal, sender, [this, command] { run(command); });
+    }
+    // Runs `command` on the targets: every item, button and key of the window comes here.
+    void run(const MenuCommand& command);
+    // For tests: the commands are handed to `runner` instead of running, so a test sees which command
+    // each item, button or key asks for. An empty runner runs them again.
+    void runCommandsThrough(std::function<void(const MenuCommand&)> runner);
 
 private:
-    const QList<MenuTable>* tables_ = nullptr;
+    struct Item {
+        const MenuRow* row;
+        QAction* action;
+    };
+    void fill(QMenu* top, const QList<MenuRow>& rows, QObject* owner);
+    void holdIfNeeded(const MenuRow& row, QAction* action);
+
+    QList<Item> items_;
     std::unique_ptr<MenuTargets> targets_;
+    std::function<void(const MenuCommand&)> runner_;
     QMetaObject::Connection countsWatch_;
 };
 

@@ -8,6 +8,7 @@
 #include "ui/widgets/ReadableColours.h"
 #include "ui/widgets/WholeCharacters.h"
 
+#include <QAction>
 #include <QCheckBox>
 #include <QFrame>
 #include <QGuiApplication>
@@ -49,18 +50,29 @@ void nameWithHint(QWidget* widget, const QString& hint) {
     widget->setAccessibleName(hint);
 }
 
+// Gives `button` an action of its own, under the button's name, with the button's caption, hint and
+// picture: the button shows what its action carries, and a click triggers it.
+void showOwnAction(QToolButton* button, const QString& caption, const QString& hint, const char* icon) {
+    auto* action = new QAction(caption, button);
+    action->setObjectName(button->objectName());
+    action->setToolTip(hint);
+    if (icon)
+        action->setIcon(ThemeIcon(icon));
+    button->setDefaultAction(action);
+}
+
 // A flat toolbar button.
-QToolButton* toolButton(const char* name, const QString& hint, const char* icon, int width) {
+QToolButton* toolButton(const char* name, const QString& hint, const char* icon, int width,
+                        const QString& caption = QString()) {
     auto* button = new QToolButton;
     button->setObjectName(QString::fromLatin1(name));
     button->setAutoRaise(true);
     button->setFixedSize(width, 48);
-    nameWithHint(button, hint);
+    showOwnAction(button, caption, hint, icon);
+    button->setAccessibleName(hint);
     button->setFocusPolicy(Qt::NoFocus);
-    if (icon) {
-        button->setIcon(ThemeIcon(icon));
+    if (icon)
         button->setIconSize(QSize(32, 32));
-    }
     return button;
 }
 
@@ -122,20 +134,10 @@ MainPages::MainPages(QStatusBar* statusBar, QObject* parent)
     splitter_->setStretchFactor(1, 1);
     central_ = splitter_;
 
-    connect(sbtnHideSourcesList, &QToolButton::clicked, this, &MainPages::hideSourcesClicked);
-    connect(sbtnShowSourcesList, &QToolButton::clicked, this, &MainPages::showSourcesClicked);
-    connect(sbtnViewAllContents, &QAbstractButton::clicked, this, &MainPages::showAllCardsClicked);
-    connect(sbtnViewInBrowser, &QAbstractButton::clicked, this, &MainPages::viewInBrowserClicked);
-    connect(stbnSaveToCitation, &QAbstractButton::clicked, this, &MainPages::saveAsCitationCardsClicked);
-    connect(sbtnSaveToImage, &QAbstractButton::clicked, this, &MainPages::saveToImageClicked);
-    connect(sbtnAddCitationWithSourceSelected, &QAbstractButton::clicked, this,
-            &MainPages::addWithSourceClicked);
-    connect(sbtnModifyCitationSelected, &QAbstractButton::clicked, this, &MainPages::modifyClicked);
     // Follows the box's state however the user changed it: a screen reader toggles it without a click.
     connect(ckbContinurousInput, &QAbstractButton::toggled, this, &MainPages::continuousInputToggled);
     connect(sbtnDoSearch, &QAbstractButton::clicked, this, &MainPages::searchRequested);
     connect(edSearch, &QLineEdit::returnPressed, this, &MainPages::searchRequested);
-    connect(sbtnEditFooter, &QAbstractButton::clicked, this, &MainPages::editFooterClicked);
 }
 
 MainPages::~MainPages() {
@@ -257,8 +259,8 @@ QWidget* MainPages::buildCardsPage() {
     QWidget* top = panel("panelContentsTop", 48, topLayout);
     sbtnShowSourcesList =
         toolButton("sbtnShowSourcesList", QStringLiteral("출처 목록 보이기"), "go-next", 48);
-    sbtnViewAllContents = toolButton("sbtnViewAllContents", QStringLiteral("전체 인용구 보기"), nullptr, 52);
-    sbtnViewAllContents->setText(QStringLiteral("전체"));
+    sbtnViewAllContents = toolButton("sbtnViewAllContents", QStringLiteral("전체 인용구 보기"), nullptr, 52,
+                                     QStringLiteral("전체"));
     sbtnViewInBrowser = toolButton("sbtnViewInBrowser", QStringLiteral("보이는 인용구를 브라우저로 보기"),
                                    "internet-web-browser", 52);
     stbnSaveToCitation = toolButton("stbnSaveToCitation",
@@ -350,8 +352,8 @@ QWidget* MainPages::buildFooterPage() {
     sbtnEditFooter = new QToolButton;
     sbtnEditFooter->setObjectName(QStringLiteral("sbtnEditFooter"));
     sbtnEditFooter->setAutoRaise(true);
-    sbtnEditFooter->setText(QStringLiteral("티스토리 인용 카드용 꼬리말 설정 (메모장)"));
-    sbtnEditFooter->setToolTip(QStringLiteral("메모장에서 편집하고 저장하세요."));
+    showOwnAction(sbtnEditFooter, QStringLiteral("티스토리 인용 카드용 꼬리말 설정 (메모장)"),
+                  QStringLiteral("메모장에서 편집하고 저장하세요."), nullptr);
     sbtnEditFooter->setMinimumHeight(28);
     sbtnEditFooter->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     topLayout->addWidget(sbtnEditFooter);

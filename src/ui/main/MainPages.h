@@ -44,7 +44,17 @@ public:
     QPlainTextEdit* footer() const { return memoFoot; }
     QProgressBar* progress() const { return progress_; }
     QPushButton* searchButton() const { return sbtnDoSearch; }
+    // The tool buttons. Each shows its own action, which carries its caption, hint and picture; the
+    // window binds those actions to the commands they run.
+    QToolButton* hideSourcesButton() const { return sbtnHideSourcesList; }
+    QToolButton* showSourcesButton() const { return sbtnShowSourcesList; }
     QToolButton* showAllCardsButton() const { return sbtnViewAllContents; }
+    QToolButton* viewInBrowserButton() const { return sbtnViewInBrowser; }
+    QToolButton* saveAsCitationCardsButton() const { return stbnSaveToCitation; }
+    QToolButton* saveToImageButton() const { return sbtnSaveToImage; }
+    QToolButton* addWithSourceButton() const { return sbtnAddCitationWithSourceSelected; }
+    QToolButton* modifyButton() const { return sbtnModifyCitationSelected; }
+    QToolButton* editFooterButton() const { return sbtnEditFooter; }
     // The splitter between the source list and the card pages, and the one between the card list and
     // the reading pane under it.
     QSplitter* splitter() const { return splitter_; }
@@ -62,20 +72,11 @@ public:
     void showReadingPane(bool shown);
 
 signals:
-    void hideSourcesClicked();
-    void showSourcesClicked();
-    void showAllCardsClicked();
-    void viewInBrowserClicked();
-    void saveAsCitationCardsClicked();
-    void saveToImageClicked();
-    void addWithSourceClicked();
-    void modifyClicked();
     void continuousInputToggled(bool on);
     // The search button, or Enter in the search box.
     void searchRequested();
     // Esc in the search box, or a click on its picture.
     void clearSearchRequested();
-    void editFooterClicked();
     // The card list has a new size: its columns are sized again.
     void cardListResized();
     void cardsContextMenuRequested(const QPoint& globalPos);

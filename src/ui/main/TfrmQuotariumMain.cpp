@@ -6,15 +6,12 @@
 #include "app/util/TextHelpers.h"
 #include "commands/BackupCommands.h"
 #include "commands/CardCommands.h"
-#include "commands/CardImageCommand.h"
 #include "commands/Commands.h"
-#include "commands/ExportCommands.h"
-#include "commands/SearchCommands.h"
-#include "commands/SourceCommands.h"
 #include "export/ExportPages.h"
 #include "store/CardStore.h"
 #include "ui/main/DataGrid.h"
 #include "ui/main/MainCommands.h"
+#include "ui/main/MainControls.h"
 #include "ui/main/MainMenus.h"
 #include "ui/main/MainPages.h"
 #include "ui/main/ReadingPane.h"
@@ -49,6 +46,11 @@ const QString ExitAfterRun = QStringLiteral("이 끝나면 종료합니다.");
 // The title of both lists' number column.
 const QString NumberColumn = QStringLiteral("번호");
 } // namespace
+
+const QString TfrmQuotariumMain::NewerFileNotice =
+    QStringLiteral("이 자료 파일은 더 새 버전의 Quotarium에서 만들어졌습니다. 파일을 그대로 지키도록 읽기 "
+                   "전용으로 엽니다.\n\n인용구를 보고 찾고 내보낼 수는 있지만, 추가하거나 고치거나 지울 수는 "
+                   "없습니다.");
 
 TfrmQuotariumMain::TfrmQuotariumMain(const QString& programDir, QWidget* parent)
     : TfrmQuotariumMain(
@@ -101,7 +103,7 @@ TfrmQuotariumMain::TfrmQuotariumMain(const QString& programDir, const ScreenMake
     commands_ = std::make_unique<Commands>(*store_, *screen_, settings_, paths_, footerText_);
     dialogs_ = new MainCommands(*this);
     menus_->connectCommands({*commands_, *dialogs_, *this});
-    undoOffer_ = new UndoOffer(statusBar(), action(QStringLiteral("mmUndo")), this);
+    undoOffer_ = new UndoOffer(statusBar(), menus_->handles.undo, this);
     connectCommands();
     // Queued: the exit and the backups that waited come once the command that ran has returned.
     connect(&commands_->runs(), &LongRuns::allEnded, this, &TfrmQuotariumMain::afterRuns,
@@ -113,14 +115,16 @@ TfrmQuotariumMain::TfrmQuotariumMain(const QString& programDir, const ScreenMake
         move(screen->availableGeometry().center() - rect().center());
     layout_ = ReadWindowLayout(paths_.windowLayoutFile);
     ApplyWindowLayout(*this, *pages_, layout_, cardColumns_);
-    action(QStringLiteral("mmHideReadingPane"))->setChecked(!layout_.readingPaneShown);
+    menus_->handles.hideReadingPane->setChecked(!layout_.readingPaneShown);
     pages_->showReadingPane(layout_.readingPaneShown);
 }
 
 TfrmQuotariumMain::~TfrmQuotariumMain() {
     // Tear down in the order of ownership: the commands, the dialogs, the lists and their models go
     // while the store they read is still there; the store goes last. Left to ~QWidget, the lists
-    // would be hidden (and ask their models for rows) after the store was freed.
+    // would be hidden (and ask their models for rows) after the store was freed. No item, button or
+    // key runs a command once the commands are gone.
+    menus_->disconnectCommands();
     commands_.reset();
     delete dialogs_;
     dialogs_ = nullptr;
@@ -157,12 +161,8 @@ void TfrmQuotariumMain::loadFooter() {
     footerText_ = FooterWithCrLf(text);
 }
 
-QAction* TfrmQuotariumMain::action(const QString& name) const {
-    return menus_->action(name);
-}
-
-// The menu items run the commands of their rows (MainMenus); here the buttons, keys and double
-// clicks of the lists and the search bar.
+// The menu items run the commands of their rows (MainMenus), the buttons, keys and double clicks the
+// same commands (BindControls); here what the window does itself.
 void TfrmQuotariumMain::connectCommands() {
     // The session ending closes the window as the user would; a run in progress is stopped without a
     // question, which nobody may be there to answer.
@@ -171,47 +171,20 @@ void TfrmQuotariumMain::connectCommands() {
             close();
     });
     MainPages* pages = pages_;
-    connect(pages, &MainPages::hideSourcesClicked, this, [this] { ToggleSourcesPanel(); });
-    connect(pages, &MainPages::showSourcesClicked, this, [this] { ToggleSourcesPanel(); });
+    BindControls(*menus_, *pages);
     connect(pages, &MainPages::cardListResized, this, [this] { ResizeColumns(); });
     connect(pages, &MainPages::cardsContextMenuRequested, this,
             [this](const QPoint& at) { menus_->cardsPopup->popup(at); });
     connect(pages, &MainPages::sourcesContextMenuRequested, this,
             [this](const QPoint& at) { menus_->sourcesPopup->popup(at); });
 
-    // The buttons run the commands of their menu items.
+    // The box is a mark the commands read, not a command.
     CardCommands& cards = commands_->cards();
-    connect(pages, &MainPages::addWithSourceClicked, &cards, [&cards] { cards.addWithSelectedSource(); });
-    connect(pages, &MainPages::modifyClicked, &cards, [&cards] { cards.modifySelected(); });
     connect(pages, &MainPages::continuousInputToggled, &cards, &CardCommands::setContinuousInput);
-    connect(pages->cardList(), &DataGrid::rowDoubleClicked, &cards, &CardCommands::modifySelected);
-    connect(pages->cardList(), &DataGrid::editPressed, &cards, &CardCommands::modifySelected);
-    connect(pages->cardList(), &DataGrid::deletePressed, &cards, &CardCommands::deleteSelected);
     connect(pages->cardList()->horizontalHeader(), &QHeaderView::sectionResized, this,
             [this](int column, int, int width) { noteColumnDragged(column, width); });
 
     pages->readingPane()->follow(store_->displaySet().contents());
-
-    SourceCommands& sources = commands_->sources();
-    connect(pages->sourceList(), &DataGrid::escapePressed, this, [&sources] { sources.showAllSources(); });
-
-    SearchCommands& search = commands_->search();
-    connect(pages, &MainPages::showAllCardsClicked, this, [&search] { search.showAllCards(); });
-    connect(pages, &MainPages::searchRequested, this, [&search] { search.search(); });
-    connect(pages, &MainPages::clearSearchRequested, this, [&search] { search.clearSearchBox(); });
-    connect(pages->cardList(), &DataGrid::escapePressed, this, [&search] { search.showAllCards(); });
-    connect(pages->sourceList(), &DataGrid::rowDoubleClicked, this,
-            [&search] { search.showSelectedSourceCards(); });
-
-    CardImageCommand& cardImage = commands_->cardImage();
-    connect(pages, &MainPages::saveToImageClicked, this,
-            [&cardImage] { cardImage.mmSaveThisCitationToImageClick(); });
-    ExportCommands& exports = commands_->exports();
-    connect(pages, &MainPages::viewInBrowserClicked, this,
-            [&exports] { exports.mmViewAllInListToBrowserClick(); });
-    connect(pages, &MainPages::saveAsCitationCardsClicked, this,
-            [&exports] { exports.mmSaveHTMLCSSCitationClick(); });
-    connect(pages, &MainPages::editFooterClicked, this, [&exports] { exports.mmCfgTailClick(); });
 }
 
 void TfrmQuotariumMain::showEvent(QShowEvent* event) {
@@ -226,7 +199,7 @@ void TfrmQuotariumMain::showEvent(QShowEvent* event) {
 
 bool TfrmQuotariumMain::FormActivate() {
     activated_ = true;
-    action(QStringLiteral("mmHideSourcesPanel"))->setChecked(true);
+    menus_->handles.hideSourcesPanel->setChecked(true);
     ToggleSourcesPanel();
     if (settings_.maximizeAtStart())
         setWindowState(windowState() | Qt::WindowMaximized);
@@ -247,11 +220,16 @@ bool TfrmQuotariumMain::FormActivate() {
     store_->ClearFilters();
     ResizeColumns();
     store_->ShowLastCard();
+    // Said once, however often the window is activated.
+    if (store_->fileIsNewer() && !newerFileNoticed_) {
+        newerFileNoticed_ = true;
+        screen_->showMessage(NewerFileNotice);
+    }
     return true;
 }
 
 void TfrmQuotariumMain::applyReadingPaneMark() {
-    const bool shown = !action(QStringLiteral("mmHideReadingPane"))->isChecked();
+    const bool shown = !menus_->handles.hideReadingPane->isChecked();
     pages_->showReadingPane(shown);
 }
 
@@ -268,8 +246,8 @@ void TfrmQuotariumMain::noteColumnDragged(int column, int width) {
 }
 
 void TfrmQuotariumMain::saveWindowLayout() {
-    layout_ = CurrentWindowLayout(*this, *pages_, cardColumns_,
-                                  !action(QStringLiteral("mmHideReadingPane"))->isChecked(), layout_);
+    layout_ = CurrentWindowLayout(*this, *pages_, cardColumns_, !menus_->handles.hideReadingPane->isChecked(),
+                                  layout_);
     // Only the look of the window is lost when this fails: a folder that cannot be written (a
     // read-only medium) must not stop every exit with a box.
     if (const auto failure = WriteWindowLayout(paths_.windowLayoutFile, layout_)) {
@@ -300,13 +278,13 @@ void TfrmQuotariumMain::ResizeColumns() {
 }
 
 void TfrmQuotariumMain::ToggleSourcesPanel() {
-    QAction* item = action(QStringLiteral("mmHideSourcesPanel"));
+    QAction* item = menus_->handles.hideSourcesPanel;
     item->setChecked(!item->isChecked());
     applySourcesPanelMark();
 }
 
 void TfrmQuotariumMain::applySourcesPanelMark() {
-    const bool hidden = action(QStringLiteral("mmHideSourcesPanel"))->isChecked();
+    const bool hidden = menus_->handles.hideSourcesPanel->isChecked();
     pages_->showSourcesPage(!hidden);
     // Lay the card page out now, so the card list has its new width before the columns are sized.
     if (QLayout* cardPage = pages_->cardList()->parentWidget()->parentWidget()->layout())
@@ -315,13 +293,13 @@ void TfrmQuotariumMain::applySourcesPanelMark() {
 }
 
 void TfrmQuotariumMain::ToggleAlwaysOnTop() {
-    QAction* item = action(QStringLiteral("mmAlwaysOntop"));
+    QAction* item = menus_->handles.alwaysOnTop;
     item->setChecked(!item->isChecked());
     applyAlwaysOnTopMark();
 }
 
 void TfrmQuotariumMain::applyAlwaysOnTopMark() {
-    const bool onTop = action(QStringLiteral("mmAlwaysOntop"))->isChecked();
+    const bool onTop = menus_->handles.alwaysOnTop->isChecked();
     const bool wasVisible = isVisible();
     setWindowFlag(Qt::WindowStaysOnTopHint, onTop);
     if (wasVisible)

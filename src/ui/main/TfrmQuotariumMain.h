@@ -12,8 +12,6 @@
 #include <memory>
 #include <optional>
 
-class QAction;
-
 namespace quotarium {
 
 class CardStore;
@@ -44,13 +42,16 @@ public:
     // Prepares the window and opens the card store; false when the store did not open and the
     // program is ending.
     bool FormActivate();
+    // Shown once the store has opened a file of a newer version's layout, which it only reads.
+    static const QString NewerFileNotice;
 
     const ProgramPaths& paths() const { return paths_; }
     SettingsRecord& settings() { return settings_; }
     CardStore& store() { return *store_; }
     // The footer file's text as read at start-up, its line breaks as CR LF.
     const QString& footerText() const { return footerText_; }
-    QAction* action(const QString& name) const;
+    // The menus and context menus, their items and the commands they run.
+    MainMenus& menus() const { return *menus_; }
     // Every command of the program, made once for the window.
     Commands& commands() { return *commands_; }
     MainPages& pages() const { return *pages_; }
@@ -93,6 +94,7 @@ private:
     SettingsRecord settings_;
     QString footerText_;
     bool activated_ = false;
+    bool newerFileNoticed_ = false;
     WindowLayout layout_;
     CardColumnWidths cardColumns_;
     bool sizingColumns_ = false;

@@ -9,8 +9,8 @@
 namespace quotarium {
 
 void FollowUndoHistory(MainMenus& menus, UndoCommands& undo) {
-    QAction* undoItem = menus.action(QStringLiteral("mmUndo"));
-    QAction* redoItem = menus.action(QStringLiteral("mmRedo"));
+    QAction* undoItem = menus.handles.undo;
+    QAction* redoItem = menus.handles.redo;
     if (!undoItem || !redoItem)
         return;
     const auto follow = [&menus, undoItem, redoItem, &undo] {

@@ -13,6 +13,7 @@
 #include "ui/editor/CardEditorDialog.h"
 #include "ui/editor/DictationController.h"
 #include "ui/main/DataGrid.h"
+#include "ui/main/MainMenus.h"
 #include "ui/main/MainPages.h"
 #include "ui/main/TfrmQuotariumMain.h"
 #include "ui/main/UndoOffer.h"
@@ -69,7 +70,7 @@ void WindowScreen::toggleAlwaysOnTop() {
 }
 
 bool WindowScreen::isAlwaysOnTop() const {
-    return window_.action(QStringLiteral("mmAlwaysOntop"))->isChecked();
+    return window_.menus().handles.alwaysOnTop->isChecked();
 }
 
 bool WindowScreen::askYesNo(const QString& caption, const QString& text, Icon icon) {
