@@ -4,11 +4,11 @@
 #include "BenchTiming.h"
 #include "QuietScreen.h"
 #include "app/ProgramPaths.h"
-#include "commands/Screen.h"
 #include "app/util/FileWriter.h"
+#include "backup/TaggedCardFile.h"
 #include "commands/BackupCommands.h"
 #include "commands/OldDataImport.h"
-#include "backup/TaggedCardFile.h"
+#include "commands/Screen.h"
 #include "store/CardStore.h"
 #include "store/SqliteDb.h"
 

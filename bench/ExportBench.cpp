@@ -3,10 +3,10 @@
 #include "BenchTiming.h"
 #include "QuietScreen.h"
 #include "app/ProgramPaths.h"
-#include "commands/Screen.h"
 #include "app/SettingsRecord.h"
-#include "commands/ExportCommands.h"
 #include "commands/CardCommands.h"
+#include "commands/ExportCommands.h"
+#include "commands/Screen.h"
 #include "store/CardStore.h"
 #include "store/SqliteDb.h"
 

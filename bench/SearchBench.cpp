@@ -3,16 +3,12 @@
 #include "BenchContext.h"
 #include "BenchTiming.h"
 #include "BenchWindow.h"
-#include "layout/PortableLayout.h"
-#include "store/CardStore.h"
+#include "FirstBuildBench.h"
 #include "store/SearchFunctions.h"
 #include "store/SqliteDb.h"
 #include "ui/main/DataGrid.h"
 #include "ui/main/MainPages.h"
 
-#include <QCoreApplication>
-#include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -39,27 +35,6 @@ double tableBytes(SqliteConnection& db, const QString& like) {
     return stmt.step() == SqliteStatement::Step::Row ? double(stmt.columnInt64(0)) : 0;
 }
 
-// A copy of the card file without the search index, in a portable folder of its own.
-bool copyWithoutIndex(const QString& file, const QString& folder) {
-    QDir().mkpath(folder + QStringLiteral("/data"));
-    const QString copy = folder + QStringLiteral("/data/quotarium.db");
-    if (!QFile::copy(file, copy) || !LayOutPortableFolder(folder, QString()).ok)
-        return false;
-    SqliteConnection db;
-    if (!db.open(copy))
-        return false;
-    for (const char* sql :
-         {"DROP TRIGGER IF EXISTS search_track_before_insert", "DROP TRIGGER IF EXISTS search_track_insert",
-          "DROP TRIGGER IF EXISTS search_track_before_update", "DROP TRIGGER IF EXISTS search_track_update",
-          "DROP TRIGGER IF EXISTS search_track_delete", "DROP TABLE IF EXISTS search_grams",
-          "DROP TABLE IF EXISTS search_quads", "DROP TABLE IF EXISTS search_pending",
-          "DROP TABLE IF EXISTS search_odd", "DROP TABLE IF EXISTS search_state"}) {
-        if (!db.execute(sql))
-            return false;
-    }
-    return true;
-}
-
 // A quotation of the file that is 36 characters long, or the first 36 characters of one.
 QString quotationOf36(SqliteConnection& db) {
     SqliteStatement stmt(db, "SELECT citation FROM contents WHERE length(citation) >= 36 ORDER BY "
@@ -72,7 +47,7 @@ QString quotationOf36(SqliteConnection& db) {
 void RunSearchBenchmarks(const BenchContext& ctx) {
     QTemporaryDir dir;
     const QString folder = dir.path() + QStringLiteral("/portable");
-    if (!dir.isValid() || !copyWithoutIndex(ctx.file, folder)) {
+    if (!dir.isValid() || !CopyWithoutSearchIndex(ctx.file, folder)) {
         ctx.note(QStringLiteral("search: cannot copy the card file"));
         return;
     }
@@ -83,26 +58,26 @@ void RunSearchBenchmarks(const BenchContext& ctx) {
     SqliteConnection raw;
     raw.open(rawFile);
 
-    // The first build: the window opens at once and builds the index in the background.
-    QElapsedTimer built;
-    built.start();
-    auto window = std::make_unique<BenchWindow>(folder);
-    DataGrid* list = window->cardList();
-    PaintWatch firstPaint(list, [list] { return LastCardShown(list); });
-    window->show();
-    firstPaint.wait();
-    const double shownMs = double(built.nsecsElapsed()) / 1e6;
-    SearchIndexKeeper& index = window->store().searchIndex();
-    // Waits as the window's event loop does, without taking a core from the build.
-    while (index.isBuilding())
-        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
-    const double buildMs = double(built.nsecsElapsed()) / 1e6;
+    // The first build: the window opens at once and builds the index in the background, in a process
+    // of its own, whose peak resident memory is what the user's machine pays for it.
+    const FirstBuild first = RunFirstBuild(folder);
+    if (!first.ok) {
+        ctx.note(QStringLiteral("search: the first start did not build the index"));
+        return;
+    }
     ctx.value(QStringLiteral("first start on a file without the search index: rows painted / index built "
                              "in the background / its transactions given up for the window's reads"),
               QStringLiteral("%1 ms / %2 s / %3")
-                  .arg(shownMs, 0, 'f', 0)
-                  .arg(buildMs / 1000, 0, 'f', 1)
-                  .arg(index.buildsRolledBack()));
+                  .arg(first.shownMs, 0, 'f', 0)
+                  .arg(first.builtMs / 1000, 0, 'f', 1)
+                  .arg(first.rolledBack));
+    ctx.value(
+        QStringLiteral("peak resident memory of that first start (a process of its own): rows painted / "
+                       "until the index is built / resident once built"),
+        QStringLiteral("%1 MB / %2 MB / %3 MB")
+            .arg(first.windowPeakMb, 0, 'f', 1)
+            .arg(first.peakMb, 0, 'f', 1)
+            .arg(first.builtRssMb, 0, 'f', 1));
     {
         SqliteConnection db;
         db.open(file);
@@ -115,6 +90,11 @@ void RunSearchBenchmarks(const BenchContext& ctx) {
                                                               .arg(cards / 1048576, 0, 'f', 1));
     }
 
+    auto window = std::make_unique<BenchWindow>(folder);
+    DataGrid* list = window->cardList();
+    PaintWatch shown(list, [list] { return LastCardShown(list); });
+    window->show();
+    shown.wait();
     PaintWatch anyPaint(list);
     const QString quotation = quotationOf36(raw);
     QStringList texts{QStringLiteral("사랑"), QStringLiteral("love"), QStringLiteral("사랑은 오래"),

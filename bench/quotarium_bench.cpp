@@ -11,6 +11,7 @@
 #include "BenchContext.h"
 #include "BenchDatabase.h"
 #include "ExportBench.h"
+#include "FirstBuildBench.h"
 #include "HighlightImportBench.h"
 #include "RebuildBench.h"
 #include "SearchBench.h"
@@ -35,6 +36,8 @@ int main(int argc, char* argv[]) {
         return MeasureOpen(args[2]);
     if (args.size() == 3 && args[1] == QStringLiteral("--measure-searches"))
         return MeasureSearches(args[2]);
+    if (args.size() >= 3 && args[1] == QStringLiteral("--measure-first-build"))
+        return MeasureFirstBuild(args.mid(2));
     if (args.size() == 2 && args[1] == QStringLiteral("--measure-minimal"))
         return MeasureMinimalWindow();
 
@@ -43,8 +46,8 @@ int main(int argc, char* argv[]) {
     ctx.out = &out;
     ctx.cards = 100000;
     ctx.runs = 5;
-    // --only NAME runs one part (open, search, commands, memory, rebuild, import, windowimport, export,
-    // backup, trash, kindle, hint, marking) and --folder PATH keeps the folder, for profiling:
+    // --only NAME runs one part (open, search, build, commands, memory, rebuild, import, windowimport,
+    // export, backup, trash, kindle, hint, marking) and --folder PATH keeps the folder, for profiling:
     // `quotarium_bench
     // --measure-open PATH` is then one start.
     QString only;
@@ -85,6 +88,10 @@ int main(int argc, char* argv[]) {
     }
     if (part("search"))
         RunSearchBenchmarks(ctx);
+    // The first build's trade of time against memory, over several budgets: only when asked for (the
+    // search part measures the program's own).
+    if (only == QLatin1String("build"))
+        RunFirstBuildBenchmark(ctx);
     if (part("commands"))
         RunCommandBenchmarks(ctx);
     if (part("memory"))

@@ -11,6 +11,8 @@ packages=(
   xdg-utils desktop-file-utils
   # The tests render the Markdown export with a CommonMark renderer.
   cmark
+  # The tests check the code's layout against .clang-format.
+  clang-format
 )
 
 missing=()

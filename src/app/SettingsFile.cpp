@@ -45,7 +45,9 @@ SettingsFileResult LoadSettings(const QString& settingsFile, SettingsRecord& rec
 SettingsFileResult SaveSettings(const QString& settingsFile, const SettingsRecord& record) {
     // A failed save leaves the previous file whole instead of a short or empty one.
     const auto& bytes = record.bytes();
-    if (!WriteFileAtomically(settingsFile, QByteArray(reinterpret_cast<const char*>(bytes.data()), SettingsRecord::Size)).ok)
+    if (!WriteFileAtomically(settingsFile,
+                             QByteArray(reinterpret_cast<const char*>(bytes.data()), SettingsRecord::Size))
+             .ok)
         return failure(ioError103());
     return {};
 }

@@ -1,5 +1,5 @@
-#include "store/CardStore.h"
 #include "commands/SourceCommands.h"
+#include "store/CardStore.h"
 #include "store/SourceListWalk.h"
 #include "store/SqliteDb.h"
 #include "support/FakeScreen.h"

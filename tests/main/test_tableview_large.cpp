@@ -2,8 +2,8 @@
 // in their numbering, in a database made once per run and copied for each test.
 #include "app/SettingsRecord.h"
 #include "commands/CardCommands.h"
-#include "store/CardStore.h"
 #include "commands/SearchCommands.h"
+#include "store/CardStore.h"
 #include "store/SqliteDb.h"
 #include "support/FakeScreen.h"
 #include "support/StoreFixture.h"

@@ -8,9 +8,11 @@ namespace quotarium {
 bool ScratchMount::run(const QStringList& arguments) {
     QProcess process;
     process.start(QStringLiteral("mount"), arguments);
-    if (!process.waitForFinished(10000) || process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0) {
-        why_ = QStringLiteral("mount %1: %2").arg(arguments.join(QLatin1Char(' ')),
-                                                   QString::fromLocal8Bit(process.readAllStandardError()).trimmed());
+    if (!process.waitForFinished(10000) || process.exitStatus() != QProcess::NormalExit ||
+        process.exitCode() != 0) {
+        why_ = QStringLiteral("mount %1: %2")
+                   .arg(arguments.join(QLatin1Char(' ')),
+                        QString::fromLocal8Bit(process.readAllStandardError()).trimmed());
         if (why_.endsWith(QLatin1Char(':')))
             why_ += QStringLiteral(" mounting is not allowed here");
         return false;
@@ -45,8 +47,10 @@ ScratchMount ScratchMount::readOnly(const std::function<void(const QString&)>& p
 }
 
 ScratchMount::ScratchMount(ScratchMount&& other) noexcept
-    : dir_(std::move(other.dir_)), mountPoint_(std::move(other.mountPoint_)), mounted_(other.mounted_),
-      why_(std::move(other.why_)) {
+    : dir_(std::move(other.dir_))
+    , mountPoint_(std::move(other.mountPoint_))
+    , mounted_(other.mounted_)
+    , why_(std::move(other.why_)) {
     other.mounted_ = false;
 }
 

@@ -25,8 +25,24 @@
 #include <QAction>
 #include <QMenu>
 #include <QMenuBar>
+#include <vector>
 
 namespace quotarium {
+
+const MenuCommand& exportCommand(QStringView menuItem) {
+    static const std::vector<MenuCommand> commands = [] {
+        std::vector<MenuCommand> made;
+        for (const ExportItem& item : ExportItems())
+            made.emplace_back([&item](MenuTargets& targets) { item.run(targets.commands); });
+        return made;
+    }();
+    const QList<ExportItem>& items = ExportItems();
+    for (qsizetype i = 0; i < items.size(); ++i) {
+        if (items[i].menuItem == menuItem)
+            return commands[size_t(i)];
+    }
+    qFatal("no export is registered for the menu item %s", qPrintable(menuItem.toString()));
+}
 
 namespace {
 MenuRow item(const char16_t* name, const char16_t* caption, QKeySequence shortcut, const char* icon,
@@ -110,7 +126,7 @@ QList<MenuRow> exportItems() {
         if (item.startsGroup)
             rows.append(separator());
         rows.append(registered(item.menuItem, item.caption.toString(), QKeySequence(item.shortcut), item.icon,
-                               [&item](MenuTargets& targets) { item.run(targets.commands); }));
+                               exportCommand(item.menuItem)));
     }
     return rows;
 }
@@ -274,16 +290,16 @@ QList<MenuTable> makeTables() {
                   does<&SourceCommands::rebuildSourceList>()),
              separator(),
              keyOfTwin(item(u"N40", u"보이는 인용구를 모두 브러우저로 보기", key(Qt::CTRL | Qt::Key_F5),
-                            "internet-web-browser", does<&ExportCommands::mmViewAllInListToBrowserClick>())),
+                            "internet-web-browser", exportCommand(u"mmViewAllInListToBrowser"))),
              item(u"pmBrowserViewer", u"이 출처의 인용구만 브라우저로 보기", {}, "internet-web-browser",
-                  does<&ExportCommands::mmViewToBrowseBySourceClick>()),
+                  exportCommand(u"mmViewToBrowseBySource")),
              separator(),
              item(u"N28", u"이 출처의 인용구를 목록으로 저장하기 (Text)", {}, "text-x-generic",
-                  does<&ExportCommands::mmSaveAsTextClick>()),
+                  exportCommand(u"mmSaveAsText")),
              item(u"d1", u"이 출처의 인용구를 티스토리 인용 카드로 저장하기 (HTML)", {}, "text-html",
-                  does<&ExportCommands::mmSaveHTMLCSSCitationClick>()),
+                  exportCommand(u"mmSaveHTMLCSSCitation")),
              item(u"pmSaveCitationImageSelected", u"선택한 인용구를 이미지로 저장하기 (JPG)", {},
-                  "image-x-generic", does<&CardImageCommand::mmSaveThisCitationToImageClick>()),
+                  "image-x-generic", exportCommand(u"mmSaveThisCitationToImage")),
              separator(),
              keyOfTwin(item(u"pmSaveDataNow", u"자료 저장하기", key(Qt::ALT | Qt::Key_S), "document-save",
                             does<&Commands::saveNow>())),

@@ -71,6 +71,10 @@ template <auto member> const MenuCommand& does() {
     return command;
 }
 
+// The command of a registered export (`ExportItems()`, named by its menu item), made once: its item,
+// the item's twin in a context menu and its button hold the same command.
+const MenuCommand& exportCommand(QStringView menuItem);
+
 // The items that the window's own code works with (their marks, their captions), filled as the menus
 // are built.
 struct MenuHandles {
