@@ -200,8 +200,11 @@ public:
         qsizetype start = 0;
         qsizetype number = 0;
         while (start <= bytes_.size()) {
-            const char* found = static_cast<const char*>(
-                std::memchr(bytes_.data() + start, '\n', size_t(bytes_.size() - start)));
+            // An empty file's view may have no data at all, which memchr must not be given.
+            const char* found = start < bytes_.size()
+                                    ? static_cast<const char*>(std::memchr(bytes_.data() + start, '\n',
+                                                                           size_t(bytes_.size() - start)))
+                                    : nullptr;
             const qsizetype end = found ? found - bytes_.data() : bytes_.size();
             QByteArrayView text = bytes_.sliced(start, end - start);
             if (text.endsWith('\r'))
