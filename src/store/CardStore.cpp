@@ -271,7 +271,7 @@ bool CardStore::AddSourceIfAbsent(const QString& text) {
 }
 
 bool CardStore::run(const char* sql, std::initializer_list<QStringView> texts, std::optional<qint64> idx) {
-    return run(sql, [&](SqliteStatement& stmt) {
+    return runWith(sql, [&](SqliteStatement& stmt) {
         int index = 1;
         for (QStringView text : texts)
             stmt.bindText(index++, text);
@@ -281,14 +281,14 @@ bool CardStore::run(const char* sql, std::initializer_list<QStringView> texts, s
 }
 
 bool CardStore::runCard(const char* sql, std::optional<qint64> idx, const Card& card) {
-    return run(sql, [&](SqliteStatement& stmt) {
+    return runWith(sql, [&](SqliteStatement& stmt) {
         if (idx)
             stmt.bindInt64(1, *idx);
         BindCard(stmt, idx ? 2 : 1, card);
     });
 }
 
-bool CardStore::run(const char* sql, const std::function<void(SqliteStatement&)>& bind) {
+bool CardStore::runWith(const char* sql, const std::function<void(SqliteStatement&)>& bind) {
     if (!inChange_)
         emit aboutToWrite();
     SqliteStatement stmt(workingSet_.connection(), sql);

@@ -107,7 +107,8 @@ private:
              std::optional<qint64> idx = std::nullopt);
     // A statement of a card's columns: the key, when given, bound as ?1 and the card's columns after it.
     bool runCard(const char* sql, std::optional<qint64> idx, const Card& card);
-    bool run(const char* sql, const std::function<void(SqliteStatement&)>& bind);
+    // Runs a statement whose values `bind` binds.
+    bool runWith(const char* sql, const std::function<void(SqliteStatement&)>& bind);
     bool parseIdx(const QString& text, qint64& idx);
     bool emptyTable(const char* deleteSql, const char* sequenceSql);
     // Runs one change of the cards and its history step in one transaction. `work` returns false when
