@@ -46,7 +46,7 @@ void rawRestore(const QString& databaseFile, const QString& backup) {
     SqliteStatement source(db, "INSERT INTO sources(source) VALUES(?1)");
     QSet<QString> listed;
     for (const QString& record : records) {
-        const ImportCard c = TaggedRecordCard(record);
+        const Card c = TaggedRecordCard(record);
         card.bindText(1, c.citation);
         card.bindText(2, c.source);
         card.run();

@@ -22,7 +22,7 @@ public:
     using WindowScreen::WindowScreen;
 
     void runCardEditor(EditorExchange& exchange) override {
-        exchange.citation = bench().editorCitation;
+        exchange.card.citation = bench().editorCitation;
         exchange.saved = true;
     }
     void runTextImport(TextImportExchange& exchange) override {

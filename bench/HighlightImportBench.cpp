@@ -224,7 +224,7 @@ void RunKindleImportBenchmark(int runs, QTextStream& out) {
     double previewMs = 0;
     qint64 rowCount = 0;
     qint64 stored = 0;
-    QList<ImportCard> cards;
+    QList<Card> cards;
     const double ours = medianMs(
         rounds,
         [&] {
@@ -248,7 +248,7 @@ void RunKindleImportBenchmark(int runs, QTextStream& out) {
             for (const HighlightImportRow& row : rows)
                 if (row.checked) {
                     ++stored;
-                    cards.append({row.citation, row.source});
+                    cards.append(row.card);
                 }
         },
         fresh);
@@ -260,7 +260,7 @@ void RunKindleImportBenchmark(int runs, QTextStream& out) {
             db.open(database);
             SqliteTransaction tx(db);
             SqliteStatement insert(db, "INSERT INTO contents(citation, source) VALUES(?1, ?2)");
-            for (const ImportCard& card : cards) {
+            for (const Card& card : cards) {
                 insert.bindText(1, card.citation);
                 insert.bindText(2, card.source);
                 insert.run();
@@ -465,14 +465,15 @@ void RunLowVarietyMarkingBenchmark(const BenchContext& ctx) {
     for (int i = 0; i < entryCount; ++i) {
         HighlightEntry entry;
         const int card = int((quint64(i) * 7919) % quint64(std::max(cardCount, 1)));
-        entry.source = QStringLiteral("책 %1").arg(card % 500);
+        entry.card.source = QStringLiteral("책 %1").arg(card % 500);
         if (i % 10 == 0 && cardCount > 0) {
-            entry.citation = stored[card];
+            entry.card.citation = stored[card];
         } else if (i % 25 == 1 && cardCount > 0) {
-            entry.citation = stored[card];
-            entry.citation.replace(entry.citation.indexOf(QLatin1Char(' ')) + 1, 1, QStringLiteral("책"));
+            entry.card.citation = stored[card];
+            entry.card.citation.replace(entry.card.citation.indexOf(QLatin1Char(' ')) + 1, 1,
+                                        QStringLiteral("책"));
         } else {
-            entry.citation = FewWordsSentence(seed);
+            entry.card.citation = FewWordsSentence(seed);
         }
         entries << entry;
     }

@@ -256,9 +256,9 @@ RecordPieces piecesOf(QStringView record) {
     return {between(*item, u"<s>", u"</s>"), between(*item, u"<c>", u"</c>")};
 }
 
-ImportCard cardOf(const RecordPieces& pieces) {
-    return {pieces.citation ? UnescapeTaggedText(*pieces.citation) : QString(),
-            pieces.source ? UnescapeTaggedText(*pieces.source) : QString()};
+Card cardOf(const RecordPieces& pieces) {
+    return {.citation = pieces.citation ? UnescapeTaggedText(*pieces.citation) : QString(),
+            .source = pieces.source ? UnescapeTaggedText(*pieces.source) : QString()};
 }
 
 // A line of nothing but spaces and tabs (or nothing) holds no card and no damaged one.
@@ -280,12 +280,12 @@ bool splitFile(const QString& path, TaggedRecordSplitter& splitter, QString& err
 
 } // namespace
 
-ImportCard TaggedRecordCard(QStringView record) {
+Card TaggedRecordCard(QStringView record) {
     return cardOf(piecesOf(record));
 }
 
-bool ReadTaggedCardFile(const QString& path, QList<ImportCard>& cards, QString& errorText) {
-    QList<ImportCard> read;
+bool ReadTaggedCardFile(const QString& path, QList<Card>& cards, QString& errorText) {
+    QList<Card> read;
     TaggedRecordSplitter splitter(
         [&](QByteArrayView record) { read.append(TaggedRecordCard(QString::fromUtf8(record))); });
     if (!splitFile(path, splitter, errorText))

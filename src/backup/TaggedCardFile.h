@@ -1,9 +1,10 @@
 #pragma once
 
-#include "store/CardBatchInserter.h"
+#include "store/Card.h"
 
 #include <QByteArray>
 #include <QByteArrayView>
+#include <QList>
 #include <QStringList>
 #include <QStringView>
 #include <functional>
@@ -84,20 +85,20 @@ private:
 // The card a record brings: the source between "<s>" and "</s>" and the quotation between "<c>" and
 // "</c>", both inside the text between "<i>" and "</i>" and both unescaped, whatever their length; a
 // piece that is missing is empty.
-ImportCard TaggedRecordCard(QStringView record);
+Card TaggedRecordCard(QStringView record);
 
 // Reads a tagged file the user chose as the cards of its records, in file order, every record one
 // card (a damaged one an empty card, as the first version's reader took it). False, with the file
 // name and the system's reason in `errorText`, when it cannot be read (what is not a regular file is
 // refused). The file is read a piece at a time.
-bool ReadTaggedCardFile(const QString& path, QList<ImportCard>& cards, QString& errorText);
+bool ReadTaggedCardFile(const QString& path, QList<Card>& cards, QString& errorText);
 
 // A backup as a restore takes it: the cards of its whole records, and how many other records it held.
 // A record is whole when it holds every piece of a card, "<i>", "</i>" and, between them, "<s>", "</s>",
 // "<c>" and "</c>", as every record a backup writes does; a line of another file, a record cut short
 // and a line outside a record are not. Lines of nothing but spaces and tabs count as neither.
 struct TaggedBackup {
-    QList<ImportCard> cards;
+    QList<Card> cards;
     qsizetype skipped = 0;
 };
 // Reads a backup a piece at a time, holding its cards, not the file: a file of NUL bytes of any size

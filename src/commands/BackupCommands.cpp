@@ -105,7 +105,7 @@ BackupCommands::Written BackupCommands::WriteTaggedFile(const QString& path) {
     ProgressShown progress{screen_};
     CardBatchReader reader(set.connection());
     std::optional<FileWriter> file;
-    std::vector<CardRow> cards;
+    std::vector<Card> cards;
     QByteArray buffer;
     qint64 done = 0;
     QElapsedTimer clock;
@@ -125,7 +125,7 @@ BackupCommands::Written BackupCommands::WriteTaggedFile(const QString& path) {
             }
             buffer = TaggedFileBom().toByteArray();
         }
-        for (const CardRow& card : cards)
+        for (const Card& card : cards)
             AppendTaggedRecord(buffer, card.citation, card.source);
         done += qint64(cards.size());
         if (!file->write(buffer)) {

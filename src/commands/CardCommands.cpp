@@ -37,7 +37,7 @@ void CardCommands::AddThroughEditor(const QString& source) {
     EditorExchange exchange;
     exchange.saved = false;
     exchange.mode = EditorExchange::Add;
-    exchange.source = source;
+    exchange.card.source = source;
     exchange.editFontName = settings_.citationEditFontName();
     exchange.editFontSize = settings_.citationEditFontSize();
     exchange.continuousInput = screen_.continuousInputChecked();
@@ -46,7 +46,7 @@ void CardCommands::AddThroughEditor(const QString& source) {
         // A cancelled editor leaves the pause set: that is how the user ends the cycle.
         if (!exchange.saved)
             return;
-        if (store_.InsertCard(exchange.citation, exchange.source))
+        if (store_.InsertCard(exchange.card))
             break;
         screen_.showMessage(CardStore::InsertCardFailed);
         // The card was not stored (a locked file, a full disk): give the typed texts back in the
@@ -54,7 +54,7 @@ void CardCommands::AddThroughEditor(const QString& source) {
         exchange.saved = false;
         exchange.givenBack = true;
     }
-    if (!store_.AddSourceIfAbsent(exchange.source))
+    if (!store_.AddSourceIfAbsent(exchange.card.source))
         screen_.showMessage(AddSourceFailed);
     store_.RefreshLists();
     if (screen_.continuousInputChecked())
@@ -88,8 +88,7 @@ void CardCommands::modifySelected() {
     EditorExchange exchange;
     exchange.saved = false;
     exchange.mode = EditorExchange::Modify;
-    exchange.source = card->source;
-    exchange.citation = card->citation;
+    exchange.card = *card;
     exchange.editFontName = settings_.citationEditFontName();
     exchange.editFontSize = settings_.citationEditFontSize();
     exchange.continuousInput = screen_.continuousInputChecked();
@@ -98,7 +97,7 @@ void CardCommands::modifySelected() {
 
     if (!exchange.saved)
         return;
-    if (!store_.UpdateCard(store_.SelectedCardIdx(), exchange.citation, exchange.source))
+    if (!store_.UpdateCard(store_.SelectedCardIdx(), exchange.card))
         screen_.showMessage(CardStore::UpdateCardFailed);
     store_.RefreshLists();
     if (screen_.continuousInputChecked())
@@ -135,7 +134,7 @@ void CardCommands::copyAsBlogTitle() {
     copySelected(CopyWhat::BlogTitle);
 }
 
-std::optional<CardRow> CardCommands::selectedCard() {
+std::optional<Card> CardCommands::selectedCard() {
     if (TrimControl(store_.SelectedCardIdx()).isEmpty()) {
         screen_.showMessage(CardStore::NoCardSelected);
         return std::nullopt;

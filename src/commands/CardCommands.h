@@ -49,7 +49,7 @@ private:
     enum class CopyWhat { Source, Citation, BlogTitle };
     void copySelected(CopyWhat what);
     // The selected card, read from the workingSet; shows the no-selection message when there is none.
-    std::optional<CardRow> selectedCard();
+    std::optional<Card> selectedCard();
 
     CardStore& store_;
     Screen& screen_;

@@ -12,7 +12,7 @@ CardImageCommand::CardImageCommand(CardStore& store, Screen& screen, const Setti
     , settings_(settings) {
 }
 
-CardImageExchange CardImageCommand::MakeExchange(const CardRow& card, const SettingsRecord& settings) {
+CardImageExchange CardImageCommand::MakeExchange(const Card& card, const SettingsRecord& settings) {
     CardImageExchange exchange;
     exchange.text = card.citation + QStringLiteral(" (") + card.source + QLatin1Char(')');
     exchange.citation = card.citation;
@@ -29,7 +29,7 @@ CardImageExchange CardImageCommand::MakeExchange(const CardRow& card, const Sett
 }
 
 void CardImageCommand::mmSaveThisCitationToImageClick() {
-    const std::optional<CardRow> card = store_.LocateSelectedCard();
+    const std::optional<Card> card = store_.LocateSelectedCard();
     if (!card)
         return;
     CardImageExchange exchange = MakeExchange(*card, settings_);

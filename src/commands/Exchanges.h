@@ -1,5 +1,7 @@
 #pragma once
 
+#include "store/Card.h"
+
 #include <QString>
 #include <functional>
 
@@ -9,8 +11,8 @@ namespace quotarium {
 struct EditorExchange {
     enum Mode { Add = 1, Modify = 2 };
     int mode = Add;
-    QString source;
-    QString citation;
+    // The card's quotation and source as the editor shows them and as the user left them.
+    Card card;
     QString editFontName;
     int editFontSize = 0;
     bool continuousInput = false;

@@ -100,7 +100,7 @@ void ExportCommands::writeOneFile(const CardExport& format, const std::optional<
     // The file is created with the first card, so that a source that no card has never touches the
     // file its name would give.
     std::optional<ExportFile> file;
-    const TakeCard take = [&](const CardRow& card) {
+    const TakeCard take = [&](const Card& card) {
         if (!file)
             file.emplace(format, page, keepText);
         file->add(card);
@@ -158,7 +158,7 @@ void ExportCommands::writeFilePerSource(const CardExport& format) {
             claimed.insert(format.fileName(page));
             file.emplace(format, page);
         },
-        [&](const CardRow& card) {
+        [&](const Card& card) {
             if (file)
                 file->add(card);
         },

@@ -63,8 +63,8 @@ bool HighlightImportCommand::previewRows(const QList<HighlightEntry>& entries,
     citations.reserve(entries.size());
     sources.reserve(entries.size());
     for (const HighlightEntry& entry : entries) {
-        citations << entry.citation;
-        sources << entry.source;
+        citations << entry.card.citation;
+        sources << entry.card.source;
     }
     // Off the window's thread, on a connection of its own: many rows against many cards take a while.
     DuplicateMarking marking(store_.workingSet().connection().fileName(), citations, sources);
@@ -84,8 +84,7 @@ bool HighlightImportCommand::previewRows(const QList<HighlightEntry>& entries,
     for (qsizetype i = 0; i < entries.size(); ++i) {
         const HighlightEntry& entry = entries[i];
         HighlightImportRow row;
-        row.citation = entry.citation;
-        row.source = entry.source;
+        row.card = entry.card;
         QStringList marks;
         if (entry.maybeCut)
             marks << MaybeCut;
@@ -176,10 +175,13 @@ std::optional<QList<HighlightImportRow>> HighlightImportCommand::rowsOf(const Ca
 }
 
 bool HighlightImportCommand::importRows(const QList<HighlightImportRow>& rows) {
-    QList<ImportCard> cards;
-    for (const HighlightImportRow& row : rows)
-        if (row.checked)
-            cards.append({row.citation, row.source.trimmed()});
+    QList<Card> cards;
+    for (const HighlightImportRow& row : rows) {
+        if (!row.checked)
+            continue;
+        cards.append(row.card);
+        cards.last().source = row.card.source.trimmed();
+    }
     return StoreImportedCards(store_, screen_, runs_, LongRuns::Kind::TextImport, cards, maxBatchCards_,
                               Stored);
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "store/Card.h"
+
 #include <QList>
 #include <QString>
 #include <functional>
@@ -9,8 +11,7 @@ namespace quotarium {
 
 // One row of the highlight preview: a card to be, as the user may change it.
 struct HighlightImportRow {
-    QString citation;
-    QString source;  // editable, for one row or for all
+    Card card;       // its source editable, for one row or for all
     QString mark;    // why the row is not ticked at first (a duplicate, a shorter version, a note); or empty
     QString details; // the place in the book, the reader's note, what was taken off a pasted card
     bool checked = true;

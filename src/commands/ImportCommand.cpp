@@ -32,7 +32,7 @@ void ImportCommand::run() {
 }
 
 bool ImportCommand::importFile(const QString& path) {
-    QList<ImportCard> cards;
+    QList<Card> cards;
     QString errorText;
     if (!importer_.read(path, cards, errorText)) {
         screen_.showPlatformError(errorText);
@@ -42,7 +42,7 @@ bool ImportCommand::importFile(const QString& path) {
 }
 
 bool StoreImportedCards(CardStore& store, Screen& screen, LongRuns* runs, LongRuns::Kind run,
-                        const QList<ImportCard>& cards, qint64 maxBatchCards, const QString& countText) {
+                        const QList<Card>& cards, qint64 maxBatchCards, const QString& countText) {
     const qint64 total = cards.size();
     // The run lasts until its count is shown and the lists are refreshed; asked to stop, it stops
     // between two batches and counts the cards stored.
@@ -56,7 +56,7 @@ bool StoreImportedCards(CardStore& store, Screen& screen, LongRuns* runs, LongRu
     // The card last stored and the count so far show while the window handles its events.
     inserter.onProgress = [&](qint64 done) {
         if (done > 0) {
-            const ImportCard& card = cards.at(done - 1);
+            const Card& card = cards.at(done - 1);
             screen.showStatus(card.citation + QStringLiteral(" / ") + card.source);
         }
         screen.showProgress(done, total);

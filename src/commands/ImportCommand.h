@@ -47,6 +47,6 @@ private:
 // status give the count stored followed by `countText`. False when a card could not be stored (the
 // cards before it stay).
 bool StoreImportedCards(CardStore& store, Screen& screen, LongRuns* runs, LongRuns::Kind run,
-                        const QList<ImportCard>& cards, qint64 maxBatchCards, const QString& countText);
+                        const QList<Card>& cards, qint64 maxBatchCards, const QString& countText);
 
 } // namespace quotarium

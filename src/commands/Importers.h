@@ -18,7 +18,7 @@ class Commands;
 
 // Reads the file the user chose as cards, in file order. False, with the file name and the system's
 // reason in `errorText`, when the file cannot be read; nothing is stored then.
-using ImportReader = bool (*)(const QString& path, QList<ImportCard>& cards, QString& errorText);
+using ImportReader = bool (*)(const QString& path, QList<Card>& cards, QString& errorText);
 
 // An importer of the program's own files: the user confirms a question and every card of the file is
 // stored at once, by ImportCommand.

@@ -77,7 +77,7 @@ bool RestoreCommand::restoreFile(const QString& path) {
         screen_.showPlatformError(errorText);
         return false;
     }
-    const QList<ImportCard>& cards = backup.cards;
+    const QList<Card>& cards = backup.cards;
     const QString fileName = QFileInfo(path).fileName();
     // A file without one whole record is no backup (a text file, a file of zeros), and restoring no
     // cards would only empty the collection.

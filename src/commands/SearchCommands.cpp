@@ -73,7 +73,7 @@ void SearchCommands::goToSearchBox() {
 }
 
 void SearchCommands::showSelectedSourceCards() {
-    const std::optional<CardRow> entry = store_.LocateSelectedSource();
+    const std::optional<Card> entry = store_.LocateSelectedSource();
     if (!entry)
         return;
     screen_.setSearchText(entry->source);

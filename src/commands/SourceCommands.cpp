@@ -56,7 +56,7 @@ void SourceCommands::changeSourceEverywhere() {
         screen_.showMessage(CardStore::NoCardSelected);
         return;
     }
-    const std::optional<CardRow> card = store_.LocateSelectedCard();
+    const std::optional<Card> card = store_.LocateSelectedCard();
     if (!card)
         return;
 
@@ -87,7 +87,7 @@ void SourceCommands::copySelectedSource() {
         screen_.showMessage(CardStore::NoSourceSelected);
         return;
     }
-    const std::optional<CardRow> entry = store_.LocateSelectedSource();
+    const std::optional<Card> entry = store_.LocateSelectedSource();
     if (!entry)
         return;
     screen_.setClipboardText(entry->source);

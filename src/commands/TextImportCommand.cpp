@@ -36,10 +36,10 @@ void TextImportCommand::mmOpenCitationTextFileClick() {
 }
 
 CardBatchInserter::Result TextImportCommand::importLines(const QStringList& lines, const QString& source) {
-    QList<ImportCard> cards;
+    QList<Card> cards;
     cards.reserve(lines.size());
     for (const QString& line : lines)
-        cards.append({line, source});
+        cards.append({.citation = line, .source = source});
     const qint64 total = cards.size();
 
     // Asked to stop, the import stops between two batches and counts the cards stored.

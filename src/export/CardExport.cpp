@@ -50,7 +50,7 @@ ExportFile::ExportFile(const CardExport& format, const ExportPage& page, LineFil
         writer_.addLine(line);
 }
 
-void ExportFile::add(const CardRow& card) {
+void ExportFile::add(const Card& card) {
     writer_.addLine(format_.row(card));
     ++count_;
 }

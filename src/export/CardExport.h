@@ -2,7 +2,7 @@
 
 #include "app/ProgramPaths.h"
 #include "export/LineFileWriter.h"
-#include "store/TableView.h"
+#include "store/Card.h"
 
 #include <QString>
 #include <QStringList>
@@ -76,7 +76,7 @@ public:
     // The lines before the first card.
     virtual QStringList header(const ExportPage& page) const;
     // A card's line; several lines are joined with CR LF.
-    virtual QString row(const CardRow& card) const = 0;
+    virtual QString row(const Card& card) const = 0;
     // The lines after the last card.
     virtual QStringList footer() const;
 
@@ -108,7 +108,7 @@ public:
     ExportFile(const ExportFile&) = delete;
     ExportFile& operator=(const ExportFile&) = delete;
 
-    void add(const CardRow& card);
+    void add(const Card& card);
     // Writes the footer and puts the file in place.
     bool commit();
 

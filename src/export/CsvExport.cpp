@@ -100,7 +100,7 @@ QStringList ListedCsvExport::header(const ExportPage&) const {
     return {CsvHeaderRow()};
 }
 
-QString ListedCsvExport::row(const CardRow& card) const {
+QString ListedCsvExport::row(const Card& card) const {
     return CsvCardRow(card.citation, card.source);
 }
 

@@ -50,7 +50,7 @@ public:
     ExportedCards cards() const override;
     QString fileName(const ExportPage& page) const override;
     QStringList header(const ExportPage& page) const override;
-    QString row(const CardRow& card) const override;
+    QString row(const Card& card) const override;
     QString savedMessage(const QString& where, int count, int files) const override;
 
 private:

@@ -171,7 +171,7 @@ QString BrowserPageExport::fileName(const ExportPage&) const {
     return viewerFile_;
 }
 
-QString BrowserPageExport::row(const CardRow& card) const {
+QString BrowserPageExport::row(const Card& card) const {
     return BrowserCardLine(card.citation, card.source, fontName_, fontSize_);
 }
 
@@ -242,7 +242,7 @@ QString BlogCardsExport::fileName(const ExportPage& page) const {
     return ExportFilePath(prefix_, page.empty ? QString() : page.source, u".html");
 }
 
-QString BlogCardsExport::row(const CardRow& card) const {
+QString BlogCardsExport::row(const Card& card) const {
     return BlogCardLine(card.citation, card.source);
 }
 
@@ -283,7 +283,7 @@ QString TextListExport::fileName(const ExportPage& page) const {
     return ExportFilePath(prefix_, page.empty ? QString() : page.source, u".txt");
 }
 
-QString TextListExport::row(const CardRow& card) const {
+QString TextListExport::row(const Card& card) const {
     return TextListLine(card.citation, card.source);
 }
 

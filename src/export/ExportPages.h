@@ -47,7 +47,7 @@ public:
     explicit BrowserPageExport(const ExportContext& context);
 
     QString fileName(const ExportPage& page) const override;
-    QString row(const CardRow& card) const override;
+    QString row(const Card& card) const override;
     AfterExport after() const override;
     // The browser shows the page; nothing is said.
     QString savedMessage(const QString& where, int count, int files) const override;
@@ -96,7 +96,7 @@ public:
     QString confirmText() const override;
     // Named by the cards' source: "quote_<source>.html", "quote_.html" when no card has it.
     QString fileName(const ExportPage& page) const override;
-    QString row(const CardRow& card) const override;
+    QString row(const Card& card) const override;
     QStringList footer() const override;
     AfterExport after() const override;
     QString savedMessage(const QString& where, int count, int files) const override;
@@ -118,7 +118,7 @@ public:
     QString confirmText() const override;
     // Named by the cards' source: "list_<source>.txt", "list_.txt" when no card has it.
     QString fileName(const ExportPage& page) const override;
-    QString row(const CardRow& card) const override;
+    QString row(const Card& card) const override;
     QString savedMessage(const QString& where, int count, int files) const override;
 
 private:

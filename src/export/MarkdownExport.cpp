@@ -142,7 +142,7 @@ QStringList MarkdownPagesExport::header(const ExportPage& page) const {
     return {MarkdownHeading(page.source)};
 }
 
-QString MarkdownPagesExport::row(const CardRow& card) const {
+QString MarkdownPagesExport::row(const Card& card) const {
     // A blank line before each block quote.
     return QString::fromLatin1(LineEnd) + MarkdownQuoteLines(card.citation).join(QLatin1String(LineEnd));
 }

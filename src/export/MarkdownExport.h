@@ -45,7 +45,7 @@ public:
     QString fileName(const ExportPage& page) const override;
     bool byteOrderMark() const override;
     QStringList header(const ExportPage& page) const override;
-    QString row(const CardRow& card) const override;
+    QString row(const Card& card) const override;
 
 protected:
     const QString dataDir_;

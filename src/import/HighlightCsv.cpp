@@ -153,7 +153,7 @@ HighlightReadResult ReadHighlightCsv(QByteArrayView bytes) {
         if (RepeatsHeader(header.fields, record.fields) || IsHeadingNote(cell(record.fields, note)))
             continue;
         HighlightEntry entry;
-        entry.citation = CleanImportedText(cell(record.fields, highlight));
+        entry.card.citation = CleanImportedText(cell(record.fields, highlight));
         entry.note = CleanImportedText(cell(record.fields, note));
         entry.location = CleanImportedText(cell(record.fields, location));
         const QString bookTitle = cell(record.fields, title);
@@ -162,7 +162,7 @@ HighlightReadResult ReadHighlightCsv(QByteArrayView bytes) {
         auto source = sources.find(key);
         if (source == sources.end())
             source = sources.insert(key, TitleAndAuthor(bookTitle, bookAuthor));
-        entry.source = *source;
+        entry.card.source = *source;
         if (!record.ended) {
             // The text ended inside this row: inside a quoted field, or before the last columns.
             if (reader.unclosedQuoteLine() > 0) {
@@ -181,10 +181,10 @@ HighlightReadResult ReadHighlightCsv(QByteArrayView bytes) {
                                        .arg(record.fields.size());
             }
         }
-        if (entry.citation.isEmpty()) {
+        if (entry.card.citation.isEmpty()) {
             if (entry.note.isEmpty())
                 continue;
-            entry.citation = entry.note;
+            entry.card.citation = entry.note;
             entry.note.clear();
             entry.kind = HighlightEntry::Kind::Note;
         }

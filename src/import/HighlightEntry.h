@@ -1,5 +1,7 @@
 #pragma once
 
+#include "store/Card.h"
+
 #include <QByteArrayView>
 #include <QList>
 #include <QString>
@@ -12,8 +14,9 @@ namespace quotarium {
 struct HighlightEntry {
     enum class Kind { Highlight, Note };
 
-    QString citation; // the highlighted text; for a note that stands alone, the note
-    QString source;   // "Title (Author)", the title alone, or empty when the file names no book
+    // The card to be: its quotation the highlighted text (for a note that stands alone, the note), its
+    // source "Title (Author)", the title alone, or empty when the file names no book.
+    Card card;
     QString note;     // the reader's note on this highlight, if the file ties one to it
     QString location; // where the file says it stands (a location range, a page), for the preview
     Kind kind = Kind::Highlight;

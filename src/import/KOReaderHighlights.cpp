@@ -25,14 +25,14 @@ QString AuthorsText(const QString& authors) {
 // One highlight or note, when it has something to import.
 bool MakeEntry(const QString& text, const QString& note, const QString& source, const QString& location,
                HighlightEntry& entry) {
-    entry.citation = CleanImportedText(text);
+    entry.card.citation = CleanImportedText(text);
     entry.note = CleanImportedText(note);
-    entry.source = source;
+    entry.card.source = source;
     entry.location = CleanImportedText(location);
-    if (entry.citation.isEmpty()) {
+    if (entry.card.citation.isEmpty()) {
         if (entry.note.isEmpty())
             return false;
-        entry.citation = entry.note;
+        entry.card.citation = entry.note;
         entry.note.clear();
         entry.kind = HighlightEntry::Kind::Note;
     }

@@ -276,20 +276,20 @@ private:
             const QStringView head = BeforeDate(metadata);
             const ClipKind kind = KindOf(head);
             const qsizetype textBegin = std::min(pending_.metadata.next, end);
-            entry.citation =
+            entry.card.citation =
                 kind == ClipKind::Bookmark ? QString() : TextOf(bytes_.sliced(textBegin, end - textBegin));
-            quiet = kind == ClipKind::Bookmark || IsDeviceNotice(entry.citation);
+            quiet = kind == ClipKind::Bookmark || IsDeviceNotice(entry.card.citation);
             if (quiet)
-                entry.citation.clear();
-            entry.source = sourceOf(title.bytes);
+                entry.card.citation.clear();
+            entry.card.source = sourceOf(title.bytes);
             entry.location = LocationOf(head);
             entry.kind =
                 kind == ClipKind::Note ? HighlightEntry::Kind::Note : HighlightEntry::Kind::Highlight;
         } else if (ending == Ending::FileEnd && pending_.lines == 0) {
             // The file ends in the title line of an entry the device began: nothing of it to list.
         } else {
-            entry.citation = TextOf(bytes_.sliced(title.begin, end - title.begin));
-            if (!entry.citation.isEmpty())
+            entry.card.citation = TextOf(bytes_.sliced(title.begin, end - title.begin));
+            if (!entry.card.citation.isEmpty())
                 result_.warnings << QStringLiteral("%1번째 줄의 항목은 제목 줄과 정보 줄을 알아볼 수 없어, "
                                                    "출처 없이 하이라이트로 넣었습니다.")
                                         .arg(title.number);
@@ -306,7 +306,7 @@ private:
                                            "끝납니다: 잘렸을 수 있습니다.")
                                            .arg(title.number));
         }
-        if (!entry.citation.isEmpty())
+        if (!entry.card.citation.isEmpty())
             result_.entries.append(std::move(entry));
     }
 

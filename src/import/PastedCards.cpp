@@ -46,8 +46,8 @@ void TakeTrailers(QStringList& lines, HighlightEntry& entry, QStringList& taken)
         const Trailer trailer = RecogniseTrailer(lines.last());
         if (trailer.kind == TrailerKind::None)
             break;
-        if (trailer.kind == TrailerKind::Source && entry.source.isEmpty())
-            entry.source = trailer.source;
+        if (trailer.kind == TrailerKind::Source && entry.card.source.isEmpty())
+            entry.card.source = trailer.source;
         taken.prepend(lines.last().trimmed());
         lines.removeLast();
     }
@@ -90,15 +90,15 @@ QList<HighlightEntry> SplitPastedCards(QStringView pasted, PasteSplit split) {
             if (cards.isEmpty())
                 continue;
             HighlightEntry& previous = cards.last();
-            if (previous.source.isEmpty())
-                previous.source = entry.source;
+            if (previous.card.source.isEmpty())
+                previous.card.source = entry.card.source;
             taken.prepend(previous.note);
             taken.removeAll(QString());
             previous.note = taken.join(QStringLiteral(" / "));
             continue;
         }
-        entry.citation = CleanImportedText(lines.join(QLatin1Char('\n')));
-        if (entry.citation.isEmpty())
+        entry.card.citation = CleanImportedText(lines.join(QLatin1Char('\n')));
+        if (entry.card.citation.isEmpty())
             continue;
         entry.note = taken.join(QStringLiteral(" / "));
         cards << entry;

@@ -174,7 +174,7 @@ struct Placed {
 void JoinBook(const QList<HighlightEntry>& entries, const std::vector<Placed>& book, Groups& groups) {
     QHash<QStringView, std::vector<Placed>> copies;
     for (const Placed& placed : book)
-        copies[QStringView(entries[placed.entry].citation)].push_back(placed);
+        copies[QStringView(entries[placed.entry].card.citation)].push_back(placed);
     std::vector<Node> nodes;
     for (auto it = copies.begin(); it != copies.end(); ++it) {
         std::vector<Placed>& same = it.value();
@@ -217,9 +217,9 @@ void MarkResizedHighlights(QList<HighlightEntry>& entries) {
     QHash<QStringView, std::vector<Placed>> books;
     for (qsizetype i = 0; i < read.size(); ++i) {
         Range range;
-        if (read[i].kind == HighlightEntry::Kind::Highlight && !read[i].citation.isEmpty() &&
+        if (read[i].kind == HighlightEntry::Kind::Highlight && !read[i].card.citation.isEmpty() &&
             ParseRange(read[i].location, range))
-            books[QStringView(read[i].source)].push_back({i, range});
+            books[QStringView(read[i].card.source)].push_back({i, range});
     }
     Groups groups;
     groups.parent.resize(size_t(read.size()));
@@ -229,7 +229,7 @@ void MarkResizedHighlights(QList<HighlightEntry>& entries) {
     std::vector<qsizetype> kept(size_t(read.size()), -1); // each group's longest, latest member
     for (qsizetype i = 0; i < read.size(); ++i) {
         qsizetype& best = kept[size_t(groups.find(i))];
-        if (best < 0 || read[i].citation.size() >= read[best].citation.size())
+        if (best < 0 || read[i].card.citation.size() >= read[best].card.citation.size())
             best = i;
     }
     for (qsizetype i = 0; i < entries.size(); ++i)

@@ -28,9 +28,9 @@ void forgetNotes(CardStore& store) {
 
 } // namespace
 
-CardBatchInserter::Result CardBatchInserter::insert(const QList<ImportCard>& cards) {
+CardBatchInserter::Result CardBatchInserter::insert(const QList<Card>& cards) {
     SqliteConnection& db = store_.workingSet().connection();
-    SqliteStatement insertCard(db, sql::InsertCard);
+    SqliteStatement insertCard(db, sql::InsertCard());
     // The statement AddSourceIfAbsent appends with; the set of listed texts has looked the source up.
     SqliteStatement insertSource(db, sql::InsertSource);
     Result result;
@@ -64,10 +64,8 @@ CardBatchInserter::Result CardBatchInserter::insert(const QList<ImportCard>& car
     // Inserts card i (and enters its source); false with the reason when the card itself failed.
     enum class Step { Stored, SourceFailed, Failed };
     const auto put = [&](qint64 i, bool withSource, QString& why) {
-        const ImportCard& card = cards[i];
-        const QString source = StoredText(card.source);
-        insertCard.bindText(1, StoredText(card.citation));
-        insertCard.bindText(2, source);
+        const Card& card = cards[i];
+        BindCard(insertCard, 1, card);
         if (!insertCard.run()) {
             why = insertCard.errorText();
             return Step::Failed;
@@ -75,6 +73,7 @@ CardBatchInserter::Result CardBatchInserter::insert(const QList<ImportCard>& car
         newRows.push_back(db.lastInsertRowId());
         if (!withSource || !addSources_)
             return Step::Stored;
+        const QString source = StoredText(card.source);
         const std::optional<bool> known = listed.contains(source);
         if (!known)
             return Step::SourceFailed;
@@ -192,7 +191,7 @@ CardBatchInserter::Result CardBatchInserter::insert(const QList<ImportCard>& car
     return result;
 }
 
-CardBatchInserter::Result CardBatchInserter::replace(const QList<ImportCard>& cards) {
+CardBatchInserter::Result CardBatchInserter::replace(const QList<Card>& cards) {
     SqliteConnection& db = store_.workingSet().connection();
     CardHistory& history = store_.history();
     Result result;
@@ -213,7 +212,7 @@ CardBatchInserter::Result CardBatchInserter::replace(const QList<ImportCard>& ca
         const std::optional<qint64> step = history.begin(history_.value_or(CardHistory::Action::Restore));
         if (!step || !history.moveToTrash(*step, std::nullopt))
             return fail(history.errorText());
-        SqliteStatement insertCard(db, sql::InsertCard);
+        SqliteStatement insertCard(db, sql::InsertCard());
         SqliteStatement insertSource(db, sql::InsertSource);
         ListedSources listed(db);
         if (addSources_)
@@ -221,14 +220,13 @@ CardBatchInserter::Result CardBatchInserter::replace(const QList<ImportCard>& ca
         std::vector<qint64> added;
         added.reserve(cards.size());
         for (qint64 i = 0; i < cards.size(); ++i) {
-            const QString source = StoredText(cards[i].source);
-            insertCard.bindText(1, StoredText(cards[i].citation));
-            insertCard.bindText(2, source);
+            BindCard(insertCard, 1, cards[i]);
             if (!insertCard.run())
                 return fail(insertCard.errorText());
             added.push_back(db.lastInsertRowId());
             if (!addSources_)
                 continue;
+            const QString source = StoredText(cards[i].source);
             const std::optional<bool> known = listed.contains(source);
             if (known && *known)
                 continue;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "store/Card.h"
 #include "store/CardHistory.h"
 
 #include <QList>
@@ -13,12 +14,6 @@ namespace quotarium {
 class CardStore;
 class EventPump;
 
-// One card of an import, as it goes into table contents.
-struct ImportCard {
-    QString citation;
-    QString source;
-};
-
 // Inserts many cards in their order, the way a long import must.
 //
 // Every commit costs a full sync of the file, so one transaction per card would take minutes for a
@@ -26,6 +21,7 @@ struct ImportCard {
 // window handles its events between two transactions and never during one, so a command run meanwhile
 // commits on its own, and a crash loses at most the open batch. A card that cannot be inserted stops
 // the run with every card before it kept.
+// The cards' keys are left aside: each stored card takes the next free key.
 class CardBatchInserter {
 public:
     struct Result {
@@ -62,11 +58,11 @@ public:
     // Asked after each round of event handling; true ends the run there, with every card so far kept.
     std::function<bool()> stopRequested;
 
-    Result insert(const QList<ImportCard>& cards);
+    Result insert(const QList<Card>& cards);
     // Replaces every card by these in one transaction, as one step of the history: the cards there were
     // go to the trash. On failure nothing has changed. The time limit does not apply, and no events are
     // handled meanwhile.
-    Result replace(const QList<ImportCard>& cards);
+    Result replace(const QList<Card>& cards);
 
 private:
     CardStore& store_;

@@ -7,12 +7,12 @@
 namespace quotarium {
 
 CardBatchReader::CardBatchReader(SqliteConnection& connection, int batchSize)
-    : statement_(connection, sql::SelectCardsFrom)
+    : statement_(connection, sql::SelectCardsFrom())
     , batchSize_(batchSize)
     , from_(std::numeric_limits<qint64>::min()) {
 }
 
-bool CardBatchReader::next(std::vector<CardRow>& cards) {
+bool CardBatchReader::next(std::vector<Card>& cards) {
     cards.clear();
     if (done_)
         return true;
@@ -20,7 +20,7 @@ bool CardBatchReader::next(std::vector<CardRow>& cards) {
     statement_.bindInt64(2, batchSize_);
     SqliteStatement::Step step;
     while ((step = statement_.step()) == SqliteStatement::Step::Row)
-        cards.push_back({statement_.columnInt64(0), statement_.columnText(1), statement_.columnText(2)});
+        cards.push_back(ReadCard(statement_));
     statement_.reset();
     if (step == SqliteStatement::Step::Error) {
         cards.clear();

@@ -1,13 +1,12 @@
 #pragma once
 
-#include "store/TableView.h"
+#include "store/Card.h"
+#include "store/SqliteDb.h"
 
 #include <QString>
 #include <vector>
 
 namespace quotarium {
-
-class SqliteConnection;
 
 // Reads all cards of a connection in idx order, a batch at a time. No read stays open between two
 // batches, so the window may handle its events there and a command run meanwhile writes at once.
@@ -17,7 +16,7 @@ public:
 
     // The next cards after the last one given; empty at the end. False, with the engine's text, when
     // the table cannot be read.
-    bool next(std::vector<CardRow>& cards);
+    bool next(std::vector<Card>& cards);
     const QString& errorText() const { return statement_.errorText(); }
 
 private:

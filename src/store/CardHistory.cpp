@@ -1,5 +1,6 @@
 #include "store/CardHistory.h"
 
+#include "store/CardColumns.h"
 #include "store/Schema.h"
 
 #include <QDateTime>
@@ -128,15 +129,16 @@ bool CardHistory::noteAdded(qint64 step, const std::vector<qint64>& keys) {
 }
 
 bool CardHistory::keepCard(qint64 step, qint64 idx) {
-    return exec("INSERT OR IGNORE INTO card_history_cards(step, idx, citation, source) "
-                "SELECT ?1, idx, citation, source FROM contents WHERE idx = ?2",
-                {step, idx});
+    static const QByteArray keep = CardSql("INSERT OR IGNORE INTO card_history_cards(step, idx, {card}) "
+                                           "SELECT ?1, idx, {card} FROM contents WHERE idx = ?2");
+    return exec(keep.constData(), {step, idx});
 }
 
 bool CardHistory::keepCardsOfSource(qint64 step, const QString& source) {
-    return exec("INSERT OR IGNORE INTO card_history_cards(step, idx, citation, source) "
-                "SELECT ?1, idx, citation, source FROM contents WHERE source = ?2 COLLATE BINARY",
-                {step}, source);
+    static const QByteArray keep =
+        CardSql("INSERT OR IGNORE INTO card_history_cards(step, idx, {card}) "
+                "SELECT ?1, idx, {card} FROM contents WHERE source = ?2 COLLATE BINARY");
+    return exec(keep.constData(), {step}, source);
 }
 
 bool CardHistory::moveToTrash(qint64 step, std::optional<qint64> idx, qint64* moved) {
@@ -164,13 +166,14 @@ bool CardHistory::moveToTrash(qint64 step, std::optional<qint64> idx, qint64* mo
         return false;
     // One copy into the trash; the delete without a condition lets the engine drop the table's pages
     // at once instead of row by row.
+    static const QByteArray copyOne =
+        CardSql("INSERT OR REPLACE INTO card_trash(idx, {card}, deleted_at, step) "
+                "SELECT idx, {card}, ?1, ?2 FROM contents WHERE idx = ?3");
+    static const QByteArray copyAll =
+        CardSql("INSERT OR REPLACE INTO card_trash(idx, {card}, deleted_at, step) "
+                "SELECT idx, {card}, ?1, ?2 FROM contents");
     const bool copied =
-        idx ? exec("INSERT OR REPLACE INTO card_trash(idx, citation, source, deleted_at, step) "
-                   "SELECT idx, citation, source, ?1, ?2 FROM contents WHERE idx = ?3",
-                   {now(), step, *idx})
-            : exec("INSERT OR REPLACE INTO card_trash(idx, citation, source, deleted_at, step) "
-                   "SELECT idx, citation, source, ?1, ?2 FROM contents",
-                   {now(), step});
+        idx ? exec(copyOne.constData(), {now(), step, *idx}) : exec(copyAll.constData(), {now(), step});
     if (!copied)
         return false;
     return idx ? exec("DELETE FROM contents WHERE idx = ?1", {*idx}) : exec("DELETE FROM contents", {});
@@ -208,12 +211,13 @@ bool CardHistory::adoptOldSpans(qint64 step) {
 
 bool CardHistory::swapKept(qint64 step) {
     // The cards' present versions go aside under the negated step while the kept ones take their place.
-    return exec("INSERT INTO card_history_cards(step, idx, citation, source) SELECT -?1, c.idx, c.citation, "
-                "c.source FROM card_history_cards h JOIN contents c ON c.idx = h.idx WHERE h.step = ?1",
-                {step}) &&
-           exec("UPDATE contents SET citation = h.citation, source = h.source FROM card_history_cards h "
-                "WHERE h.step = ?1 AND h.idx = contents.idx",
-                {step}) &&
+    static const QByteArray setAside =
+        CardSql("INSERT INTO card_history_cards(step, idx, {card}) SELECT -?1, c.idx, {c.card} "
+                "FROM card_history_cards h JOIN contents c ON c.idx = h.idx WHERE h.step = ?1");
+    static const QByteArray takeKept =
+        CardSql("UPDATE contents SET {card = h.card} FROM card_history_cards h "
+                "WHERE h.step = ?1 AND h.idx = contents.idx");
+    return exec(setAside.constData(), {step}) && exec(takeKept.constData(), {step}) &&
            exec("DELETE FROM card_history_cards WHERE step = ?1", {step}) &&
            exec("UPDATE card_history_cards SET step = ?1 WHERE step = -?1", {step});
 }
@@ -248,15 +252,17 @@ bool CardHistory::undo() {
         if (!adoptOldSpans(s))
             return false;
         // Cards the step added are kept for its redo.
-        if (!exec("INSERT OR REPLACE INTO card_history_cards(step, idx, citation, source) SELECT ?1, c.idx, "
-                  "c.citation, c.source" STEP_KEYS("1", "contents", "c"),
-                  {s}) ||
+        static const QByteArray keepAdded =
+            CardSql("INSERT OR REPLACE INTO card_history_cards(step, idx, {card}) SELECT ?1, c.idx, "
+                    "{c.card}" STEP_KEYS("1", "contents", "c"));
+        static const QByteArray bringBack =
+            CardSql("INSERT INTO contents(idx, {card}) SELECT t.idx, {t.card}" STEP_KEYS(
+                "2", "card_trash", "t") " AND t.step = ?1");
+        if (!exec(keepAdded.constData(), {s}) ||
             !exec("DELETE FROM contents WHERE idx IN (SELECT c.idx" STEP_KEYS("1", "contents", "c") ")", {s}))
             return false;
         // Cards it moved to the trash come back with their keys, unless they have left the trash since.
-        if (!exec("INSERT INTO contents(idx, citation, source) SELECT t.idx, t.citation, t.source" STEP_KEYS(
-                      "2", "card_trash", "t") " AND t.step = ?1",
-                  {s}) ||
+        if (!exec(bringBack.constData(), {s}) ||
             !exec("DELETE FROM card_trash WHERE idx IN (SELECT t.idx" STEP_KEYS("2", "card_trash",
                                                                                 "t") ") AND "
                                                                                      "step = ?1",
@@ -276,17 +282,17 @@ bool CardHistory::redo() {
         const qint64 s = step->step;
         if (!adoptOldSpans(s))
             return false;
-        if (!exec("INSERT OR REPLACE INTO card_trash(idx, citation, source, deleted_at, step) SELECT c.idx, "
-                  "c.citation, c.source, ?2, ?1" STEP_KEYS("2", "contents", "c"),
-                  {s, now()}) ||
+        static const QByteArray trashRemoved = CardSql(
+            "INSERT OR REPLACE INTO card_trash(idx, {card}, deleted_at, step) SELECT c.idx, {c.card}, ?2, "
+            "?1" STEP_KEYS("2", "contents", "c"));
+        static const QByteArray addAgain = CardSql(
+            "INSERT INTO contents(idx, {card}) SELECT idx, {card} FROM card_history_cards WHERE step = ?1");
+        if (!exec(trashRemoved.constData(), {s, now()}) ||
             !exec("DELETE FROM contents WHERE idx IN (SELECT c.idx" STEP_KEYS("2", "contents", "c") ")", {s}))
             return false;
         // The cards it added were kept by its undo.
-        if (!changesInPlace(step->action) &&
-            (!exec("INSERT INTO contents(idx, citation, source) SELECT idx, citation, source FROM "
-                   "card_history_cards WHERE step = ?1",
-                   {s}) ||
-             !exec("DELETE FROM card_history_cards WHERE step = ?1", {s})))
+        if (!changesInPlace(step->action) && (!exec(addAgain.constData(), {s}) ||
+                                              !exec("DELETE FROM card_history_cards WHERE step = ?1", {s})))
             return false;
         if (changesInPlace(step->action) && !swapKept(s))
             return false;
@@ -301,13 +307,15 @@ QList<CardHistory::TrashedCard> CardHistory::trash(const QString& text, qint64 l
     if (!ready_)
         return cards;
     // instr() finds the text as it stands, so % and _ in it are plain characters.
-    SqliteStatement read(db_, "SELECT idx, citation, source, deleted_at FROM card_trash WHERE ?1 = '' OR "
-                              "instr(lower(citation), lower(?1)) > 0 OR instr(lower(source), lower(?1)) > 0 "
-                              "ORDER BY deleted_at DESC, idx DESC LIMIT ?2");
+    static const QByteArray select =
+        CardSql("SELECT deleted_at, idx, {card} FROM card_trash WHERE ?1 = '' OR "
+                "instr(lower(citation), lower(?1)) > 0 OR instr(lower(source), lower(?1)) > 0 "
+                "ORDER BY deleted_at DESC, idx DESC LIMIT ?2");
+    SqliteStatement read(db_, select.constData());
     read.bindText(1, text);
     read.bindInt64(2, limit);
     while (read.step() == SqliteStatement::Step::Row)
-        cards.append({read.columnInt64(0), read.columnText(1), read.columnText(2), read.columnInt64(3)});
+        cards.append({ReadCard(read, 1), read.columnInt64(0)});
     return cards;
 }
 
@@ -319,13 +327,11 @@ qint64 CardHistory::trashCount() {
 }
 
 bool CardHistory::restoreFromTrash(const QList<qint64>& keys) {
+    static const QByteArray putBack =
+        CardSql("INSERT INTO contents(idx, {card}) SELECT idx, {card} FROM card_trash WHERE idx = ?1");
     return inTransaction([&] {
         for (const qint64 key : keys) {
-            if (!exec("INSERT INTO contents(idx, citation, source) SELECT idx, citation, source FROM "
-                      "card_trash "
-                      "WHERE idx = ?1",
-                      {key}) ||
-                !exec("DELETE FROM card_trash WHERE idx = ?1", {key}))
+            if (!exec(putBack.constData(), {key}) || !exec("DELETE FROM card_trash WHERE idx = ?1", {key}))
                 return false;
         }
         return true;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "store/Card.h"
 #include "store/SqliteDb.h"
 
 #include <QList>
@@ -51,9 +52,7 @@ public:
         Action action = Action::Add;
     };
     struct TrashedCard {
-        qint64 idx = 0;
-        QString citation;
-        QString source;
+        Card card;            // with the key it had, and will have again when it comes back
         qint64 deletedAt = 0; // seconds since 1970 (UTC)
     };
 

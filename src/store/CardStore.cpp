@@ -227,7 +227,7 @@ QString CardStore::SelectedSourceIdx() const {
 }
 
 namespace {
-std::optional<CardRow> locateIn(TableView& view, const QString& idxText) {
+std::optional<Card> locateIn(TableView& view, const QString& idxText) {
     bool ok = false;
     const qint64 idx = idxText.trimmed().toLongLong(&ok);
     if (!ok)
@@ -239,11 +239,11 @@ std::optional<CardRow> locateIn(TableView& view, const QString& idxText) {
 }
 } // namespace
 
-std::optional<CardRow> CardStore::LocateSelectedCard() {
+std::optional<Card> CardStore::LocateSelectedCard() {
     return locateIn(workingSet_.contents(), SelectedCardIdx());
 }
 
-std::optional<CardRow> CardStore::LocateSelectedSource() {
+std::optional<Card> CardStore::LocateSelectedSource() {
     return locateIn(workingSet_.sources(), SelectedSourceIdx());
 }
 
@@ -271,14 +271,28 @@ bool CardStore::AddSourceIfAbsent(const QString& text) {
 }
 
 bool CardStore::run(const char* sql, std::initializer_list<QStringView> texts, std::optional<qint64> idx) {
+    return runWith(sql, [&](SqliteStatement& stmt) {
+        int index = 1;
+        for (QStringView text : texts)
+            stmt.bindText(index++, text);
+        if (idx)
+            stmt.bindInt64(index, *idx);
+    });
+}
+
+bool CardStore::runCard(const char* sql, std::optional<qint64> idx, const Card& card) {
+    return runWith(sql, [&](SqliteStatement& stmt) {
+        if (idx)
+            stmt.bindInt64(1, *idx);
+        BindCard(stmt, idx ? 2 : 1, card);
+    });
+}
+
+bool CardStore::runWith(const char* sql, const std::function<void(SqliteStatement&)>& bind) {
     if (!inChange_)
         emit aboutToWrite();
     SqliteStatement stmt(workingSet_.connection(), sql);
-    int index = 1;
-    for (QStringView text : texts)
-        stmt.bindText(index++, text);
-    if (idx)
-        stmt.bindInt64(index, *idx);
+    bind(stmt);
     if (!stmt.run()) {
         error_ = stmt.errorText();
         return false;
@@ -344,16 +358,20 @@ bool CardStore::kept(bool done) {
 
 bool CardStore::runChange(const char* sql, std::initializer_list<QStringView> texts,
                           std::optional<qint64> idx, bool& changed) {
-    if (!run(sql, texts, idx))
+    return changedRows(run(sql, texts, idx), changed);
+}
+
+bool CardStore::changedRows(bool ran, bool& changed) {
+    if (!ran)
         return false;
     changed = workingSet_.connection().changes() > 0;
     return true;
 }
 
-bool CardStore::InsertCard(const QString& citation, const QString& source) {
+bool CardStore::InsertCard(const Card& card) {
     qint64 key = 0;
     if (!recorded(CardHistory::Action::Add, [&](qint64 step, bool&) {
-            if (!run(sql::InsertCard, {StoredText(citation), StoredText(source)}))
+            if (!runCard(sql::InsertCard(), std::nullopt, card))
                 return false;
             key = workingSet_.connection().lastInsertRowId();
             return kept(history_.noteAdded(step, {key}));
@@ -363,12 +381,12 @@ bool CardStore::InsertCard(const QString& citation, const QString& source) {
     return true;
 }
 
-bool CardStore::UpdateCard(const QString& idx, const QString& citation, const QString& source) {
+bool CardStore::UpdateCard(const QString& idx, const Card& card) {
+    static const QByteArray update = CardSql("UPDATE contents SET {card = ?2...} WHERE idx = ?1");
     qint64 key = 0;
     if (!parseIdx(idx, key) || !recorded(CardHistory::Action::Modify, [&](qint64 step, bool& changed) {
             return kept(history_.keepCard(step, key)) &&
-                   runChange("UPDATE contents SET citation = ?1, source = ?2 WHERE idx = ?3",
-                             {StoredText(citation), StoredText(source)}, key, changed);
+                   changedRows(runCard(update.constData(), key, card), changed);
         }))
         return false;
     noteCard(key, 0);

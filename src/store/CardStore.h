@@ -1,5 +1,6 @@
 #pragma once
 
+#include "store/Card.h"
 #include "store/CardHistory.h"
 #include "store/SearchIndexKeeper.h"
 #include "store/TdmQuotarium.h"
@@ -62,15 +63,17 @@ public:
     QString SelectedCardIdx() const;
     QString SelectedSourceIdx() const;
     // Finds the selected row in the workingSet and reads it.
-    std::optional<CardRow> LocateSelectedCard();
-    std::optional<CardRow> LocateSelectedSource();
+    std::optional<Card> LocateSelectedCard();
+    std::optional<Card> LocateSelectedSource();
 
     bool AddSourceIfAbsent(const QString& source);
     // The source list rebuild writes the list itself: both source views read it again.
     void noteSourceListChanged() { noteAllSources(); }
 
-    bool InsertCard(const QString& citation, const QString& source);
-    bool UpdateCard(const QString& idx, const QString& citation, const QString& source);
+    // A new card with the next free key (the card's own key is left aside).
+    bool InsertCard(const Card& card);
+    // The card with key `idx` takes this card's columns (its key is left aside).
+    bool UpdateCard(const QString& idx, const Card& card);
     bool UpdateCardSource(const QString& idx, const QString& source);
     bool DeleteCard(const QString& idx);
     bool RenameSourceInCards(const QString& oldSource, const QString& newSource);
@@ -102,6 +105,10 @@ signals:
 private:
     bool run(const char* sql, std::initializer_list<QStringView> texts,
              std::optional<qint64> idx = std::nullopt);
+    // A statement of a card's columns: the key, when given, bound as ?1 and the card's columns after it.
+    bool runCard(const char* sql, std::optional<qint64> idx, const Card& card);
+    // Runs a statement whose values `bind` binds.
+    bool runWith(const char* sql, const std::function<void(SqliteStatement&)>& bind);
     bool parseIdx(const QString& text, qint64& idx);
     bool emptyTable(const char* deleteSql, const char* sequenceSql);
     // Runs one change of the cards and its history step in one transaction. `work` returns false when
@@ -110,6 +117,7 @@ private:
     // A statement of a change; `changed` tells whether it touched a row.
     bool runChange(const char* sql, std::initializer_list<QStringView> texts, std::optional<qint64> idx,
                    bool& changed);
+    bool changedRows(bool ran, bool& changed);
     // Takes the history's failure as the store's own.
     bool kept(bool done);
     // The cards as a whole have changed (an undo, a redo, cards back from the trash).

@@ -37,7 +37,7 @@ bool WalkListedCards(TdmQuotarium& set, const TakeCard& take, QString& error) {
     if (!view.isFiltered()) {
         // The whole table is listed: one scan in idx order is the quickest read, and the keys still
         // decide, should another program have changed the file since the list was read.
-        SqliteStatement scan(db, sql::SelectCardsFrom);
+        SqliteStatement scan(db, sql::SelectCardsFrom());
         if (!scan.isValid())
             return failed(scan, db, error);
         int row = 0;
@@ -50,7 +50,7 @@ bool WalkListedCards(TdmQuotarium& set, const TakeCard& take, QString& error) {
                 while (row < rows && view.idxAt(row) < idx)
                     ++row;
                 if (row < rows && view.idxAt(row) == idx) {
-                    take(CardRow{idx, scan.columnText(1), scan.columnText(2)});
+                    take(ReadCard(scan));
                     ++row;
                 }
             }
@@ -59,7 +59,7 @@ bool WalkListedCards(TdmQuotarium& set, const TakeCard& take, QString& error) {
         }
     } else {
         // A search result is read by its keys, however few of the table's rows it holds.
-        SqliteStatement read(db, sql::SelectCard);
+        SqliteStatement read(db, sql::SelectCard());
         if (!read.isValid())
             return failed(read, db, error);
         for (int row = 0; row < rows; ++row) {
@@ -68,7 +68,7 @@ bool WalkListedCards(TdmQuotarium& set, const TakeCard& take, QString& error) {
             if (step == SqliteStatement::Step::Error)
                 return failed(read, db, error);
             if (step == SqliteStatement::Step::Row)
-                take(CardRow{read.columnInt64(0), read.columnText(1), read.columnText(2)});
+                take(ReadCard(read));
             read.reset();
         }
     }
@@ -78,13 +78,13 @@ bool WalkListedCards(TdmQuotarium& set, const TakeCard& take, QString& error) {
 
 bool WalkCardsOfSource(TdmQuotarium& set, const QString& source, const TakeCard& take, QString& error) {
     SqliteConnection& db = set.connection();
-    SqliteStatement walk(db, sql::SelectCardsOfSource);
+    SqliteStatement walk(db, sql::SelectCardsOfSource());
     if (!walk.isValid())
         return failed(walk, db, error);
     walk.bindText(1, source);
     SqliteStatement::Step step;
     while ((step = walk.step()) == SqliteStatement::Step::Row)
-        take(CardRow{walk.columnInt64(0), walk.columnText(1), walk.columnText(2)});
+        take(ReadCard(walk));
     if (step == SqliteStatement::Step::Error)
         return failed(walk, db, error);
     return true;
@@ -96,7 +96,7 @@ bool WalkListedCardsBySource(TdmQuotarium& set, const BeginSource& beginSource, 
     QHash<QString, QList<qint64>> keys;
     const bool listed = WalkListedCards(
         set,
-        [&](const CardRow& card) {
+        [&](const Card& card) {
             auto found = keys.find(card.source);
             if (found == keys.end()) {
                 sources << card.source;
@@ -110,7 +110,7 @@ bool WalkListedCardsBySource(TdmQuotarium& set, const BeginSource& beginSource, 
 
     SqliteConnection& db = set.connection();
     const SqliteReadTransaction transaction(db);
-    SqliteStatement read(db, sql::SelectCard);
+    SqliteStatement read(db, sql::SelectCard());
     if (!read.isValid())
         return failed(read, db, error);
     for (const QString& source : sources) {
@@ -121,7 +121,7 @@ bool WalkListedCardsBySource(TdmQuotarium& set, const BeginSource& beginSource, 
             if (step == SqliteStatement::Step::Error)
                 return failed(read, db, error);
             if (step == SqliteStatement::Step::Row)
-                take(CardRow{read.columnInt64(0), read.columnText(1), read.columnText(2)});
+                take(ReadCard(read));
             read.reset();
         }
     }

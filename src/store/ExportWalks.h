@@ -1,6 +1,6 @@
 #pragma once
 
-#include "store/TableView.h"
+#include "store/Card.h"
 
 #include <QString>
 #include <functional>
@@ -12,7 +12,7 @@ class TdmQuotarium;
 // The two walks of the exports, the store queries the export formats are filled from. Rows are read one at a
 // time straight from SQLite and handed on, so an export never holds a second copy of the cards. Both return
 // false with the engine's text in `error` when the table cannot be read; the caller then writes nothing.
-using TakeCard = std::function<void(const CardRow&)>;
+using TakeCard = std::function<void(const Card&)>;
 
 // Every card the card list shows, in idx order: the rows of the set's card view under its search
 // filter, as they stand in the file now (a card deleted meanwhile is left out, one added meanwhile is

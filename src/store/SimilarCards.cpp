@@ -66,7 +66,7 @@ void SimilarCards::readSample() {
     const qint64 high = bounds.columnInt64(1);
     cardEstimate_ = high - low + 1;
     // Cards spread evenly over the keys, each found by a seek on the key.
-    SqliteStatement seek(db_, sql::SelectCardsFrom);
+    SqliteStatement seek(db_, sql::SelectCardsFrom());
     qint64 last = low - 1;
     for (int i = 0; i < SampleCards; ++i) {
         const qint64 at = low + qint64(double(high - low) * i / SampleCards);
@@ -79,7 +79,7 @@ void SimilarCards::readSample() {
             break;
         last = seek.columnInt64(0);
         QSet<char32_t> seen;
-        for (const CodePoint& point : CodePoints(DuplicateKey(seek.columnText(1))))
+        for (const CodePoint& point : CodePoints(DuplicateKey(ReadCard(seek).citation)))
             seen.insert(point.value);
         for (char32_t c : std::as_const(seen))
             ++sampleCounts_[c];
@@ -249,14 +249,14 @@ SimilarCardSearch SimilarCards::find(const QString& citation, qint64 exceptIdx) 
         std::sort(ranked.begin(), ranked.end());
     }
 
-    SqliteStatement read(db_, sql::SelectCard);
+    SqliteStatement read(db_, sql::SelectCard());
     for (const auto& [score, k] : ranked) {
         read.reset();
         read.bindInt64(1, k);
         if (read.step() != SqliteStatement::Step::Row)
             continue;
         ++result.compared;
-        const QString text = read.columnText(1);
+        const QString text = ReadCard(read).citation;
         const DuplicateKind kind = CompareDuplicateKeys(key, DuplicateKey(text));
         if (kind != DuplicateKind::None)
             result.matches.push_back({k, kind, text});

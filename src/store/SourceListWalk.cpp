@@ -32,11 +32,11 @@ SourceListWalk::~SourceListWalk() {
 
 bool SourceListWalk::run() {
     SqliteStatement batch(db_, sql::SelectCardSourcesFrom);
-    struct Card {
+    struct CardSource {
         qint64 idx;
         QString source;
     };
-    std::vector<Card> cards;
+    std::vector<CardSource> cards;
     cards.reserve(BatchSize);
     listed_.sync();
     qint64 from = std::numeric_limits<qint64>::min();
@@ -58,7 +58,7 @@ bool SourceListWalk::run() {
         }
         more = cards.size() == size_t(BatchSize);
 
-        for (const Card& card : cards) {
+        for (const CardSource& card : cards) {
             bool changed = false;
             if (!eventsHandled_ || sinceEvents_.elapsed() >= eventIntervalMs_) {
                 const unsigned before = db_.fileVersion();

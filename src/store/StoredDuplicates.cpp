@@ -35,7 +35,7 @@ bool FindStoredDuplicates(SqliteConnection& connection, const DuplicateIndex& in
     if (index.size() == 0)
         return true;
     CardBatchReader reader(connection, 2048);
-    std::vector<CardRow> cards;
+    std::vector<Card> cards;
     // Sources repeat from card to card; each is folded once.
     QHash<QString, QString> sourceKeys;
     qint64 done = 0;
@@ -46,7 +46,7 @@ bool FindStoredDuplicates(SqliteConnection& connection, const DuplicateIndex& in
         }
         if (cards.empty())
             break;
-        for (const CardRow& card : cards) {
+        for (const Card& card : cards) {
             auto sourceKey = sourceKeys.constFind(card.source);
             if (sourceKey == sourceKeys.constEnd())
                 sourceKey = sourceKeys.insert(card.source, DuplicateKey(card.source));

@@ -51,7 +51,7 @@ bool TableView::open() {
     }
     // Preparing the row reader checks that the table and its columns exist.
     SqliteStatement& read = prepared(
-        readStmt_, QString::fromUtf8(table_ == Table::Contents ? sql::SelectCard : sql::SelectSourceEntry));
+        readStmt_, QString::fromUtf8(table_ == Table::Contents ? sql::SelectCard() : sql::SelectSourceEntry));
     if (!read.isValid()) {
         error_ = read.errorText();
         finalizeStatements();
@@ -170,28 +170,23 @@ void TableView::setCurrentRow(int) {
     setCurrent(std::nullopt);
 }
 
-std::optional<CardRow> TableView::readCurrent() {
+std::optional<Card> TableView::readCurrent() {
     if (!current_)
         return std::nullopt;
     return readRow(*current_);
 }
 
-std::optional<CardRow> TableView::readRow(qint64 idx) {
+std::optional<Card> TableView::readRow(qint64 idx) {
     if (!open_ || !readStmt_.isValid())
         return std::nullopt;
     readStmt_.bindInt64(1, idx);
-    std::optional<CardRow> row;
+    std::optional<Card> row;
     const SqliteStatement::Step s = readStmt_.step();
     if (s == SqliteStatement::Step::Row) {
-        CardRow r;
-        r.idx = readStmt_.columnInt64(0);
-        if (table_ == Table::Contents) {
-            r.citation = readStmt_.columnText(1);
-            r.source = readStmt_.columnText(2);
-        } else {
-            r.source = readStmt_.columnText(1);
-        }
-        row = std::move(r);
+        if (table_ == Table::Contents)
+            row = ReadCard(readStmt_);
+        else
+            row = Card{.idx = readStmt_.columnInt64(0), .source = readStmt_.columnText(1)};
     } else if (s == SqliteStatement::Step::Error) {
         error_ = readStmt_.errorText();
     }

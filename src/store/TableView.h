@@ -1,5 +1,6 @@
 #pragma once
 
+#include "store/Card.h"
 #include "store/SqliteDb.h"
 
 #include <QObject>
@@ -9,13 +10,6 @@
 #include <vector>
 
 namespace quotarium {
-
-// One row of either table. A source entry leaves `citation` empty.
-struct CardRow {
-    qint64 idx = 0;
-    QString citation;
-    QString source;
-};
 
 // A view of one table in idx order, with an optional search filter, a current
 // row and a count.
@@ -93,8 +87,9 @@ public:
     bool last() { return moveToEnd(true); }
     virtual bool locate(qint64 idx) = 0;
 
-    std::optional<CardRow> readCurrent();
-    std::optional<CardRow> readRow(qint64 idx);
+    // A row of either table; a source entry is read as a card with its key and its source alone.
+    std::optional<Card> readCurrent();
+    std::optional<Card> readRow(qint64 idx);
 
     const QString& errorText() const { return error_; }
 

@@ -32,7 +32,7 @@ long peakResidentKiB() {
 Cards decode(const QByteArray& bytes) {
     Cards cards;
     for (const QString& record : TaggedFileRecords(bytes)) {
-        const ImportCard card = TaggedRecordCard(record);
+        const Card card = TaggedRecordCard(record);
         cards.append({card.citation, card.source});
     }
     return cards;
@@ -181,7 +181,7 @@ void TestTaggedCardFile::readsRecords() {
         TaggedRecordCounter counter;
         Cards split;
         TaggedRecordSplitter splitter([&](QByteArrayView record) {
-            const ImportCard card = TaggedRecordCard(QString::fromUtf8(record));
+            const Card card = TaggedRecordCard(QString::fromUtf8(record));
             split.append({card.citation, card.source});
         });
         for (qsizetype at = 0; at < bytes.size(); at += size) {
@@ -237,7 +237,7 @@ void TestTaggedCardFile::backupKeepsOnlyWholeRecords() {
     QString error;
     QVERIFY(ReadTaggedBackup(path, backup, error));
     Cards read;
-    for (const ImportCard& card : backup.cards)
+    for (const Card& card : backup.cards)
         read.append({card.citation, card.source});
     QCOMPARE(read, cards);
     QCOMPARE(backup.skipped, qsizetype(skipped));
@@ -258,7 +258,7 @@ void TestTaggedCardFile::fileOfZerosIsNotHeldInMemory() {
     QVERIFY(ReadTaggedBackup(path, backup, error));
     QVERIFY(backup.cards.isEmpty());
     QCOMPARE(backup.skipped, 0);
-    QList<ImportCard> cards;
+    QList<Card> cards;
     QVERIFY(ReadTaggedCardFile(path, cards, error));
     QVERIFY(cards.isEmpty());
     // Far less than the file: a few pieces at most.

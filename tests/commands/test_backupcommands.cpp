@@ -151,7 +151,7 @@ void TestBackupCommands::saveNowWithoutConnection() {
 void TestBackupCommands::secondBackupOfTheDayReplacesTheFirst() {
     Fixture f;
     f.backups->saveNow();
-    QVERIFY(f.store->InsertCard(u"넷째"_qs, u"S"_qs));
+    QVERIFY(f.store->InsertCard({.citation = u"넷째"_qs, .source = u"S"_qs}));
     f.backups->saveNow();
     QCOMPARE(f.backupFiles().size(), 1);
     QCOMPARE(readFile(f.dated()), SomeCardsFile + "<i><s>S</s><c>\xEB\x84\xB7\xEC\xA7\xB8</c></i>\r\n");

@@ -55,14 +55,14 @@ struct Fixture : StoreFixture {
     // The editor confirms with these texts, as the user typed them.
     void editorSaves(const QString& citation, const QString& source) {
         screen.onCardEditor = [citation, source](EditorExchange& e) {
-            e.citation = citation;
-            e.source = source;
+            e.card.citation = citation;
+            e.card.source = source;
             e.saved = true;
         };
     }
     void editorCancels() {
         screen.onCardEditor = [](EditorExchange& e) {
-            e.citation = u"typed but cancelled"_qs;
+            e.card.citation = u"typed but cancelled"_qs;
             e.saved = false;
         };
     }
@@ -180,8 +180,8 @@ void TestCardCommands::editorExchangeIsFilled() {
 
     QVERIFY(seen);
     QCOMPARE(seen->mode, mode);
-    QCOMPARE(seen->source, source);
-    QCOMPARE(seen->citation, citation);
+    QCOMPARE(seen->card.source, source);
+    QCOMPARE(seen->card.citation, citation);
     QCOMPARE(seen->editFontName, EditorFont);
     QCOMPARE(seen->editFontSize, EditorFontSize);
     QCOMPARE(seen->continuousInput, continuous);
@@ -370,9 +370,9 @@ void TestCardCommands::plainAddKeepsSelection() {
     f.select(0);
     QString offered = u"not asked"_qs;
     f.screen.onCardEditor = [&offered](EditorExchange& e) {
-        offered = e.source;
-        e.citation = u"인용구"_qs;
-        e.source = u"출처"_qs;
+        offered = e.card.source;
+        e.card.citation = u"인용구"_qs;
+        e.card.source = u"출처"_qs;
         e.saved = true;
     };
     f.commands->addCard();
@@ -480,8 +480,8 @@ void TestCardCommands::failingStatements() {
     QList<EditorExchange> openings;
     f.screen.onCardEditor = [&openings](EditorExchange& e) {
         openings << e;
-        e.citation = u"인용구"_qs;
-        e.source = u"새 출처"_qs;
+        e.card.citation = u"인용구"_qs;
+        e.card.source = u"새 출처"_qs;
         e.saved = openings.size() == 1;
     };
     // Through the store's own connection: a change made by another program is followed by a refresh
@@ -493,8 +493,8 @@ void TestCardCommands::failingStatements() {
         QCOMPARE(openings[1].mode, int(EditorExchange::Add));
         QVERIFY(openings[1].givenBack);
         QVERIFY(!openings[0].givenBack);
-        QCOMPARE(openings[1].citation, u"인용구"_qs);
-        QCOMPARE(openings[1].source, u"새 출처"_qs);
+        QCOMPARE(openings[1].card.citation, u"인용구"_qs);
+        QCOMPARE(openings[1].card.source, u"새 출처"_qs);
     }
 
     QCOMPARE(f.screen.log, log);
@@ -623,13 +623,13 @@ void TestCardCommands::textsSurviveAddModifyCopy() {
     std::optional<EditorExchange> offered;
     f.screen.onCardEditor = [&](EditorExchange& e) {
         offered = e;
-        e.citation = changed;
+        e.card.citation = changed;
         e.saved = true;
     };
     f.commands->modifySelected();
     QVERIFY(offered);
-    QCOMPARE(offered->citation, citation);
-    QCOMPARE(offered->source, source);
+    QCOMPARE(offered->card.citation, citation);
+    QCOMPARE(offered->card.source, source);
     QCOMPARE(ReadCards(f.file).last(), std::pair(changed, source));
     QCOMPARE(ReadCards(f.file).size(), 4);
     QCOMPARE(f.screen.entries(u"message:"_qs), QStringList());
@@ -657,10 +657,10 @@ void TestCardCommands::continuousInputCycle() {
     QVERIFY(!f.commands->inputPaused());
     QStringList offered;
     f.screen.onCardEditor = [&offered](EditorExchange& e) {
-        offered << e.source;
+        offered << e.card.source;
         QVERIFY(e.continuousInput);
         QCOMPARE(e.mode, int(EditorExchange::Add));
-        e.citation = u"둘째 카드"_qs;
+        e.card.citation = u"둘째 카드"_qs;
         e.saved = true;
     };
     f.commands->continuousInputTick();

@@ -132,7 +132,7 @@ void TestCardStore::opensTablesOfOtherTools() {
     QVERIFY(row);
     QCOMPARE(row->citation, u"q"_qs);
     QCOMPARE(row->source, u"s"_qs);
-    QVERIFY(store.InsertCard(u"q2"_qs, u"s2"_qs));
+    QVERIFY(store.InsertCard({.citation = u"q2"_qs, .source = u"s2"_qs}));
     QVERIFY(store.AddSourceIfAbsent(u"s2"_qs));
     QCOMPARE(ReadSourceList(f.file), QStringList{u"s2"_qs});
 }
@@ -154,7 +154,7 @@ void TestCardStore::textsRoundTripExactly() {
     QVERIFY(f.create());
     CardStore& store = f.makeStore();
     QCOMPARE(store.OpenCardStore(), std::nullopt);
-    QVERIFY(store.InsertCard(text, text));
+    QVERIFY(store.InsertCard({.citation = text, .source = text}));
     QVERIFY(store.AddSourceIfAbsent(text));
     auto cards = ReadContentRows(f.file);
     QCOMPARE(cards.size(), 1);
@@ -162,7 +162,7 @@ void TestCardStore::textsRoundTripExactly() {
     QCOMPARE(cards[0].source, text);
     QCOMPARE(ReadSourceList(f.file), QStringList{text});
 
-    QVERIFY(store.UpdateCard(u"1"_qs, text + text, text));
+    QVERIFY(store.UpdateCard(u"1"_qs, {.citation = text + text, .source = text}));
     QVERIFY(store.RenameSourceInCards(text, u"x"_qs + text));
     cards = ReadContentRows(f.file);
     QCOMPARE(cards[0].citation, text + text);
@@ -193,7 +193,7 @@ void TestCardStore::idxTextMustBeAnInteger() {
     QVERIFY(f.create({{u"a"_qs, u"s"_qs}, {u"b"_qs, u"s"_qs}}));
     CardStore& store = f.makeStore();
     QCOMPARE(store.OpenCardStore(), std::nullopt);
-    QVERIFY(!store.UpdateCard(idx, u"x"_qs, u"y"_qs));
+    QVERIFY(!store.UpdateCard(idx, {.citation = u"x"_qs, .source = u"y"_qs}));
     QVERIFY(!store.UpdateCardSource(idx, u"y"_qs));
     QVERIFY(!store.DeleteCard(idx));
     QVERIFY(!store.errorText().isEmpty());
@@ -208,7 +208,7 @@ void TestCardStore::statementsChangeTheRightRows() {
     QVERIFY(f.create({{u"a"_qs, u"S1"_qs}, {u"b"_qs, u"S2"_qs}, {u"c"_qs, u"S1"_qs}}, {u"S1"_qs, u"S2"_qs}));
     CardStore& store = f.makeStore();
     QCOMPARE(store.OpenCardStore(), std::nullopt);
-    QVERIFY(store.UpdateCard(u"2"_qs, u"b2"_qs, u"S3"_qs));
+    QVERIFY(store.UpdateCard(u"2"_qs, {.citation = u"b2"_qs, .source = u"S3"_qs}));
     QVERIFY(store.UpdateCardSource(u"3"_qs, u"S4"_qs));
     QVERIFY(store.DeleteCard(u"1"_qs));
     auto cards = ReadContentRows(f.file);
@@ -242,7 +242,7 @@ void TestCardStore::emptyingKeepsCardKeysAndRestartsSourceNumbering() {
     CardStore& store = f.makeStore();
     QCOMPARE(store.OpenCardStore(), std::nullopt);
     QVERIFY(store.EmptyCards());
-    QVERIFY(store.InsertCard(u"new"_qs, u"N"_qs));
+    QVERIFY(store.InsertCard({.citation = u"new"_qs, .source = u"N"_qs}));
     // The emptied cards keep their keys in the trash, so a new card never takes one of them.
     QCOMPARE(ReadContentRows(f.file).first().idx, 3);
     QVERIFY(store.EmptySources());
@@ -278,7 +278,7 @@ void TestCardStore::refreshKeepsOrReplacesCurrentRow() {
     TableView& list = store.displaySet().contents();
     list.setCurrentRow(1);
     QCOMPARE(store.SelectedCardIdx(), u"2"_qs);
-    QVERIFY(store.InsertCard(u"5"_qs, u"s"_qs));
+    QVERIFY(store.InsertCard({.citation = u"5"_qs, .source = u"s"_qs}));
     // The new card reaches the list only with the refresh, as its last row.
     QCOMPARE(list.rowCount(), 4);
     store.RefreshLists();
@@ -315,7 +315,7 @@ void TestCardStore::filterSurvivesRefreshAndClearFilters() {
     QVERIFY(list.refresh());
     QCOMPARE(displayedIdx(store), (QList<qint64>{1, 3}));
 
-    QVERIFY(store.InsertCard(u"no match"_qs, u"n"_qs));
+    QVERIFY(store.InsertCard({.citation = u"no match"_qs, .source = u"n"_qs}));
     store.RefreshLists();
     store.ShowLastCard();
     QCOMPARE(displayedIdx(store), (QList<qint64>{1, 3}));
@@ -438,7 +438,7 @@ void TestCardStore::secondCopyDoesNotFailAtOnce() {
         QThread::msleep(300);
         other.execute("COMMIT");
     });
-    const bool inserted = store.InsertCard(u"a"_qs, u"b"_qs);
+    const bool inserted = store.InsertCard({.citation = u"a"_qs, .source = u"b"_qs});
     releaser.join();
     QVERIFY(inserted);
     QCOMPARE(ReadContentRows(f.file).size(), 1);
@@ -492,7 +492,7 @@ void TestCardStore::textsReachTheFileAsShown() {
     QVERIFY(f.create());
     CardStore& store = f.makeStore();
     QCOMPARE(store.OpenCardStore(), std::nullopt);
-    QVERIFY(store.InsertCard(text, text));
+    QVERIFY(store.InsertCard({.citation = text, .source = text}));
     QVERIFY(store.AddSourceIfAbsent(text));
     // The file holds the UTF-8 of what the user sees, as another program reads it.
     const QByteArray utf8 = shown.toUtf8();
@@ -510,7 +510,7 @@ void TestCardStore::textsReachTheFileAsShown() {
     // The same text finds its entry again, and a search for it finds the card.
     QVERIFY(store.AddSourceIfAbsent(text));
     QCOMPARE(ReadSourceList(f.file), QStringList{shown});
-    QVERIFY(store.UpdateCard(u"1"_qs, text + u'|' + text, text));
+    QVERIFY(store.UpdateCard(u"1"_qs, {.citation = text + u'|' + text, .source = text}));
     QCOMPARE(storedBytes(f.file, "SELECT hex(citation) FROM contents"), utf8 + '|' + utf8);
     cards.setFilter(u'%' + text + u'%');
     QVERIFY(cards.refresh());
@@ -552,7 +552,7 @@ void TestCardStore::emptyingShrinksTheFile() {
     QVERIFY2(QFileInfo(f.file).size() < full / 20, qPrintable(QString::number(QFileInfo(f.file).size())));
     // And numbering starts again at 1.
     if (cards) {
-        QVERIFY(store.InsertCard(u"새"_qs, u"출처"_qs));
+        QVERIFY(store.InsertCard({.citation = u"새"_qs, .source = u"출처"_qs}));
         QCOMPARE(ReadContentRows(f.file).first().idx, 1);
     } else {
         QVERIFY(store.AddSourceIfAbsent(u"새"_qs));
@@ -606,10 +606,10 @@ void TestCardStore::nulNeverReachesTheFile() {
     QString source = other;
     QString listed = other;
     if (write == u"InsertCard") {
-        ok = store.InsertCard(withNul, withNul) && store.DeleteCard(u"1"_qs);
+        ok = store.InsertCard({.citation = withNul, .source = withNul}) && store.DeleteCard(u"1"_qs);
         citation = source = u"ab"_qs;
     } else if (write == u"UpdateCard") {
-        ok = store.UpdateCard(u"1"_qs, withNul, withNul);
+        ok = store.UpdateCard(u"1"_qs, {.citation = withNul, .source = withNul});
         citation = source = u"ab"_qs;
     } else if (write == u"UpdateCardSource") {
         ok = store.UpdateCardSource(u"1"_qs, withNul);
@@ -628,11 +628,11 @@ void TestCardStore::nulNeverReachesTheFile() {
     } else {
         CardBatchInserter inserter(store, screen);
         inserter.setAddSources(true);
-        ok = !inserter.insert({{withNul, withNul}}).failed && store.DeleteCard(u"1"_qs);
+        ok = !inserter.insert({{.citation = withNul, .source = withNul}}).failed && store.DeleteCard(u"1"_qs);
         citation = source = u"ab"_qs;
     }
     QVERIFY2(ok, qPrintable(store.errorText()));
-    const QList<CardRow> cards = ReadContentRows(f.file);
+    const QList<Card> cards = ReadContentRows(f.file);
     const QStringList sources = ReadSourceList(f.file);
     if (write == u"AddSourceIfAbsent") {
         QVERIFY(cards.isEmpty());

@@ -116,7 +116,7 @@ public:
     QStringList header(const ExportPage& page) const override {
         return {u"head "_qs + page.source, u"search "_qs + search_};
     }
-    QString row(const CardRow& card) const override {
+    QString row(const Card& card) const override {
         return QString::number(card.idx) + u": "_qs + card.citation;
     }
     QStringList footer() const override { return {u"foot"_qs}; }

@@ -58,7 +58,8 @@ struct Fixture : StoreFixture {
 QStringList Rows(const QList<HighlightImportRow>& rows) {
     QStringList out;
     for (const HighlightImportRow& row : rows)
-        out << (row.checked ? u"[x] "_qs : u"[ ] "_qs) + row.citation + u'|' + row.source + u'|' + row.mark;
+        out << (row.checked ? u"[x] "_qs : u"[ ] "_qs) + row.card.citation + u'|' + row.card.source + u'|' +
+                   row.mark;
     return out;
 }
 
@@ -78,8 +79,8 @@ HighlightReadResult ReadLines(const QString& path, PasteSplit) {
     HighlightReadResult result;
     for (const QString& line : QString::fromUtf8(file.readAll()).split(u'\n', Qt::SkipEmptyParts)) {
         HighlightEntry entry;
-        entry.citation = line.section(u'|', 0, 0);
-        entry.source = line.section(u'|', 1, 1);
+        entry.card.citation = line.section(u'|', 0, 0);
+        entry.card.source = line.section(u'|', 1, 1);
         entry.note = line.section(u'|', 2, 2);
         result.entries << entry;
     }
@@ -95,8 +96,8 @@ HighlightReadResult ReadNames(const QString& folder, PasteSplit) {
     HighlightReadResult result;
     for (const QString& name : QDir(folder).entryList(QDir::Files, QDir::Name)) {
         HighlightEntry entry;
-        entry.citation = name;
-        entry.source = u"폴더"_qs;
+        entry.card.citation = name;
+        entry.card.source = u"폴더"_qs;
         result.entries << entry;
     }
     result.ok = true;
@@ -112,7 +113,7 @@ HighlightReadResult ReadPieces(const QString& text, PasteSplit split) {
     const QString cut = split == PasteSplit::EveryLine ? QString(text).replace(u',', u';') : text;
     for (const QString& piece : cut.split(u';', Qt::SkipEmptyParts)) {
         HighlightEntry entry;
-        entry.citation = piece.section(u'#', 0, 0);
+        entry.card.citation = piece.section(u'#', 0, 0);
         entry.note = piece.section(u'#', 1);
         result.entries << entry;
     }
@@ -304,7 +305,7 @@ private slots:
             f.write(u"h.csv"_qs, "Highlight,Book Title\na,T\nb,T\n\"사랑은 오래 참고 사랑은 온유하며\",T\n");
         f.screen.onOpenFileName = [&](const QString&, const QString&) { return path; };
         f.choose = [](HighlightImportExchange& e) {
-            e.rows[0].source = u"고친 출처"_qs;
+            e.rows[0].card.source = u"고친 출처"_qs;
             e.rows[1].checked = false;
             e.rows[2].checked = true;
             e.confirmed = true;
@@ -396,7 +397,7 @@ private slots:
         f.screen.onOpenFileName = [&](const QString&, const QString&) { return path; };
         f.command->run(KOReaderFileReader);
         QCOMPARE(Rows(f.shown), QStringList{u"[x] a\uFFFDb|T\uFFFD|"_qs});
-        QCOMPARE(f.added(), (Cards{{f.shown[0].citation, f.shown[0].source}}));
+        QCOMPARE(f.added(), (Cards{{f.shown[0].card.citation, f.shown[0].card.source}}));
     }
 
     // The clipboard cut at blank lines, then at every line when the user asks, trailers shown.
@@ -413,8 +414,8 @@ private slots:
             everyLine = e.resplit(true).value();
             e.rows = e.resplit(false).value();
             for (HighlightImportRow& row : e.rows)
-                if (row.source.isEmpty())
-                    row.source = u"모두의 출처"_qs;
+                if (row.card.source.isEmpty())
+                    row.card.source = u"모두의 출처"_qs;
             e.confirmed = true;
         };
         f.command->run(PastedCardsReader);
@@ -435,7 +436,7 @@ private slots:
         QVERIFY(f.command);
         QList<HighlightImportRow> rows;
         for (int i = 0; i < 5; ++i)
-            rows.append({u"구절 %1"_qs.arg(i), u"S"_qs, QString(), QString(), true});
+            rows.append({{.citation = u"구절 %1"_qs.arg(i), .source = u"S"_qs}, QString(), QString(), true});
         f.command->setMaxBatchCards(2);
         QVERIFY(f.command->importRows(rows));
         QCOMPARE(f.added().size(), 5);
@@ -511,8 +512,8 @@ private slots:
         QList<HighlightEntry> entries;
         for (const auto& [citation, source] : texts) {
             HighlightEntry entry;
-            entry.citation = citation;
-            entry.source = source;
+            entry.card.citation = citation;
+            entry.card.source = source;
             entries << entry;
         }
         QList<HighlightImportRow> shown;
@@ -526,13 +527,13 @@ private slots:
         Fixture f;
         QVERIFY(f.command);
         QList<HighlightEntry> entries(3);
-        entries[0].citation = u"끝까지 읽힌 구절입니다"_qs;
-        entries[1].citation = u"도중에 끊긴 구"_qs;
+        entries[0].card.citation = u"끝까지 읽힌 구절입니다"_qs;
+        entries[1].card.citation = u"도중에 끊긴 구"_qs;
         entries[1].maybeCut = true;
         entries[2] = entries[0];
         entries[2].maybeCut = true;
         for (HighlightEntry& entry : entries)
-            entry.source = u"책"_qs;
+            entry.card.source = u"책"_qs;
         QList<HighlightImportRow> rows;
         QString errorText;
         QVERIFY(f.command->previewRows(entries, rows, errorText));

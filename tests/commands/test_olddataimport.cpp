@@ -195,7 +195,7 @@ void TestOldDataImport::nulInABackupKeepsTheCardsAfterIt() {
 namespace {
 // A reader of another format: every line of the file is a card of the source "L"; a file named
 // "bad" cannot be read.
-bool ReadLines(const QString& path, QList<ImportCard>& cards, QString& errorText) {
+bool ReadLines(const QString& path, QList<Card>& cards, QString& errorText) {
     if (path.endsWith(u"bad"_qs)) {
         errorText = u"Cannot open file \""_qs + path + u"\". broken"_qs;
         return false;
@@ -207,7 +207,7 @@ bool ReadLines(const QString& path, QList<ImportCard>& cards, QString& errorText
     }
     for (const QByteArray& line : file.readAll().split('\n'))
         if (!line.isEmpty())
-            cards.append({QString::fromUtf8(line), u"L"_qs});
+            cards.append({.citation = QString::fromUtf8(line), .source = u"L"_qs});
     return true;
 }
 const Importer LineImporter{u"mmLines",          u"줄 파일", u"Lines|*.txt",

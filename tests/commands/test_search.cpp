@@ -180,7 +180,7 @@ void TestSearch::newCardThatDoesNotMatchIsSavedButNotListed() {
     Fixture f;
     QVERIFY(f.ok());
     f.search(u"사랑"_qs);
-    QVERIFY(f.store->InsertCard(u"아무 상관 없는 인용구"_qs, u"다른 책"_qs));
+    QVERIFY(f.store->InsertCard({.citation = u"아무 상관 없는 인용구"_qs, .source = u"다른 책"_qs}));
     f.store->RefreshLists();
     f.store->ShowLastCard();
     QCOMPARE(f.store->workingSet().contents().count(), 10);
@@ -188,7 +188,7 @@ void TestSearch::newCardThatDoesNotMatchIsSavedButNotListed() {
     QCOMPARE(f.store->SelectedCardIdx(), u"2"_qs);
 
     // A card that matches shows at once and is the last one.
-    QVERIFY(f.store->InsertCard(u"새 인용구"_qs, u"사랑 이야기"_qs));
+    QVERIFY(f.store->InsertCard({.citation = u"새 인용구"_qs, .source = u"사랑 이야기"_qs}));
     f.store->RefreshLists();
     f.store->ShowLastCard();
     QCOMPARE(displayed(*f.store), (Keys{1, 2, 11}));
@@ -324,7 +324,7 @@ void TestSearch::refusedSearchLeavesTheListAsItWas() {
     QCOMPARE(f.screen.searchIsActive, active);
     // The search in force stays; later refreshes show the same list and no further failure.
     QCOMPARE(f.store->displaySet().contents().isFiltered(), !searchBefore.isEmpty());
-    QVERIFY(f.store->InsertCard(u"사랑 새 카드"_qs, u"출처"_qs));
+    QVERIFY(f.store->InsertCard({.citation = u"사랑 새 카드"_qs, .source = u"출처"_qs}));
     f.store->RefreshLists();
     f.store->ClearFilters();
     QCOMPARE(displayed(*f.store), keys + Keys{10});
@@ -545,7 +545,7 @@ void TestSearch::initialsFindTheSyllablesTheyBegin() {
     QCOMPARE(displayed(*f.store), expected);
     QCOMPARE(f.screen.log, QStringList{u"status:검색 결과입니다. (%1장)"_qs.arg(expected.size())});
     // A card changed afterwards is judged by the same rule.
-    QVERIFY(f.store->UpdateCard(u"4"_qs, u"새 ㅅ랑 소리아"_qs, u"x"_qs));
+    QVERIFY(f.store->UpdateCard(u"4"_qs, {.citation = u"새 ㅅ랑 소리아"_qs, .source = u"x"_qs}));
     f.store->RefreshLists();
     Keys now = expected;
     if (text == u"ㅅㄹ"_qs) {
@@ -601,7 +601,7 @@ void TestSearch::emptiedCardsAreSearchedAfresh() {
     f.search(u"사랑"_qs);
     QVERIFY(f.store->EmptyCards());
     f.store->ClearFilters();
-    QVERIFY(f.store->InsertCard(u"다시 사랑"_qs, u"x"_qs));
+    QVERIFY(f.store->InsertCard({.citation = u"다시 사랑"_qs, .source = u"x"_qs}));
     f.store->RefreshLists();
     f.search(u"사랑"_qs);
     // Emptying keeps the key counter: the emptied cards keep their keys in the trash.

@@ -493,8 +493,8 @@ void TestShareExports::csvRoundTripsThroughTheImport() {
     const HighlightReadResult read = ReadHighlightCsv(bytes);
     QVERIFY2(read.ok, qPrintable(read.errorText));
     QCOMPARE(read.entries.size(), 1);
-    QCOMPARE(read.entries[0].citation, importedCitation);
-    QCOMPARE(read.entries[0].source, importedSource);
+    QCOMPARE(read.entries[0].card.citation, importedCitation);
+    QCOMPARE(read.entries[0].card.source, importedSource);
 
     // And "CSV 가져오기" stores them, into another collection.
     StoreFixture target;

@@ -182,9 +182,9 @@ void TestSourceCommands::rebuildFollowsCommandsRunDuringTheWalk() {
     f.screen.onProcessEvents = [&] {
         if (f.screen.processEventsCalls == 1) {
             QVERIFY(f.store->DeleteCard(u"3"_qs));
-            QVERIFY(f.store->InsertCard(u"새 인용구"_qs, u"E"_qs));
+            QVERIFY(f.store->InsertCard({.citation = u"새 인용구"_qs, .source = u"E"_qs}));
             QVERIFY(f.store->AddSourceIfAbsent(u"E"_qs));
-            QVERIFY(f.store->InsertCard(u"새 인용구"_qs, u"A"_qs));
+            QVERIFY(f.store->InsertCard({.citation = u"새 인용구"_qs, .source = u"A"_qs}));
             f.store->RefreshLists();
         }
     };
@@ -299,7 +299,7 @@ void TestSourceCommands::rebuildKeepsOrderWhenACommandAddsASource() {
     f.commands->setEventIntervalMs(0);
     f.screen.onProcessEvents = [&] {
         if (f.screen.processEventsCalls == 3) {
-            QVERIFY(f.store->InsertCard(u"새 인용구"_qs, u"E"_qs));
+            QVERIFY(f.store->InsertCard({.citation = u"새 인용구"_qs, .source = u"E"_qs}));
             QVERIFY(f.store->AddSourceIfAbsent(u"E"_qs));
             f.store->RefreshLists();
         }

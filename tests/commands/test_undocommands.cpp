@@ -30,7 +30,7 @@ const QByteArray Backup("\xEF\xBB\xBF"
 // Every card with its key, as another program reads the file.
 QStringList rows(const QString& file) {
     QStringList list;
-    for (const CardRow& row : ReadContentRows(file))
+    for (const Card& row : ReadContentRows(file))
         list << QString::number(row.idx) + u'|' + row.citation + u'|' + row.source;
     return list;
 }
@@ -100,7 +100,7 @@ void TestUndoCommands::captionsNameTheChange() {
     UndoCommands& undo = f.commands->undo();
     QCOMPARE(undo.undoItemCaption(), u"실행 취소"_qs);
     QCOMPARE(undo.redoItemCaption(), u"다시 실행"_qs);
-    QVERIFY(f.store->UpdateCard(u"1"_qs, u"x"_qs, u"X"_qs));
+    QVERIFY(f.store->UpdateCard(u"1"_qs, {.citation = u"x"_qs, .source = u"X"_qs}));
     QVERIFY(f.store->RenameSourceInCards(u"A"_qs, u"Z"_qs));
     QCOMPARE(undo.undoItemCaption(), u"실행 취소: [출처] 일괄 변경"_qs);
     undo.undo();
@@ -157,8 +157,8 @@ void TestUndoCommands::trashCommands() {
     TrashCommands& trash = f.commands->trash();
     QList<qint64> listed;
     f.screen.onTrash = [&](TrashCommands& t) {
-        for (const CardHistory::TrashedCard& card : t.list(QString()))
-            listed << card.idx;
+        for (const CardHistory::TrashedCard& trashed : t.list(QString()))
+            listed << trashed.card.idx;
         QVERIFY(t.restore({3}));
     };
     trash.showTrash();

@@ -16,7 +16,7 @@ namespace {
 
 HighlightImportRow Row(const QString& citation, const QString& source, bool checked = true,
                        const QString& mark = QString()) {
-    return {citation, source, mark, QString(), checked};
+    return {{.citation = citation, .source = source}, mark, QString(), checked};
 }
 
 struct Preview {
@@ -100,7 +100,7 @@ private slots:
         QVERIFY(p.exchange.confirmed);
         QCOMPARE(p.exchange.rows.at(0).checked, false);
         QCOMPARE(p.exchange.rows.at(1).checked, true);
-        QCOMPARE(p.exchange.rows.at(2).source, u"고친 책"_qs);
+        QCOMPARE(p.exchange.rows.at(2).card.source, u"고친 책"_qs);
         QVERIFY(p.messages.isEmpty());
     }
 
@@ -118,8 +118,8 @@ private slots:
         p.sourceAll()->setText(u"입력한 출처"_qs);
         p.button("btnImport")->click();
         QVERIFY(p.exchange.confirmed);
-        QCOMPARE(p.exchange.rows.at(0).source, u"책"_qs);
-        QCOMPARE(p.exchange.rows.at(1).source, u"입력한 출처"_qs);
+        QCOMPARE(p.exchange.rows.at(0).card.source, u"책"_qs);
+        QCOMPARE(p.exchange.rows.at(1).card.source, u"입력한 출처"_qs);
     }
 
     void refusals_data() {
@@ -208,7 +208,7 @@ private slots:
         // The rows still import with their sources.
         p.button("btnImport")->click();
         QVERIFY(p.exchange.confirmed);
-        QCOMPARE(p.exchange.rows.at(1).source, sources.at(1));
+        QCOMPARE(p.exchange.rows.at(1).card.source, sources.at(1));
     }
 
     // Under a dark theme an unticked row's box and an unchosen split button show: their outline

@@ -41,7 +41,7 @@ private:
     static EditorExchange addExchange(const QString& src) {
         EditorExchange ex;
         ex.mode = EditorExchange::Add;
-        ex.source = src;
+        ex.card.source = src;
         ex.editFontName = u"DejaVu Sans"_s;
         ex.editFontSize = 14;
         return ex;
@@ -49,7 +49,7 @@ private:
     static EditorExchange modifyExchange(const QString& src, const QString& citation) {
         EditorExchange ex = addExchange(src);
         ex.mode = EditorExchange::Modify;
-        ex.citation = citation;
+        ex.card.citation = citation;
         return ex;
     }
 
@@ -241,8 +241,8 @@ private slots:
         memo(dlg)->setPlainText(u"\n  \u3000첫 줄 \n\n둘째  줄\u00A0\t \n "_s);
         QTest::mouseClick(confirmButton(dlg), Qt::LeftButton);
         QVERIFY(ex.saved);
-        QCOMPARE(ex.source, u"공자 \u00A0"_s);
-        QCOMPARE(ex.citation, u"\u3000첫 줄 \n\n둘째  줄\u00A0"_s);
+        QCOMPARE(ex.card.source, u"공자 \u00A0"_s);
+        QCOMPARE(ex.card.citation, u"\u3000첫 줄 \n\n둘째  줄\u00A0"_s);
         QVERIFY(!dlg.isVisible());
         QCOMPARE(dlg.result(), int(QDialog::Accepted));
     }
@@ -256,8 +256,8 @@ private slots:
         QCOMPARE(dlg.focusWidget(), source(dlg));
         QTest::keyClick(source(dlg), Qt::Key_F4);
         QVERIFY(ex.saved);
-        QCOMPARE(ex.source, QString());
-        QCOMPARE(ex.citation, QString());
+        QCOMPARE(ex.card.source, QString());
+        QCOMPARE(ex.card.citation, QString());
     }
 
     void cancelKeepsRecord_data() {
@@ -292,8 +292,8 @@ private slots:
             dlg.close();
         QVERIFY(!dlg.isVisible());
         QVERIFY(!ex.saved);
-        QCOMPARE(ex.source, u"논어"_s);
-        QCOMPARE(ex.citation, u"학이시습지"_s);
+        QCOMPARE(ex.card.source, u"논어"_s);
+        QCOMPARE(ex.card.citation, u"학이시습지"_s);
         QCOMPARE(dlg.result(), int(QDialog::Rejected));
     }
 
@@ -322,8 +322,8 @@ private slots:
         target->setFocus();
         QTest::keyClick(target, Qt::Key_F4, modifiers);
         QVERIFY(ex.saved);
-        QCOMPARE(ex.source, u"논어"_s);
-        QCOMPARE(ex.citation, u"학이시습지"_s);
+        QCOMPARE(ex.card.source, u"논어"_s);
+        QCOMPARE(ex.card.citation, u"학이시습지"_s);
         QVERIFY(!dlg.isVisible());
     }
 
@@ -382,7 +382,7 @@ private slots:
         QVERIFY(open(dlg));
         QCOMPARE(source(dlg)->text(), longSource);
         dlg.btnAddModifyClick();
-        QCOMPARE(ex.source, longSource);
+        QCOMPARE(ex.card.source, longSource);
     }
 
     void quotationTypingLimit() {
@@ -426,7 +426,7 @@ private slots:
         QCOMPARE(box->textLength(), 2048 + 5);
         QVERIFY(box->text().endsWith(u"가다음 구절"_s));
         dlg.btnAddModifyClick();
-        QCOMPARE(ex.citation.size(), 2048 + 5);
+        QCOMPARE(ex.card.citation.size(), 2048 + 5);
     }
 
     void openedCardSavedUnchangedIsStoredByteForByte_data() {
@@ -451,8 +451,8 @@ private slots:
         QCOMPARE(memo(dlg)->textLength(), citation.size() - citation.count(u"\r\n"_qs));
         QTest::keyClick(memo(dlg), Qt::Key_F4);
         QVERIFY(ex.saved);
-        QCOMPARE(ex.source, src);
-        QCOMPARE(ex.citation, citation);
+        QCOMPARE(ex.card.source, src);
+        QCOMPARE(ex.card.citation, citation);
 
         // Changed, a text is trimmed as ever; the other one stays as it was.
         ex = modifyExchange(src, citation);
@@ -460,8 +460,8 @@ private slots:
         source(dlg)->end(false);
         QTest::keyClick(source(dlg), Qt::Key_Backspace);
         QTest::keyClick(memo(dlg), Qt::Key_F4);
-        QCOMPARE(ex.source, TrimControl(src.chopped(1)));
-        QCOMPARE(ex.citation, citation);
+        QCOMPARE(ex.card.source, TrimControl(src.chopped(1)));
+        QCOMPARE(ex.card.citation, citation);
     }
 
     // Over the limit, typing cannot make a text longer but never cuts it; deleting, and replacing a
@@ -516,7 +516,7 @@ private slots:
         QTest::keyClicks(line, QString(70, u'c'));
         QCOMPARE(line->text(), QString(60, u'c'));
         QTest::keyClick(line, Qt::Key_F4);
-        QCOMPARE(ex.source, QString(60, u'c'));
+        QCOMPARE(ex.card.source, QString(60, u'c'));
     }
 
     void typingNeverCutsALongQuotation() {
@@ -543,7 +543,7 @@ private slots:
         QTest::keyClick(box, Qt::Key_V, Qt::ControlModifier);
         QCOMPARE(box->text(), citation.chopped(3) + u'P');
         QTest::keyClick(box, Qt::Key_F4);
-        QCOMPARE(ex.citation, citation.chopped(3) + u'P');
+        QCOMPARE(ex.card.citation, citation.chopped(3) + u'P');
     }
 
     void symbolButtons_data() {

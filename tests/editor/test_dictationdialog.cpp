@@ -105,7 +105,7 @@ private:
 
         Editor() {
             ex.mode = EditorExchange::Add;
-            ex.source = u"논어"_s;
+            ex.card.source = u"논어"_s;
             ex.editFontName = u"DejaVu Sans"_s;
             ex.editFontSize = 12;
             dlg.setExchange(&ex);
@@ -382,7 +382,7 @@ private slots:
         QFETCH(QString, phrase);
         QFETCH(bool, saved);
         Editor e;
-        e.ex.citation = u"원래"_s;
+        e.ex.card.citation = u"원래"_s;
         QVERIFY(e.open());
         e.autoPaste(true, true, true);
         e.ui.UpDown1->stepBy(-1); // one second
@@ -393,7 +393,7 @@ private slots:
         clipboard()->setText(phrase);
         QTRY_VERIFY_WITH_TIMEOUT(!e.dlg.isVisible(), 5000);
         QCOMPARE(e.ex.saved, saved);
-        QCOMPARE(e.ex.citation, saved ? u"배움이란 즐겁다."_s : u"원래"_s);
+        QCOMPARE(e.ex.card.citation, saved ? u"배움이란 즐겁다."_s : u"원래"_s);
         QVERIFY(!e.ui.TimerPaste->isActive());
         QVERIFY(!clipboardHoldsText());
         clipboard()->setText(u"닫힌 뒤의 말"_s);
@@ -532,7 +532,7 @@ private slots:
         e.tick();
         QVERIFY(!e.dlg.isVisible());
         QVERIFY(e.ex.saved);
-        QCOMPARE(e.ex.citation, u"셋째 카드다."_s);
+        QCOMPARE(e.ex.card.citation, u"셋째 카드다."_s);
         QCOMPARE(late->text(), u"넷째 카드의 첫 문장이다"_s);
         if (!continuous)
             return;
@@ -568,7 +568,7 @@ private slots:
         QCOMPARE(clipboard()->text(), u"다음"_s);
 
         e.ex.mode = mode;
-        e.ex.citation = u"고칠 글"_s;
+        e.ex.card.citation = u"고칠 글"_s;
         QVERIFY(e.open());
         QVERIFY(!clipboardHoldsText());
         e.tick();
@@ -732,7 +732,7 @@ private slots:
         QCOMPARE(e.ex.saved, closes);
         QCOMPARE(e.ui.TimerPaste->isActive(), !closes);
         if (closes)
-            QCOMPARE(e.ex.citation, u"뒤에서"_s);
+            QCOMPARE(e.ex.card.citation, u"뒤에서"_s);
     }
 
     void speechPageList() {

@@ -28,8 +28,8 @@ const QList<std::pair<QString, QString>> StoredCards{
 EditorExchange Exchange(int mode, const QString& citation = QString()) {
     EditorExchange exchange;
     exchange.mode = mode;
-    exchange.source = u"출처"_s;
-    exchange.citation = citation;
+    exchange.card.source = u"출처"_s;
+    exchange.card.citation = citation;
     exchange.editFontName = u"DejaVu Sans"_s;
     exchange.editFontSize = 12;
     return exchange;

@@ -195,7 +195,7 @@ void TestMarkdownCsv::markdownPageBytes() {
     source.source = u"토지 (박경리)"_qs;
     ExportFile page(markdown, source);
     for (const QString& citation : {u"첫째 인용"_qs, u"둘째 줄 하나\n# 둘"_qs}) {
-        CardRow card;
+        Card card;
         card.citation = citation;
         page.add(card);
     }

@@ -12,7 +12,7 @@ QStringList Describe(const HighlightReadResult& result) {
     for (const HighlightEntry& e : result.entries)
         out << (e.kind == HighlightEntry::Kind::Note ? QStringLiteral("note|")
                                                      : QStringLiteral("highlight|")) +
-                   e.source + QLatin1Char('|') + e.location + QLatin1Char('|') + e.citation +
+                   e.card.source + QLatin1Char('|') + e.location + QLatin1Char('|') + e.card.citation +
                    (e.note.isEmpty() ? QString() : QStringLiteral("|note: ") + e.note) +
                    (e.maybeCut ? QStringLiteral("|maybe cut") : QString());
     return out;

@@ -23,7 +23,7 @@ QStringList Describe(const HighlightReadResult& result) {
     for (const HighlightEntry& e : result.entries)
         out << (e.kind == HighlightEntry::Kind::Note ? QStringLiteral("note|")
                                                      : QStringLiteral("highlight|")) +
-                   e.source + QLatin1Char('|') + e.location + QLatin1Char('|') + e.citation +
+                   e.card.source + QLatin1Char('|') + e.location + QLatin1Char('|') + e.card.citation +
                    (e.superseded ? QStringLiteral("|superseded") : QString()) +
                    (e.maybeCut ? QStringLiteral("|maybe cut") : QString());
     return out;
@@ -81,14 +81,14 @@ QList<bool> SupersededPairByPair(const QList<HighlightEntry>& entries) {
             const HighlightEntry& b = entries[j];
             qint64 af = 0, al = 0, bf = 0, bl = 0;
             if (a.kind == HighlightEntry::Kind::Highlight && b.kind == HighlightEntry::Kind::Highlight &&
-                a.source == b.source && range(a.location, af, al) && range(b.location, bf, bl) && af <= bl &&
-                bf <= al && overlap(a.citation, b.citation))
+                a.card.source == b.card.source && range(a.location, af, al) && range(b.location, bf, bl) &&
+                af <= bl && bf <= al && overlap(a.card.citation, b.card.citation))
                 group[find(i)] = find(j);
         }
     QHash<qsizetype, qsizetype> kept;
     for (qsizetype i = 0; i < entries.size(); ++i) {
         const qsizetype g = find(i);
-        if (!kept.contains(g) || entries[i].citation.size() >= entries[kept[g]].citation.size())
+        if (!kept.contains(g) || entries[i].card.citation.size() >= entries[kept[g]].card.citation.size())
             kept[g] = i;
     }
     QList<bool> superseded;
@@ -352,10 +352,10 @@ private slots:
                 HighlightEntry entry;
                 const QString& passage = passages[random.bounded(passages.size())];
                 const int from = random.bounded(int(passage.size()));
-                entry.citation = random.bounded(6) == 0
-                                     ? passages[random.bounded(passages.size())]
-                                     : passage.mid(from, 1 + random.bounded(int(passage.size())));
-                entry.source = QStringLiteral("Book %1").arg(random.bounded(3));
+                entry.card.citation = random.bounded(6) == 0
+                                          ? passages[random.bounded(passages.size())]
+                                          : passage.mid(from, 1 + random.bounded(int(passage.size())));
+                entry.card.source = QStringLiteral("Book %1").arg(random.bounded(3));
                 const int first = random.bounded(1, 40);
                 entry.location = random.bounded(3)
                                      ? QStringLiteral("%1-%2").arg(first).arg(first + random.bounded(4))
@@ -369,10 +369,11 @@ private slots:
             const QList<bool> expected = SupersededPairByPair(entries);
             MarkResizedHighlights(entries);
             for (qsizetype i = 0; i < entries.size(); ++i)
-                QVERIFY2(
-                    entries[i].superseded == expected[i],
-                    qPrintable(
-                        QStringLiteral("round %1, entry %2: %3").arg(round).arg(i).arg(entries[i].citation)));
+                QVERIFY2(entries[i].superseded == expected[i],
+                         qPrintable(QStringLiteral("round %1, entry %2: %3")
+                                        .arg(round)
+                                        .arg(i)
+                                        .arg(entries[i].card.citation)));
         }
     }
 
@@ -451,7 +452,7 @@ private slots:
             const HighlightReadResult result = ReadKindleClippings(input);
             QVERIFY(result.ok || !result.errorText.isEmpty());
             for (const HighlightEntry& e : result.entries)
-                QVERIFY(!e.citation.isEmpty());
+                QVERIFY(!e.card.citation.isEmpty());
         }
         QVERIFY(ReadKindleClippings(good).ok);
     }

@@ -15,7 +15,7 @@ QStringList Describe(const HighlightReadResult& result) {
     for (const HighlightEntry& e : result.entries)
         out << (e.kind == HighlightEntry::Kind::Note ? QStringLiteral("note|")
                                                      : QStringLiteral("highlight|")) +
-                   e.source + QLatin1Char('|') + e.location + QLatin1Char('|') + e.citation +
+                   e.card.source + QLatin1Char('|') + e.location + QLatin1Char('|') + e.card.citation +
                    (e.note.isEmpty() ? QString() : QStringLiteral("|note: ") + e.note);
     return out;
 }
@@ -148,7 +148,7 @@ private slots:
                  QStringList{QString::fromUtf8("highlight|책\uFFFD|p. \uFFFD|a\uFFFDb😀|note: \uFFFD")});
         QStringEncoder toStore(QStringEncoder::Utf8, QStringEncoder::Flag::Stateless);
         for (const QString& text :
-             {result.entries[0].citation, result.entries[0].source, result.entries[0].note})
+             {result.entries[0].card.citation, result.entries[0].card.source, result.entries[0].note})
             QCOMPARE(QString::fromUtf8(QByteArray(toStore.encode(text))), text);
         QCOMPARE(result.warnings.size(), 1);
         QVERIFY2(result.warnings[0].contains(u"4개"_s), qPrintable(result.warnings[0]));

@@ -13,7 +13,7 @@ namespace {
 QStringList Describe(const QList<HighlightEntry>& cards) {
     QStringList out;
     for (const HighlightEntry& e : cards)
-        out << e.citation + QLatin1Char('|') + e.source + QLatin1Char('|') + e.note;
+        out << e.card.citation + QLatin1Char('|') + e.card.source + QLatin1Char('|') + e.note;
     return out;
 }
 
@@ -83,8 +83,8 @@ private slots:
             SplitPastedCards(QStringLiteral("구절\n").normalized(QString::NormalizationForm_D) + decomposed,
                              PasteSplit::BlankLines);
         QCOMPARE(cards.size(), 1);
-        QCOMPARE(cards[0].citation, QStringLiteral("구절"));
-        QCOMPARE(cards[0].source, source);
+        QCOMPARE(cards[0].card.citation, QStringLiteral("구절"));
+        QCOMPARE(cards[0].card.source, source);
         QCOMPARE(cards[0].note, line);
     }
 
@@ -105,7 +105,7 @@ private slots:
         const QList<HighlightEntry> cards =
             SplitPastedCards(QStringLiteral("구절\n") + line, PasteSplit::BlankLines);
         QCOMPARE(cards.size(), 1);
-        QCOMPARE(cards[0].citation.startsWith(QStringLiteral("구절")), true);
+        QCOMPARE(cards[0].card.citation.startsWith(QStringLiteral("구절")), true);
     }
 
     void trailers() {

@@ -243,7 +243,7 @@ void TestCardListStart::everyStepBeforeTheRestShowsTheRightRows() {
         window_->pages().showAllCardsButton()->click();
         break;
     case Step::Insert:
-        QVERIFY(store.InsertCard(u"새 카드"_qs, u"src"_qs));
+        QVERIFY(store.InsertCard({.citation = u"새 카드"_qs, .source = u"src"_qs}));
         store.RefreshLists();
         store.ShowLastCard();
         QCOMPARE(list_->currentIndex().row(), before.keys.size());

@@ -750,7 +750,7 @@ void TestMainWindow::emptyCardsThroughMenu() {
     QCOMPARE(window->findChild<DataGrid*>(u"DBGridContents"_qs)->model()->rowCount(), 0);
     QCOMPARE(window->findChild<QLabel*>(u"lbTotalCitation"_qs)->text(), u"0 인용구"_qs);
     QCOMPARE(window->findChild<QLabel*>(u"lbTotalSource"_qs)->text(), u"3 출처"_qs);
-    QVERIFY(window->store().InsertCard(u"new"_qs, u"N"_qs));
+    QVERIFY(window->store().InsertCard({.citation = u"new"_qs, .source = u"N"_qs}));
     window->store().RefreshLists();
     // The emptied cards keep their numbers in the trash: the new card takes the next one.
     QCOMPARE(window->findChild<DataGrid*>(u"DBGridContents"_qs)->model()->index(0, 0).data().toString(),
@@ -766,7 +766,7 @@ void TestMainWindow::modelsAreSound() {
                                         QAbstractItemModelTester::FailureReportingMode::QtTest);
     QAbstractItemModelTester sourceTester(sources->model(),
                                           QAbstractItemModelTester::FailureReportingMode::QtTest);
-    QVERIFY(window->store().InsertCard(u"multi\nline"_qs, u"D"_qs));
+    QVERIFY(window->store().InsertCard({.citation = u"multi\nline"_qs, .source = u"D"_qs}));
     QVERIFY(window->store().AddSourceIfAbsent(u"D"_qs));
     window->store().RefreshLists();
     window->store().ShowLastCard();

@@ -70,7 +70,7 @@ void TestMenuRules::ruleFollowsStateWhenMenuShowsAndCountsChange() {
 
     // Asked again when the counts change, with no menu open.
     allowed = false;
-    QVERIFY(window.store().InsertCard(u"second"_qs, u"A"_qs));
+    QVERIFY(window.store().InsertCard({.citation = u"second"_qs, .source = u"A"_qs}));
     window.store().RefreshLists();
     QVERIFY(!ruledItem->isEnabled());
     QVERIFY(plainItem->isEnabled());

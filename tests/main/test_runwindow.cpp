@@ -63,7 +63,7 @@ struct Folder {
             return {};
         Cards cards;
         for (const QString& record : TaggedFileRecords(file.readAll())) {
-            const ImportCard card = TaggedRecordCard(record);
+            const Card card = TaggedRecordCard(record);
             cards.append({card.citation, card.source});
         }
         return cards;

@@ -155,8 +155,8 @@ void TestTableViewLarge::commandsChangeRowsInPlace() {
     // A card in the middle is current; a new card is listed last and the current card stays.
     const qint64 middle = list.idxAt(list.rowCount() / 2);
     list.setCurrentRow(list.rowCount() / 2);
-    QVERIFY(store.InsertCard(u"새 사랑 이야기"_qs, u"new"_qs));
-    QVERIFY(store.InsertCard(u"plain"_qs, u"new"_qs));
+    QVERIFY(store.InsertCard({.citation = u"새 사랑 이야기"_qs, .source = u"new"_qs}));
+    QVERIFY(store.InsertCard({.citation = u"plain"_qs, .source = u"new"_qs}));
     store.RefreshLists();
     QCOMPARE(listed(list), keysIn(f.file, expected));
     QCOMPARE(store.SelectedCardIdx(), QString::number(middle));
@@ -165,8 +165,8 @@ void TestTableViewLarge::commandsChangeRowsInPlace() {
     const qint64 loved = keysIn(f.file, LoveKeys).at(100);
     const qint64 plain =
         keysIn(f.file, "SELECT idx FROM contents WHERE citation LIKE 'card%' LIMIT 1 OFFSET 100").at(0);
-    QVERIFY(store.UpdateCard(QString::number(loved), u"no longer"_qs, u"x"_qs));
-    QVERIFY(store.UpdateCard(QString::number(plain), u"이제 사랑"_qs, u"x"_qs));
+    QVERIFY(store.UpdateCard(QString::number(loved), {.citation = u"no longer"_qs, .source = u"x"_qs}));
+    QVERIFY(store.UpdateCard(QString::number(plain), {.citation = u"이제 사랑"_qs, .source = u"x"_qs}));
     store.RefreshLists();
     QCOMPARE(listed(list), keysIn(f.file, expected));
     QCOMPARE(f.citationShown(plain), u"이제 사랑"_qs);
@@ -317,9 +317,9 @@ void TestTableViewLarge::inPlaceChangesKeepTheModelSound() {
     list.setFilter(u"%사랑%"_qs);
     QVERIFY(list.refresh());
     QCOMPARE(model.rowCount(), 2);
-    QVERIFY(store.InsertCard(u"e 사랑"_qs, u"s"_qs));
-    QVERIFY(store.UpdateCard(u"1"_qs, u"a 사랑"_qs, u"s"_qs));
-    QVERIFY(store.UpdateCard(u"4"_qs, u"d 사랑!"_qs, u"s"_qs));
+    QVERIFY(store.InsertCard({.citation = u"e 사랑"_qs, .source = u"s"_qs}));
+    QVERIFY(store.UpdateCard(u"1"_qs, {.citation = u"a 사랑"_qs, .source = u"s"_qs}));
+    QVERIFY(store.UpdateCard(u"4"_qs, {.citation = u"d 사랑!"_qs, .source = u"s"_qs}));
     QVERIFY(store.DeleteCard(u"2"_qs));
     store.RefreshLists();
     QStringList shown;
@@ -353,7 +353,7 @@ void TestTableViewLarge::keyIndexNeverHoldsUpTheStart() {
         QThread::msleep(300);
         other.execute("COMMIT");
     });
-    const bool inserted = store.InsertCard(u"c"_qs, u"s"_qs);
+    const bool inserted = store.InsertCard({.citation = u"c"_qs, .source = u"s"_qs});
     second.join();
     QVERIFY(inserted);
     // The next start makes the index.

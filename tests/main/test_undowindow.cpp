@@ -43,7 +43,7 @@ struct Folder {
 
 QList<qint64> keys(const QString& file) {
     QList<qint64> list;
-    for (const CardRow& row : ReadContentRows(file))
+    for (const Card& row : ReadContentRows(file))
         list << row.idx;
     return list;
 }

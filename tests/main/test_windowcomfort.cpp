@@ -116,7 +116,7 @@ void TestWindowComfort::readingPaneFollowsTheSelectedCard() {
     QTRY_COMPARE(pane->citationText(), LongQuotation);
     QCOMPARE(pane->sourceText(), u"— 고린도전서 13장"_qs);
     // A change to the card shown is followed.
-    QVERIFY(window->store().UpdateCard(u"1"_qs, u"<b>바뀐</b> 인용구"_qs, u""_qs));
+    QVERIFY(window->store().UpdateCard(u"1"_qs, {.citation = u"<b>바뀐</b> 인용구"_qs, .source = u""_qs}));
     window->store().RefreshLists();
     QTRY_COMPARE(pane->citationText(), u"<b>바뀐</b> 인용구"_qs);
     QCOMPARE(pane->sourceText(), QString());

@@ -15,10 +15,10 @@ using namespace quotarium;
 namespace {
 using Cards = QList<std::pair<QString, QString>>;
 
-QList<ImportCard> importCards(const Cards& cards) {
-    QList<ImportCard> list;
+QList<Card> importCards(const Cards& cards) {
+    QList<Card> list;
     for (const auto& [citation, source] : cards)
-        list.append({citation, source});
+        list.append({.citation = citation, .source = source});
     return list;
 }
 
@@ -123,7 +123,7 @@ void TestCardBatchInserter::noTransactionWhileTheWindowWorks() {
         committedSeen = committedSeen && ReadCards(f.file).size() == f.progress.last() + (calls > 2 ? 1 : 0);
         // A command run meanwhile commits on its own, and a source it empties is entered again.
         if (calls == 2) {
-            QVERIFY(f.store->InsertCard(u"사이에"_qs, u"중간"_qs));
+            QVERIFY(f.store->InsertCard({.citation = u"사이에"_qs, .source = u"중간"_qs}));
             QVERIFY(f.store->ClearSourceRows());
         }
     };

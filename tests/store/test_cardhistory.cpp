@@ -18,7 +18,7 @@ const Cards Start{{u"a"_qs, u"A"_qs}, {u"b"_qs, u"B"_qs}, {u"c"_qs, u"A"_qs}};
 // Every card with its key, as another program reads the file.
 QStringList rows(const QString& file) {
     QStringList list;
-    for (const CardRow& row : ReadContentRows(file))
+    for (const Card& row : ReadContentRows(file))
         list << QString::number(row.idx) + u'|' + row.citation + u'|' + row.source;
     return list;
 }
@@ -31,10 +31,10 @@ qint64 countOf(const QString& file, const char* sql) {
     return stmt.step() == SqliteStatement::Step::Row ? stmt.columnInt64(0) : -1;
 }
 
-QList<ImportCard> imported(int count, const QString& prefix) {
-    QList<ImportCard> cards;
+QList<Card> imported(int count, const QString& prefix) {
+    QList<Card> cards;
     for (int i = 1; i <= count; ++i)
-        cards.append({prefix + QString::number(i), u"I"_qs});
+        cards.append({.citation = prefix + QString::number(i), .source = u"I"_qs});
     return cards;
 }
 
@@ -44,9 +44,9 @@ bool change(CardStore& store, const QString& what) {
     CardBatchInserter inserter(store, events);
     inserter.setAddSources(true);
     if (what == u"add")
-        return store.InsertCard(u"new"_qs, u"N"_qs);
+        return store.InsertCard({.citation = u"new"_qs, .source = u"N"_qs});
     if (what == u"modify")
-        return store.UpdateCard(u"2"_qs, u"changed"_qs, u"C"_qs);
+        return store.UpdateCard(u"2"_qs, {.citation = u"changed"_qs, .source = u"C"_qs});
     if (what == u"paste source")
         return store.UpdateCardSource(u"2"_qs, u"P"_qs);
     if (what == u"delete")
@@ -131,7 +131,7 @@ void TestCardHistory::undoSurvivesRestart() {
     StoreFixture f;
     QVERIFY(f.open(Start));
     QVERIFY(f.store->DeleteCard(u"2"_qs));
-    QVERIFY(f.store->InsertCard(u"d"_qs, u"D"_qs));
+    QVERIFY(f.store->InsertCard({.citation = u"d"_qs, .source = u"D"_qs}));
     f.store.reset();
     QVERIFY(f.open());
     CardStore& store = *f.store;
@@ -152,17 +152,17 @@ void TestCardHistory::newChangeDropsTheRedo() {
     StoreFixture f;
     QVERIFY(f.open(Start));
     CardStore& store = *f.store;
-    QVERIFY(store.InsertCard(u"d"_qs, u"D"_qs));
+    QVERIFY(store.InsertCard({.citation = u"d"_qs, .source = u"D"_qs}));
     QVERIFY(store.Undo());
     QVERIFY(store.history().redoStep());
-    QVERIFY(store.UpdateCard(u"1"_qs, u"x"_qs, u"X"_qs));
+    QVERIFY(store.UpdateCard(u"1"_qs, {.citation = u"x"_qs, .source = u"X"_qs}));
     QVERIFY(!store.history().redoStep());
     QVERIFY(!store.Redo());
     // Nothing of the dropped step stays in the file, and its key is not given again.
     QCOMPARE(countOf(f.file, "SELECT count(*) FROM card_history_cards WHERE step <> "
                              "(SELECT max(step) FROM card_history)"),
              0);
-    QVERIFY(store.InsertCard(u"e"_qs, u"E"_qs));
+    QVERIFY(store.InsertCard({.citation = u"e"_qs, .source = u"E"_qs}));
     QCOMPARE(ReadContentRows(f.file).last().idx, 5);
 }
 
@@ -171,7 +171,7 @@ void TestCardHistory::keepsTheLastHundredSteps() {
     QVERIFY(f.open());
     CardStore& store = *f.store;
     for (int i = 0; i < CardHistory::KeptSteps + 5; ++i)
-        QVERIFY(store.InsertCard(QString::number(i), u"S"_qs));
+        QVERIFY(store.InsertCard({.citation = QString::number(i), .source = u"S"_qs}));
     QCOMPARE(countOf(f.file, "SELECT count(*) FROM card_history"), CardHistory::KeptSteps);
     for (int i = 0; i < CardHistory::KeptSteps; ++i)
         QVERIFY(store.Undo());
@@ -185,7 +185,7 @@ void TestCardHistory::failedChangeMakesNoStep() {
         f.open(Start, {},
                {"CREATE TRIGGER no_update BEFORE UPDATE ON contents BEGIN SELECT RAISE(ABORT, 'no'); END"}));
     CardStore& store = *f.store;
-    QVERIFY(!store.UpdateCard(u"1"_qs, u"x"_qs, u"X"_qs));
+    QVERIFY(!store.UpdateCard(u"1"_qs, {.citation = u"x"_qs, .source = u"X"_qs}));
     QVERIFY(!store.RenameSourceInCards(u"A"_qs, u"Z"_qs));
     // Changes that find nothing to change make no step either.
     QVERIFY(store.DeleteCard(u"99"_qs));
@@ -245,7 +245,7 @@ void TestCardHistory::undoOfAnImportLeavesOtherProgramsCards() {
     QCOMPARE(rows(f.file), imported);
     QVERIFY(store.Undo());
     // A new change drops the redo and with it the kept cards: the other program's cards stay.
-    QVERIFY(store.InsertCard(u"d"_qs, u"D"_qs));
+    QVERIFY(store.InsertCard({.citation = u"d"_qs, .source = u"D"_qs}));
     QCOMPARE(rows(f.file), withoutImport + QStringList{u"12|d|D"_qs});
 }
 
@@ -321,11 +321,11 @@ void TestCardHistory::trashRestoresWithOriginalKeys() {
     QCOMPARE(rows(f.file), QStringList{u"2|b|B"_qs});
     QVERIFY(history.deleteFromTrash({1}));
     QCOMPARE(history.trash(QString(), 10).size(), 1);
-    QCOMPARE(history.trash(QString(), 10).first().idx, 3);
+    QCOMPARE(history.trash(QString(), 10).first().card.idx, 3);
     QVERIFY(history.emptyTrash());
     QCOMPARE(history.trashCount(), 0);
     // The key of a card gone for good is not given again.
-    QVERIFY(store.InsertCard(u"d"_qs, u"D"_qs));
+    QVERIFY(store.InsertCard({.citation = u"d"_qs, .source = u"D"_qs}));
     QCOMPARE(ReadContentRows(f.file).last().idx, 4);
 }
 
@@ -345,7 +345,7 @@ void TestCardHistory::trashForgetsOldCardsAtStart() {
     QVERIFY(f.open());
     const QList<CardHistory::TrashedCard> left = f.store->history().trash(QString(), 10);
     QCOMPARE(left.size(), 1);
-    QCOMPARE(left.first().idx, 2);
+    QCOMPARE(left.first().card.idx, 2);
 }
 
 void TestCardHistory::tablesArePlain() {
@@ -355,7 +355,7 @@ void TestCardHistory::tablesArePlain() {
     QVERIFY(f.open(Start));
     const qint64 before = countOf(f.file, "SELECT count(*) FROM sqlite_master WHERE name = 'contents'");
     QVERIFY(f.store->DeleteCard(u"1"_qs));
-    QVERIFY(f.store->UpdateCard(u"2"_qs, u"x"_qs, u"X"_qs));
+    QVERIFY(f.store->UpdateCard(u"2"_qs, {.citation = u"x"_qs, .source = u"X"_qs}));
     QCOMPARE(countOf(f.file, "SELECT count(*) FROM sqlite_master WHERE type IN ('trigger', 'view')"), 0);
     QCOMPARE(countOf(f.file, "SELECT count(*) FROM sqlite_master WHERE name = 'contents'"), before);
     QVERIFY(ExecuteOn(f.file, "DELETE FROM contents"));

@@ -137,8 +137,9 @@ struct Change {
 };
 const QList<Change>& changes() {
     static const QList<Change> list{
-        {"insert", [](CardStore& s) { return s.InsertCard(u"new"_qs, u"N"_qs); }},
-        {"update", [](CardStore& s) { return s.UpdateCard(u"1"_qs, u"x"_qs, u"X"_qs); }},
+        {"insert", [](CardStore& s) { return s.InsertCard({.citation = u"new"_qs, .source = u"N"_qs}); }},
+        {"update",
+         [](CardStore& s) { return s.UpdateCard(u"1"_qs, {.citation = u"x"_qs, .source = u"X"_qs}); }},
         {"paste source", [](CardStore& s) { return s.UpdateCardSource(u"1"_qs, u"P"_qs); }},
         {"delete", [](CardStore& s) { return s.DeleteCard(u"1"_qs); }},
         {"rename in cards", [](CardStore& s) { return s.RenameSourceInCards(u"A"_qs, u"Z"_qs); }},
@@ -156,13 +157,13 @@ const QList<Change>& changes() {
              CardBatchInserter inserter(s, events);
              inserter.setAddSources(true);
              inserter.setHistory(CardHistory::Action::Import);
-             return !inserter.insert({{u"i"_qs, u"I"_qs}}).failed;
+             return !inserter.insert({{.citation = u"i"_qs, .source = u"I"_qs}}).failed;
          }},
         {"restore a backup",
          [](CardStore& s) {
              CountingEventPump events;
              CardBatchInserter inserter(s, events);
-             return !inserter.replace({{u"r"_qs, u"R"_qs}}).failed;
+             return !inserter.replace({{.citation = u"r"_qs, .source = u"R"_qs}}).failed;
          }},
     };
     return list;
@@ -308,7 +309,7 @@ void TestSchema::newerFileIsOnlyRead() {
     QTest::qWait(SearchIndexKeeper::StartDelayMs + 2 * SearchIndexKeeper::RetryMs);
     QVERIFY(!store.searchIndex().isBuilding());
     // Every change is refused, with a reason.
-    QVERIFY(!store.InsertCard(u"new"_qs, u"N"_qs));
+    QVERIFY(!store.InsertCard({.citation = u"new"_qs, .source = u"N"_qs}));
     QVERIFY(!store.errorText().isEmpty());
     for (const Change& change : changes())
         QVERIFY2(!change.run(store), change.name);
@@ -352,7 +353,7 @@ void TestSchema::unwritableFileOpensUnmigrated() {
         QVERIFY(store.workingSet().connection().isReadOnly());
         store.ClearFilters();
         QCOMPARE(store.displaySet().contents().rowCount(), ReadContentRows(file).size());
-        QVERIFY(!store.InsertCard(u"new"_qs, u"N"_qs));
+        QVERIFY(!store.InsertCard({.citation = u"new"_qs, .source = u"N"_qs}));
         QVERIFY(!store.errorText().isEmpty());
     }
     QCOMPARE(versionOf(file), version);

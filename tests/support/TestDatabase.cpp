@@ -36,30 +36,30 @@ bool CreateTestDatabase(const QString& file, const QList<std::pair<QString, QStr
 
 namespace {
 // The rows of a statement that selects idx, citation and source, in its order.
-QList<CardRow> readRows(const QString& file, const char* sql) {
+QList<Card> readRows(const QString& file, const char* sql) {
     SqliteConnection db;
     if (!db.open(file))
         return {};
     SqliteStatement stmt(db, sql);
-    QList<CardRow> rows;
+    QList<Card> rows;
     while (stmt.step() == SqliteStatement::Step::Row)
-        rows << CardRow{stmt.columnInt64(0), stmt.columnText(1), stmt.columnText(2)};
+        rows << Card{stmt.columnInt64(0), stmt.columnText(1), stmt.columnText(2)};
     return rows;
 }
 } // namespace
 
-QList<CardRow> ReadContentRows(const QString& file) {
+QList<Card> ReadContentRows(const QString& file) {
     return readRows(file, "SELECT idx, citation, source FROM contents ORDER BY idx");
 }
 
-QList<CardRow> ReadSourceRows(const QString& file) {
-    // NULL leaves the citation a null text, as in a default CardRow.
+QList<Card> ReadSourceRows(const QString& file) {
+    // NULL leaves the citation a null text, as in a default Card.
     return readRows(file, "SELECT idx, NULL, source FROM sources ORDER BY idx");
 }
 
 QList<std::pair<QString, QString>> ReadCards(const QString& file) {
     QList<std::pair<QString, QString>> cards;
-    for (const CardRow& row : ReadContentRows(file))
+    for (const Card& row : ReadContentRows(file))
         cards << std::pair{row.citation, row.source};
     return cards;
 }
@@ -72,9 +72,9 @@ QStringList ReadSourceList(const QString& file) {
     return SourcesOf(ReadSourceRows(file));
 }
 
-QStringList SourcesOf(const QList<CardRow>& rows) {
+QStringList SourcesOf(const QList<Card>& rows) {
     QStringList out;
-    for (const CardRow& row : rows)
+    for (const Card& row : rows)
         out << row.source;
     return out;
 }

@@ -18,9 +18,9 @@ bool CreateTestDatabase(const QString& file, const QList<std::pair<QString, QStr
 // cannot be read gives nothing.
 
 // The cards with idx, citation and source.
-QList<CardRow> ReadContentRows(const QString& file);
+QList<Card> ReadContentRows(const QString& file);
 // The source list with idx and source (citation stays empty).
-QList<CardRow> ReadSourceRows(const QString& file);
+QList<Card> ReadSourceRows(const QString& file);
 // The cards as (citation, source) pairs, the shape CreateTestDatabase takes.
 QList<std::pair<QString, QString>> ReadCards(const QString& file);
 // The source of every card.
@@ -28,7 +28,7 @@ QStringList ReadCardSources(const QString& file);
 // The texts of the source list.
 QStringList ReadSourceList(const QString& file);
 // The sources of some rows, in their order.
-QStringList SourcesOf(const QList<CardRow>& rows);
+QStringList SourcesOf(const QList<Card>& rows);
 
 // Runs one statement on the file through a connection of its own, as another program would.
 bool ExecuteOn(const QString& file, const char* sql);

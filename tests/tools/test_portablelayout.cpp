@@ -111,7 +111,7 @@ void TestPortableLayout::freshFolderOpensAsAnEmptyStore() {
 
     CardStore store(folder + u"/data/quotarium.db"_qs);
     QCOMPARE(store.OpenCardStore(), std::nullopt);
-    QVERIFY(store.InsertCard(u"첫 인용구"_qs, u"출처"_qs));
+    QVERIFY(store.InsertCard({.citation = u"첫 인용구"_qs, .source = u"출처"_qs}));
     QVERIFY(store.AddSourceIfAbsent(u"출처"_qs));
     store.RefreshLists();
     store.ShowLastCard();
@@ -126,7 +126,7 @@ void TestPortableLayout::existingFilesAreNeverReplaced() {
     {
         CardStore store(db);
         QCOMPARE(store.OpenCardStore(), std::nullopt);
-        QVERIFY(store.InsertCard(u"십 년의 기록"_qs, u"나"_qs));
+        QVERIFY(store.InsertCard({.citation = u"십 년의 기록"_qs, .source = u"나"_qs}));
     }
     QVERIFY(writeFile(dir.filePath(u"quotarium.ini"_qs), QByteArray(300, '\x01')));
     QVERIFY(writeFile(dir.filePath(u"data/quotarium_foot.txt"_qs), "my footer"));

@@ -80,7 +80,7 @@ void HighlightRowsModel::setAllSources(const QString& source) {
     if (!rows_ || rows_->isEmpty())
         return;
     for (HighlightImportRow& row : *rows_)
-        row.source = source;
+        row.card.source = source;
     emit dataChanged(index(0, SourceColumn), index(int(rows_->size()) - 1, SourceColumn));
 }
 
@@ -103,10 +103,10 @@ QVariant HighlightRowsModel::data(const QModelIndex& index, int role) const {
     QString text;
     switch (index.column()) {
     case CitationColumn:
-        text = row.citation;
+        text = row.card.citation;
         break;
     case SourceColumn:
-        text = row.source;
+        text = row.card.source;
         break;
     case MarkColumn:
         text = row.mark;
@@ -138,7 +138,7 @@ bool HighlightRowsModel::setData(const QModelIndex& index, const QVariant& value
         return true;
     }
     if (role == Qt::EditRole && index.column() == SourceColumn) {
-        row.source = value.toString();
+        row.card.source = value.toString();
         emit dataChanged(index, index);
         return true;
     }
@@ -314,8 +314,8 @@ void HighlightImportPreview::chooseEveryLine(bool everyLine) {
     // A source typed for all holds for the new rows too.
     if (!edSourceAll->text().trimmed().isEmpty())
         for (HighlightImportRow& row : rows_)
-            if (row.source.isEmpty())
-                row.source = edSourceAll->text().trimmed();
+            if (row.card.source.isEmpty())
+                row.card.source = edSourceAll->text().trimmed();
     model_->setRows(&rows_);
 }
 
@@ -326,14 +326,14 @@ void HighlightImportPreview::importChecked() {
     const QString typed = edSourceAll->text().trimmed();
     if (!typed.isEmpty())
         for (HighlightImportRow& row : rows_)
-            if (row.source.trimmed().isEmpty())
-                row.source = typed;
+            if (row.card.source.trimmed().isEmpty())
+                row.card.source = typed;
     bool any = false;
     for (const HighlightImportRow& row : rows_) {
         if (!row.checked)
             continue;
         any = true;
-        if (row.source.trimmed().isEmpty()) {
+        if (row.card.source.trimmed().isEmpty()) {
             showMessage_(HighlightImportCommand::SourceMissing);
             return;
         }

@@ -101,12 +101,12 @@ TfrmTrash::TfrmTrash(TrashCommands& trash, QWidget* parent)
 void TfrmTrash::reload() {
     lvTrash->clear();
     QList<QTreeWidgetItem*> items;
-    for (const CardHistory::TrashedCard& card : trash_.list(edSearch->text())) {
-        auto* item =
-            new QTreeWidgetItem({QString::number(card.idx), oneLine(card.citation), oneLine(card.source),
-                                 QDateTime::fromSecsSinceEpoch(card.deletedAt).toString(DeletedAtFormat)});
-        item->setData(0, Qt::UserRole, card.idx);
-        item->setToolTip(1, card.citation);
+    for (const CardHistory::TrashedCard& trashed : trash_.list(edSearch->text())) {
+        auto* item = new QTreeWidgetItem(
+            {QString::number(trashed.card.idx), oneLine(trashed.card.citation), oneLine(trashed.card.source),
+             QDateTime::fromSecsSinceEpoch(trashed.deletedAt).toString(DeletedAtFormat)});
+        item->setData(0, Qt::UserRole, trashed.card.idx);
+        item->setToolTip(1, trashed.card.citation);
         items.append(item);
     }
     lvTrash->addTopLevelItems(items);

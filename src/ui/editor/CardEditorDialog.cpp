@@ -340,24 +340,24 @@ void TfrmAddModifyCitation::FormActivate() {
         ui.btnAddModify->setText(m_exchange->continuousInput ? u"추가하고 연속 입력 (F4)"_s
                                                              : u"지금 추가 (F4)"_s);
         // The typing limit must not cut a longer source handed over by the caller.
-        SetTextUncut(ui.edSource, m_exchange->source);
+        SetTextUncut(ui.edSource, m_exchange->card.source);
         // A new card starts empty; a card that could not be stored comes back with its quotation.
-        ui.memoCitation->setPlainText(m_exchange->givenBack ? m_exchange->citation : QString());
+        ui.memoCitation->setPlainText(m_exchange->givenBack ? m_exchange->card.citation : QString());
         ui.memoCitation->moveCursor(QTextCursor::End);
-        if (TrimControl(m_exchange->source).isEmpty())
+        if (TrimControl(m_exchange->card.source).isEmpty())
             ui.edSource->setFocus();
         else
             ui.memoCitation->setFocus();
     } else if (m_exchange && m_exchange->mode == EditorExchange::Modify) {
         setWindowTitle(u"인용 카드 수정"_s);
         ui.btnAddModify->setText(m_exchange->continuousInput ? u"수정하고 연속 입력 (F4)"_s : u"수정 (F4)"_s);
-        SetTextUncut(ui.edSource, m_exchange->source);
-        ui.memoCitation->setPlainText(m_exchange->citation);
+        SetTextUncut(ui.edSource, m_exchange->card.source);
+        ui.memoCitation->setPlainText(m_exchange->card.citation);
         ui.memoCitation->setFocus();
         // The boxes show a text as they hold it (a CR LF as one line break): what the user leaves as
         // it was shown is given back as the card held it.
-        m_opened =
-            Opened{m_exchange->source, ui.edSource->text(), m_exchange->citation, ui.memoCitation->text()};
+        m_opened = Opened{m_exchange->card.source, ui.edSource->text(), m_exchange->card.citation,
+                          ui.memoCitation->text()};
     }
 
     if (m_exchange) {
@@ -404,9 +404,9 @@ void TfrmAddModifyCitation::btnAddModifyClick() {
         const QString source = ui.edSource->text();
         const QString citation = ui.memoCitation->text();
         // A card saved as it was opened is stored byte for byte; only what the user changed is trimmed.
-        m_exchange->source =
+        m_exchange->card.source =
             m_opened && source == m_opened->shownSource ? m_opened->source : TrimControl(source);
-        m_exchange->citation =
+        m_exchange->card.citation =
             m_opened && citation == m_opened->shownCitation ? m_opened->citation : TrimControl(citation);
     }
     QDialog::accept();

@@ -60,13 +60,13 @@ void ReadingPane::showCurrent() {
     // A hidden pane reads nothing; it reads the card when it is shown again.
     if (!isVisible())
         return;
-    if (const std::optional<CardRow> card = view_->readCurrent())
+    if (const std::optional<Card> card = view_->readCurrent())
         showCard(*card);
     else
         showNothing();
 }
 
-void ReadingPane::showCard(const CardRow& card) {
+void ReadingPane::showCard(const Card& card) {
     citation_->setPlainText(card.citation);
     source_->setText(card.source.isEmpty() ? QString() : QStringLiteral("— ") + card.source);
 }

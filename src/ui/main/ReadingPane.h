@@ -7,7 +7,7 @@ class QPlainTextEdit;
 
 namespace quotarium {
 
-struct CardRow;
+struct Card;
 class TableView;
 
 // The whole quotation of the selected card and its source, under the card list, which cuts a long
@@ -22,7 +22,7 @@ public:
     void follow(TableView& view);
 
     // Shows a card, or nothing when no card is selected.
-    void showCard(const CardRow& card);
+    void showCard(const Card& card);
     void showNothing();
 
     // A few lines high: the card list above it keeps most of the height.

@@ -13,7 +13,7 @@ constexpr qsizetype CachedBytes = 2 * 1024 * 1024;
 // What a row costs beside its texts, so that many empty rows are bounded too.
 constexpr qsizetype RowOverhead = 64;
 
-qsizetype costOf(const CardRow& row) {
+qsizetype costOf(const Card& row) {
     const qsizetype bytes =
         (row.citation.size() + row.source.size()) * qsizetype(sizeof(QChar)) + RowOverhead;
     // A row larger than the whole cache still stays while it is drawn; it pushes out all others.
@@ -57,16 +57,16 @@ int TableViewModel::columnCount(const QModelIndex& parent) const {
     return parent.isValid() ? 0 : int(columns_.size());
 }
 
-const CardRow* TableViewModel::rowAt(int row) const {
+const Card* TableViewModel::rowAt(int row) const {
     if (!view_.rowAtHand(row))
         return nullptr;
     const qint64 idx = view_.idxAt(row);
-    if (CardRow* cached = cache_.object(idx))
+    if (Card* cached = cache_.object(idx))
         return cached;
     auto read = view_.readRow(idx);
     if (!read)
         return nullptr;
-    auto* entry = new CardRow(std::move(*read));
+    auto* entry = new Card(std::move(*read));
     const qsizetype cost = costOf(*entry);
     cache_.insert(idx, entry, cost);
     return entry;
@@ -82,7 +82,7 @@ QVariant TableViewModel::data(const QModelIndex& index, int role) const {
         return {};
     if (field == Field::Idx)
         return QString::number(view_.idxAt(index.row()));
-    const CardRow* row = rowAt(index.row());
+    const Card* row = rowAt(index.row());
     if (!row)
         return {};
     const QString& text = field == Field::Citation ? row->citation : row->source;
@@ -101,7 +101,7 @@ QVariant TableViewModel::headerData(int section, Qt::Orientation orientation, in
 qsizetype TableViewModel::cachedTextBytes() const {
     qsizetype bytes = 0;
     for (qint64 idx : cache_.keys()) {
-        const CardRow* row = cache_.object(idx);
+        const Card* row = cache_.object(idx);
         bytes += (row->citation.size() + row->source.size()) * qsizetype(sizeof(QChar));
     }
     return bytes;

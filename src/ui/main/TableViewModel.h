@@ -33,11 +33,11 @@ public:
     qsizetype cachedTextBytes() const;
 
 private:
-    const CardRow* rowAt(int row) const;
+    const Card* rowAt(int row) const;
 
     TableView& view_;
     QList<Column> columns_;
-    mutable QCache<qint64, CardRow> cache_;
+    mutable QCache<qint64, Card> cache_;
 };
 
 } // namespace quotarium
